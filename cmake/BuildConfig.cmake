@@ -1,0 +1,17 @@
+# Build constants. Every address sits on the reserved .example domain until a
+# real one is given at configure time (-DVELMORANT_API_BASE_URL=...). Keys are
+# never committed: pass them on the command line of a release build.
+set(VELMORANT_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Marketing version shown to users and sent with quote events")
+set(VELMORANT_APP_BUILD "1" CACHE STRING "Build number")
+set(VELMORANT_API_BASE_URL "https://api.velmorant.example/" CACHE STRING "Base address of the service API")
+set(VELMORANT_STOREFRONT_URL "https://www.pennavorth.example/" CACHE STRING "Base address of the storefront")
+set(VELMORANT_CATALOGUE_HOST "catalogue.velmorant.example" CACHE STRING "Host of the hosted trade-in catalogue")
+set(VELMORANT_CATALOGUE_PROJECT "velmorant-example" CACHE STRING "Project of the hosted trade-in catalogue")
+set(VELMORANT_CATALOGUE_API_KEY "" CACHE STRING "API key of the hosted trade-in catalogue (empty by default)")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)
+add_library(velmorant_config INTERFACE)
+target_include_directories(velmorant_config INTERFACE ${CMAKE_BINARY_DIR}/generated)
+if(VELMORANT_TEST_HOOKS)
+    target_compile_definitions(velmorant_config INTERFACE VELMORANT_TEST_HOOKS=1)
+endif()

@@ -1,0 +1,21 @@
+// Test entry: an offscreen application object and private XDG folders for every run.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    // Set before the application object exists: discovery runs this binary too.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char *variable : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
+        const QByteArray folder = home.path().toUtf8() + '/' + variable;
+        qputenv(variable, folder);
+    }
+    qunsetenv("VELMORANT_LOG_PRIVATE");
+    QApplication app(argc, argv);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
