@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace velmorant {
+
+// One background thread running jobs in the order given; awaiting a job never blocks the
+// calling thread. A job's exception comes back to the awaiting coroutine.
+class SerialWorker
+{
+public:
+    SerialWorker();
+    ~SerialWorker(); // waits for queued jobs to finish
+    SerialWorker(const SerialWorker &) = delete;
+    SerialWorker &operator=(const SerialWorker &) = delete;
+
+    template <typename Job>
+    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job>>;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace velmorant
+
+#include "platform/SerialWorker_impl.h"

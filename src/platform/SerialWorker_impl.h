@@ -1,0 +1,2 @@
+#pragma once
+// Implementation of SerialWorker::run (template), provided with the worker.
