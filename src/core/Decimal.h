@@ -10,8 +10,13 @@
 
 namespace velmorant {
 
+// 128-bit integers are a compiler extension; the alias keeps -Wpedantic quiet.
+__extension__ typedef __int128 Int128;
+
 // Exact base-10 number for money: a signed 128-bit mantissa times ten to an exponent.
-// Results keep at most 38 significant digits (rounded half to even beyond that).
+// Results keep at most 38 significant digits (rounded half to even beyond that) and are kept
+// without trailing zeros in the mantissa. A result whose exponent would pass +-1000 throws
+// std::overflow_error.
 class Decimal
 {
 public:
@@ -22,14 +27,20 @@ public:
     };
 
     constexpr Decimal() = default;
-    Decimal(int value) : Decimal(static_cast<long long>(value)) { }
+    Decimal(int value)
+        : Decimal(static_cast<long long>(value))
+    {
+    }
     Decimal(long long value);
-    Decimal(long value) : Decimal(static_cast<long long>(value)) { }
+    Decimal(long value)
+        : Decimal(static_cast<long long>(value))
+    {
+    }
 
     // mantissa x 10^exponent
-    static Decimal fromParts(__int128 mantissa, int exponent);
+    static Decimal fromParts(Int128 mantissa, int exponent);
     // "12", "-0.50", "1.5e3", "+3": digits with an optional sign, point and exponent, read
-    // as in en_US_POSIX (no grouping). Empty on anything else.
+    // as in en_US_POSIX (no grouping). Empty on anything else, and beyond the exponent range.
     static std::optional<Decimal> fromString(QStringView text);
     // Through the shortest text that reads back as the same double, so 0.1 becomes exactly 0.1.
     // Empty for NaN and the infinities.
@@ -59,17 +70,16 @@ public:
     std::strong_ordering operator<=>(const Decimal &other) const;
     bool operator==(const Decimal &other) const { return (*this <=> other) == std::strong_ordering::equal; }
 
-    __int128 mantissa() const { return m_mantissa; }
+    Int128 mantissa() const { return m_mantissa; }
     int exponent() const { return m_exponent; }
 
 private:
-    __int128 m_mantissa = 0;
+    Int128 m_mantissa = 0;
     int m_exponent = 0;
 };
 
 // Stored as a JSON number. Decoding goes through the number's shortest text.
-template <>
-struct JsonCoding<Decimal>
+template <> struct JsonCoding<Decimal>
 {
     static QJsonValue encode(const Decimal &value, const CodingOptions &) { return value.toDouble(); }
     static Decimal decode(const QJsonValue &value, const CodingOptions &options, const QString &path);
