@@ -1,0 +1,198 @@
+#include "platform/ProcessRunner.h"
+#include "support/Await.h"
+#include "support/FakeProcessRunner.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace velmorant;
+using namespace std::chrono_literals;
+using velmorant::test::await;
+using velmorant::test::awaitError;
+
+namespace {
+
+ProcessRequest shell(const QString &script)
+{
+    ProcessRequest request;
+    request.program = QStringLiteral("/bin/sh");
+    request.arguments = { QStringLiteral("-c"), script };
+    return request;
+}
+
+ProcessError::Kind errorKind(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProcessError &processError) {
+        return processError.kind();
+    }
+}
+
+// Fails a test that lets a process object go while its child still runs.
+class ProcessRunnerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_warnings.clear();
+        m_previousHandler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { s_warnings << text; });
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qInstallMessageHandler(m_previousHandler);
+        for (const QString &warning : std::as_const(s_warnings))
+            EXPECT_FALSE(warning.contains(u"still running")) << warning.toStdString();
+    }
+
+    LiveProcessRunner m_runner;
+    static inline QStringList s_warnings;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(ProcessRunnerTest, CollectsOutputAndExitCode)
+{
+    ProcessRequest echo;
+    echo.program = QStringLiteral("/bin/echo");
+    echo.arguments = { QStringLiteral("hello world"), QStringLiteral("$HOME;|") };
+    ProcessRequest merged = shell(QStringLiteral("echo out; echo err >&2"));
+    merged.mergeOutput = true;
+    ProcessRequest plainEnvironment;
+    plainEnvironment.program = QStringLiteral("/usr/bin/env");
+    ProcessRequest givenEnvironment = plainEnvironment;
+    givenEnvironment.environment.insert(QStringLiteral("ONLY"), QStringLiteral("this"));
+
+    const struct
+    {
+        const char *name;
+        ProcessRequest request;
+        QByteArray standardOutput;
+        QByteArray standardError;
+        int exitCode;
+    } cases[] = {
+        { "arguments are passed as they are", echo, "hello world $HOME;|\n", "", 0 },
+        { "separate streams and exit code", shell(QStringLiteral("echo out; echo err >&2; exit 3")), "out\n", "err\n",
+            3 },
+        { "merged streams", merged, "out\nerr\n", "", 0 },
+        { "minimal environment", plainEnvironment, "PATH=/usr/bin:/bin\nLANG=C\nLC_ALL=C\n", "", 0 },
+        { "given environment", givenEnvironment, "ONLY=this\n", "", 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = await(m_runner.run(c.request));
+        QList<QByteArray> lines = result.standardOutput.split('\n');
+        QList<QByteArray> expectedLines = c.standardOutput.split('\n');
+        std::sort(lines.begin(), lines.end());
+        std::sort(expectedLines.begin(), expectedLines.end());
+        EXPECT_EQ(lines, expectedLines) << result.standardOutput.toStdString();
+        EXPECT_EQ(result.standardError, c.standardError);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_FALSE(result.timedOut);
+    }
+}
+
+TEST_F(ProcessRunnerTest, ProgramsThatCannotStart)
+{
+    for (const char *program : { "echo", "bin/echo", "", "/nonexistent/tool", "/dev/null" }) {
+        SCOPED_TRACE(program);
+        ProcessRequest request;
+        request.program = QString::fromLatin1(program);
+        const auto error = awaitError(m_runner.run(request));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(errorKind(error), ProcessError::Kind::failedToStart);
+    }
+}
+
+TEST_F(ProcessRunnerTest, TimeOutTerminatesAndKeepsOutput)
+{
+    ProcessRequest request = shell(QStringLiteral("printf x; exec sleep 30"));
+    request.timeout = 200ms;
+    const ProcessResult result = await(m_runner.run(request));
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_TRUE(result.crashed);
+    EXPECT_EQ(result.exitCode, SIGTERM);
+    EXPECT_EQ(result.standardOutput, "x");
+}
+
+TEST_F(ProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
+{
+    ProcessRequest request = shell(QStringLiteral("trap '' TERM; printf ready; exec sleep 30"));
+    request.timeout = 200ms;
+    request.killGrace = 200ms;
+    const ProcessResult result = await(m_runner.run(request));
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.exitCode, SIGKILL);
+    EXPECT_EQ(result.standardOutput, "ready");
+}
+
+TEST_F(ProcessRunnerTest, WithoutKillTheCallerIsAnsweredAfterTheGrace)
+{
+    ProcessRequest request = shell(QStringLiteral("trap '' TERM; printf ready; exec sleep 2"));
+    request.timeout = 200ms;
+    request.killGrace = 200ms;
+    request.killAfterGrace = false;
+    const ProcessResult result = await(m_runner.run(request), 1500);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.standardOutput, "ready");
+}
+
+TEST_F(ProcessRunnerTest, ChattyChildIsDrainedAndCapped)
+{
+    ProcessRequest request = shell(QStringLiteral("yes | head -c 5000000; echo done >&2"));
+    request.timeout = 30s;
+    request.maxOutputBytes = 1000;
+    const ProcessResult result = await(m_runner.run(request), 30000);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, QByteArray("y\n").repeated(500));
+    EXPECT_EQ(result.standardError, "done\n");
+}
+
+TEST_F(ProcessRunnerTest, CancellationStopsTheChild)
+{
+    CancellationToken token;
+    ProcessRequest request = shell(QStringLiteral("exec sleep 30"));
+    QTimer::singleShot(100ms, [token] { token.cancel(); });
+    const auto error = awaitError(m_runner.run(request, token));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(errorKind(error), ProcessError::Kind::cancelled);
+
+    const auto early = awaitError(m_runner.run(shell(QStringLiteral("exec sleep 30")), token));
+    ASSERT_TRUE(early);
+    EXPECT_EQ(errorKind(early), ProcessError::Kind::cancelled);
+}
+
+TEST_F(ProcessRunnerTest, CancellationWithoutStopLetsTheChildFinish)
+{
+    CancellationToken token;
+    ProcessRequest request = shell(QStringLiteral("sleep 0.3; printf done"));
+    request.stopOnCancel = false;
+    QTimer::singleShot(50ms, [token] { token.cancel(); });
+    const ProcessResult result = await(m_runner.run(request, token));
+    EXPECT_EQ(result.standardOutput, "done");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(result.timedOut);
+}
+
+TEST(FakeProcessRunnerTest, AnswersInOrderAndRecordsRequests)
+{
+    test::FakeProcessRunner runner;
+    ProcessResult scripted;
+    scripted.standardOutput = "scripted";
+    runner.enqueueResult(scripted);
+    runner.enqueueError(ProcessError(ProcessError::Kind::failedToStart, QStringLiteral("missing")));
+
+    EXPECT_EQ(await(runner.run(shell(QStringLiteral("first")))).standardOutput, "scripted");
+    EXPECT_EQ(errorKind(awaitError(runner.run(shell(QStringLiteral("second"))))), ProcessError::Kind::failedToStart);
+    EXPECT_EQ(errorKind(awaitError(runner.run(shell(QStringLiteral("third"))))), ProcessError::Kind::failedToStart);
+    ASSERT_EQ(runner.requests().size(), 3u);
+    EXPECT_EQ(runner.requests()[1].arguments.last(), QStringLiteral("second"));
+}
+
+} // namespace
