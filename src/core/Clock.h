@@ -20,7 +20,8 @@ public:
     // Seconds on the continuous clock (CLOCK_BOOTTIME on Linux).
     virtual double uptime() const = 0;
     // Resumes once `seconds` have passed on the continuous clock; never blocks the thread.
-    // Throws CancelledError as soon as the token is cancelled.
+    // Throws CancelledError as soon as the token is cancelled: at the call when it already is,
+    // otherwise from the event loop right after cancel() (never inside cancel() itself).
     virtual QCoro::Task<void> sleep(double seconds, CancellationToken token = {}) = 0;
     virtual QCoro::Task<void> sleepUntil(double uptimeDeadline, CancellationToken token = {}) = 0;
 };
