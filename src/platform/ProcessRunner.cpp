@@ -29,7 +29,7 @@ struct Outcome
 
 struct OutcomeAwaiter
 {
-    std::shared_ptr<Outcome> outcome;
+    Outcome *outcome;
 
     bool await_ready() const noexcept { return outcome->done; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { outcome->waiter = waiter; }
@@ -179,7 +179,7 @@ QCoro::Task<ProcessResult> LiveProcessRunner::run(ProcessRequest request, Cancel
     auto outcome = std::make_shared<Outcome>();
     auto *child = new ChildProcess(std::move(request), token, outcome);
     child->start();
-    co_await OutcomeAwaiter { outcome };
+    co_await OutcomeAwaiter { outcome.get() };
     if (outcome->error)
         throw *outcome->error;
     co_return std::move(outcome->result);
