@@ -131,7 +131,8 @@ QCoro::Task<void> SystemClock::sleepUntil(double uptimeDeadline, CancellationTok
         co_return;
     auto wake = std::make_shared<Wake>();
     new BootTimer(armedTimer(uptimeDeadline), token, wake);
-    co_await WakeAwaiter { wake };
+    WakeAwaiter awaiter { wake }; // named: a temporary awaiter would be destroyed twice (g++ 12)
+    co_await awaiter;
     if (wake->cancelled)
         throw CancelledError();
 }

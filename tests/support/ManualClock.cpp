@@ -44,7 +44,8 @@ QCoro::Task<void> ManualClock::sleepUntil(double uptimeDeadline, CancellationTok
         },
         Qt::QueuedConnection);
     m_sleepers.push_back(sleeper);
-    co_await Awaiter { sleeper };
+    Awaiter awaiter { sleeper }; // named: a temporary awaiter would be destroyed twice (g++ 12)
+    co_await awaiter;
     if (sleeper->cancelled)
         throw CancelledError();
 }
