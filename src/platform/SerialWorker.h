@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QFuture>
 
 #include <functional>
 #include <memory>
@@ -18,10 +19,12 @@ public:
     SerialWorker(const SerialWorker &) = delete;
     SerialWorker &operator=(const SerialWorker &) = delete;
 
-    template <typename Job>
-    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job>>;
+    // The job runs on the worker thread; its result (or exception) is handed back here.
+    template <typename Job> auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job>>;
 
 private:
+    QFuture<void> submit(std::function<void()> job);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
