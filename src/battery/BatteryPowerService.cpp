@@ -1,0 +1,272 @@
+#include "battery/BatteryPowerService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmorant {
+
+namespace {
+
+bool isNumberOrBoolean(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> realValue(const QVariantMap &map, const QString &key)
+{
+    const QVariant value = map.value(key);
+    if (!isNumberOrBoolean(value))
+        return std::nullopt;
+    return value.toDouble();
+}
+
+// A real is cut toward zero, as the system's integer value of a number is.
+std::optional<qint64> wholeValue(const QVariantMap &map, const QString &key)
+{
+    const QVariant value = map.value(key);
+    if (!isNumberOrBoolean(value))
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double real = std::trunc(value.toDouble());
+        if (!std::isfinite(real) || real < -9.2e18 || real > 9.2e18)
+            return std::nullopt;
+        return static_cast<qint64>(real);
+    }
+    return value.toLongLong();
+}
+
+std::optional<bool> booleanValue(const QVariantMap &map, const QString &key)
+{
+    const auto number = realValue(map, key);
+    if (!number)
+        return std::nullopt;
+    return *number != 0;
+}
+
+std::optional<QString> textValue(const QVariantMap &map, const QString &key)
+{
+    const QVariant value = map.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<int> asInt(std::optional<qint64> value)
+{
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+int clampedPercent(double value)
+{
+    return static_cast<int>(std::clamp(value, 0.0, 100.0));
+}
+
+std::optional<double> temperatureInRange(std::optional<double> celsius)
+{
+    if (celsius && *celsius >= 0 && *celsius <= 100)
+        return celsius;
+    return std::nullopt;
+}
+
+std::optional<int> estimateMinutes(const QVariantMap &description, const QString &key)
+{
+    const auto minutes = asInt(wholeValue(description, key));
+    if (minutes && *minutes < 0)
+        return std::nullopt; // still estimating
+    return minutes;
+}
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+BatteryPowerService::BatteryPowerService(std::shared_ptr<Clock> clock, QString powerSupplyFolder)
+    : m_clock(std::move(clock))
+    , m_powerSupplyFolder(std::move(powerSupplyFolder))
+{
+}
+
+std::optional<BatterySnapshot> BatteryPowerService::currentSnapshot()
+{
+    const auto supplies = readPowerSupplies(m_powerSupplyFolder);
+    if (!supplies)
+        return snapshot(std::nullopt, m_clock->now());
+    return snapshot(informationFromPowerSupplies(*supplies), m_clock->now());
+}
+
+std::optional<BatterySnapshot> BatteryPowerService::snapshot(
+    const std::optional<PowerSourceInformation> &information, Date capturedAt)
+{
+    if (!information || information->sources.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+
+    std::optional<QVariantMap> found;
+    for (const QVariant &source : information->sources.toList()) {
+        if (source.typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap description = source.toMap();
+        if (!description.isEmpty() && textValue(description, key("Type")) == QLatin1String("InternalBattery")) {
+            found = description;
+            break;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    const QVariantMap &description = *found;
+
+    const qint64 current = wholeValue(description, key("Current Capacity")).value_or(0);
+    const qint64 maximum = std::max<qint64>(wholeValue(description, key("Max Capacity")).value_or(100), 1);
+    const double rawCharge = std::round(static_cast<double>(current) / static_cast<double>(maximum) * 100.0);
+
+    std::optional<qint64> registryNominal, registryDesign, registryCycles;
+    std::optional<double> registryTemperature;
+    if (const auto &registry = information->smartBattery) {
+        registryNominal = wholeValue(*registry, key("AppleRawMaxCapacity"));
+        if (!registryNominal)
+            registryNominal = wholeValue(*registry, key("NominalChargeCapacity"));
+        registryDesign = wholeValue(*registry, key("DesignCapacity"));
+        registryCycles = wholeValue(*registry, key("CycleCount"));
+        if (const auto hundredths = realValue(*registry, key("Temperature")))
+            registryTemperature = temperatureInRange(*hundredths / 100.0);
+    }
+
+    BatterySnapshot snapshot;
+    snapshot.chargePercent = clampedPercent(rawCharge);
+    auto nominal = wholeValue(description, key("Nominal Capacity"));
+    if (!nominal)
+        nominal = registryNominal;
+    auto design = wholeValue(description, key("DesignCapacity"));
+    if (!design)
+        design = registryDesign;
+    snapshot.nominalCapacity = asInt(nominal);
+    snapshot.designCapacity = asInt(design);
+    if (nominal && design && *design >= 1)
+        snapshot.healthPercent
+            = clampedPercent(std::floor(static_cast<double>(*nominal) / static_cast<double>(*design) * 100.0));
+    snapshot.capturedAt = capturedAt;
+    snapshot.healthCondition = textValue(description, key("BatteryHealthCondition"));
+    if (!snapshot.healthCondition)
+        snapshot.healthCondition = textValue(description, key("BatteryHealth"));
+    snapshot.temperatureCelsius = temperatureInRange(realValue(description, key("Temperature")));
+    if (!snapshot.temperatureCelsius)
+        snapshot.temperatureCelsius = registryTemperature;
+    snapshot.isPowerConnected = textValue(description, key("Power Source State")) == QLatin1String("AC Power");
+    snapshot.isCharging = booleanValue(description, key("Is Charging")).value_or(false);
+    snapshot.isFullyCharged = booleanValue(description, key("Is Charged")).value_or(rawCharge > 99);
+    snapshot.timeToEmptyMinutes = estimateMinutes(description, key("Time to Empty"));
+    snapshot.timeToFullMinutes = estimateMinutes(description, key("Time to Full Charge"));
+    snapshot.cycleCount = asInt(registryCycles);
+    return snapshot;
+}
+
+namespace {
+
+// Charge in µAh, or energy in µWh over the minimum design voltage in µV, as mAh.
+std::optional<qint64> milliampHours(const PowerSupply &battery, const char *suffix)
+{
+    if (const auto charge = battery.number(QStringLiteral("charge_") + QLatin1String(suffix)))
+        return std::llround(static_cast<double>(*charge) / 1000.0);
+    const auto energy = battery.number(QStringLiteral("energy_") + QLatin1String(suffix));
+    const auto voltage = battery.number(QStringLiteral("voltage_min_design"));
+    if (energy && voltage && *voltage > 0)
+        return std::llround(static_cast<double>(*energy) / static_cast<double>(*voltage) * 1000.0);
+    return std::nullopt;
+}
+
+std::optional<qint64> estimateSeconds(const PowerSupply &battery, const QString &name)
+{
+    if (const auto now = battery.number(name + QStringLiteral("_now")))
+        return now;
+    return battery.number(name + QStringLiteral("_avg"));
+}
+
+QVariantMap batteryDescription(const PowerSupply &battery, bool externalPower)
+{
+    QVariantMap description;
+    description.insert(key("Type"), QStringLiteral("InternalBattery"));
+
+    const QString status = battery.text(QStringLiteral("status")).value_or(QString());
+    if (const auto capacity = battery.number(QStringLiteral("capacity"))) {
+        description.insert(key("Current Capacity"), *capacity);
+        description.insert(key("Max Capacity"), 100);
+    } else if (const auto now = milliampHours(battery, "now"), full = milliampHours(battery, "full"); now && full) {
+        description.insert(key("Current Capacity"), *now);
+        description.insert(key("Max Capacity"), *full);
+    }
+    description.insert(
+        key("Power Source State"), externalPower ? QStringLiteral("AC Power") : QStringLiteral("Battery Power"));
+    description.insert(key("Is Charging"), status == QLatin1String("Charging"));
+    if (status == QLatin1String("Full"))
+        description.insert(key("Is Charged"), true);
+    if (const auto full = milliampHours(battery, "full"))
+        description.insert(key("Nominal Capacity"), *full);
+    if (const auto design = milliampHours(battery, "full_design"))
+        description.insert(key("DesignCapacity"), *design);
+    if (const auto tenths = battery.number(QStringLiteral("temp")))
+        description.insert(key("Temperature"), static_cast<double>(*tenths) / 10.0);
+    if (const auto health = battery.text(QStringLiteral("health")); health && !health->isEmpty())
+        description.insert(key("BatteryHealth"), *health);
+    if (const auto seconds = estimateSeconds(battery, QStringLiteral("time_to_empty")); seconds && *seconds >= 0)
+        description.insert(key("Time to Empty"), *seconds / 60);
+    if (const auto seconds = estimateSeconds(battery, QStringLiteral("time_to_full")); seconds && *seconds >= 0)
+        description.insert(key("Time to Full Charge"), *seconds / 60);
+    return description;
+}
+
+} // namespace
+
+PowerSourceInformation BatteryPowerService::informationFromPowerSupplies(const std::vector<PowerSupply> &supplies)
+{
+    bool anyAdapter = false;
+    bool adapterOnline = false;
+    for (const PowerSupply &supply : supplies) {
+        if (supply.isExternalSupply()) {
+            anyAdapter = true;
+            adapterOnline = adapterOnline || supply.number(QStringLiteral("online")) == 1;
+        }
+    }
+
+    PowerSourceInformation information;
+    QVariantList sources;
+    for (const PowerSupply &supply : supplies) {
+        if (!supply.isSystemBattery()) {
+            sources.append(QVariantMap { { key("Type"), supply.text(QStringLiteral("type")).value_or(QString()) } });
+            continue;
+        }
+        bool externalPower = adapterOnline;
+        if (!anyAdapter) {
+            // No adapter entry at all: the battery's own status is the only sign of power.
+            const QString status = supply.text(QStringLiteral("status")).value_or(QString());
+            externalPower = status == QLatin1String("Charging") || status == QLatin1String("Full")
+                || status == QLatin1String("Not charging");
+        }
+        sources.append(batteryDescription(supply, externalPower));
+        if (!information.smartBattery) {
+            QVariantMap registry;
+            if (const auto cycles = supply.number(QStringLiteral("cycle_count")))
+                registry.insert(key("CycleCount"), *cycles);
+            information.smartBattery = registry;
+        }
+    }
+    information.sources = sources;
+    return information;
+}
+
+} // namespace velmorant

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Date.h"
+#include "core/EnumText.h"
+#include "core/JsonCoding.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velmorant {
+
+// The operating system's own verdict on the battery.
+enum class NativeBatteryCondition { normal, serviceRecommended, serviceRequired, notAvailable };
+
+template <> struct EnumTexts<NativeBatteryCondition>
+{
+    static constexpr std::array values {
+        std::pair { NativeBatteryCondition::normal, "normal" },
+        std::pair { NativeBatteryCondition::serviceRecommended, "serviceRecommended" },
+        std::pair { NativeBatteryCondition::serviceRequired, "serviceRequired" },
+        std::pair { NativeBatteryCondition::notAvailable, "notAvailable" },
+    };
+};
+
+// Battery health as the system states it.
+struct NativeBatteryHealthReading
+{
+    Date capturedAt;
+    std::optional<QString> rawCondition; // trimmed; absent when missing or empty
+    NativeBatteryCondition condition = NativeBatteryCondition::notAvailable;
+    std::optional<int> maximumCapacityPercent; // 0...100
+    std::optional<int> cycleCount;
+
+    // The reading used when nothing better is known.
+    static NativeBatteryHealthReading notAvailable(Date capturedAt)
+    {
+        return { capturedAt, std::nullopt, NativeBatteryCondition::notAvailable, std::nullopt, std::nullopt };
+    }
+
+    bool operator==(const NativeBatteryHealthReading &) const = default;
+};
+
+void toJson(JsonWriter &out, const NativeBatteryHealthReading &reading);
+void fromJson(const JsonReader &in, NativeBatteryHealthReading &reading);
+
+} // namespace velmorant

@@ -1,0 +1,375 @@
+#include "platform/NotificationCenter.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QCoroDBus>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("Notifications");
+
+const QString serverService = QStringLiteral("org.freedesktop.Notifications");
+const QString serverPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString serverInterface = QStringLiteral("org.freedesktop.Notifications");
+constexpr int callTimeoutMs = 10000;
+constexpr qint64 stateFileSizeLimit = 1024 * 1024;
+// Timers count no time while the computer sleeps, so long waits are re-checked against the wall clock.
+constexpr qint64 longestTimerMs = 60000;
+
+QDBusMessage serverCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(serverService, serverPath, serverInterface, method);
+}
+
+bool isGranted(NotificationAuthorizationStatus status)
+{
+    return status == NotificationAuthorizationStatus::authorized
+        || status == NotificationAuthorizationStatus::provisional
+        || status == NotificationAuthorizationStatus::ephemeral;
+}
+
+const std::pair<NotificationAuthorizationStatus, const char *> statusTexts[] = {
+    { NotificationAuthorizationStatus::notDetermined, "notDetermined" },
+    { NotificationAuthorizationStatus::denied, "denied" },
+    { NotificationAuthorizationStatus::authorized, "authorized" },
+    { NotificationAuthorizationStatus::provisional, "provisional" },
+    { NotificationAuthorizationStatus::ephemeral, "ephemeral" },
+};
+
+QString statusText(NotificationAuthorizationStatus status)
+{
+    for (const auto &[candidate, text] : statusTexts) {
+        if (candidate == status)
+            return QLatin1String(text);
+    }
+    return {};
+}
+
+NotificationAuthorizationStatus statusFromText(const QString &text)
+{
+    for (const auto &[candidate, candidateText] : statusTexts) {
+        if (text == QLatin1String(candidateText))
+            return candidate;
+    }
+    return NotificationAuthorizationStatus::notDetermined;
+}
+
+// Milliseconds from the moment a request is added until it first fires.
+qint64 firstDelayMs(const NotificationTrigger &trigger)
+{
+    return std::visit(
+        [](const TimeIntervalNotificationTrigger &interval) { return std::llround(interval.interval * 1000.0); },
+        trigger);
+}
+
+// The next time after nowMs that a repeating trigger fires; nothing when it does not repeat.
+std::optional<qint64> nextFireAfter(const NotificationTrigger &trigger, qint64 firedAtMs, qint64 nowMs)
+{
+    return std::visit(
+        [&](const TimeIntervalNotificationTrigger &interval) -> std::optional<qint64> {
+            if (!interval.repeats)
+                return std::nullopt;
+            const qint64 step = std::max<qint64>(std::llround(interval.interval * 1000.0), 1);
+            return firedAtMs + ((nowMs - firedAtMs) / step + 1) * step;
+        },
+        trigger);
+}
+
+void validate(const NotificationRequest &request)
+{
+    if (request.identifier.isEmpty())
+        throw NotificationError(QStringLiteral("A notification request needs an identifier."));
+    std::visit(
+        [](const TimeIntervalNotificationTrigger &interval) {
+            if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
+                throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
+            if (interval.repeats && interval.interval < 60)
+                throw NotificationError(QStringLiteral("A repeating time interval must be at least 60 seconds."));
+        },
+        request.trigger);
+}
+
+QJsonObject triggerToJson(const NotificationTrigger &trigger)
+{
+    return std::visit(
+        [](const TimeIntervalNotificationTrigger &interval) {
+            return QJsonObject { { "type", "timeInterval" }, { "interval", interval.interval },
+                { "repeats", interval.repeats } };
+        },
+        trigger);
+}
+
+std::optional<NotificationTrigger> triggerFromJson(const QJsonObject &json)
+{
+    if (json.value(u"type").toString() == QLatin1String("timeInterval") && json.value(u"interval").isDouble())
+        return TimeIntervalNotificationTrigger { json.value(u"interval").toDouble(), json.value(u"repeats").toBool() };
+    return std::nullopt;
+}
+
+} // namespace
+
+LiveNotificationCenter::LiveNotificationCenter(QDBusConnection bus, QString stateFile, QObject *parent)
+    : NotificationCenter(parent)
+    , m_bus(std::move(bus))
+    , m_stateFile(std::move(stateFile))
+{
+    if (m_stateFile.isEmpty()) {
+        try {
+            m_stateFile = AppPaths::configFolder() + QStringLiteral("/notifications.json");
+        } catch (const Error &error) {
+            log.warning(QStringLiteral("Notification state will not be kept: ") + error.localizedDescription());
+        }
+    }
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &LiveNotificationCenter::deliverDue);
+    m_bus.connect(serverService, serverPath, serverInterface, QStringLiteral("ActionInvoked"), this,
+        SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(serverService, serverPath, serverInterface, QStringLiteral("NotificationClosed"), this,
+        SLOT(onNotificationClosed(uint, uint)));
+    load();
+    schedule();
+}
+
+QCoro::Task<NotificationAuthorizationStatus> LiveNotificationCenter::authorizationStatus()
+{
+    co_return m_status;
+}
+
+QCoro::Task<bool> LiveNotificationCenter::requestAuthorization(NotificationAuthorizationOptions)
+{
+    if (m_status != NotificationAuthorizationStatus::notDetermined)
+        co_return isGranted(m_status);
+
+    QPointer<LiveNotificationCenter> self(this);
+    const QDBusPendingCall call = m_bus.asyncCall(serverCall(QStringLiteral("GetServerInformation")), callTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (!self)
+        co_return false;
+    if (m_status == NotificationAuthorizationStatus::notDetermined) {
+        const bool answered = reply.type() == QDBusMessage::ReplyMessage;
+        if (!answered)
+            log.info(QStringLiteral("No notification server answered: ") + reply.errorMessage());
+        m_status = answered ? NotificationAuthorizationStatus::authorized : NotificationAuthorizationStatus::denied;
+        save();
+    }
+    co_return isGranted(m_status);
+}
+
+QCoro::Task<void> LiveNotificationCenter::add(NotificationRequest request)
+{
+    validate(request);
+    std::erase_if(m_pending, [&](const Pending &pending) { return pending.request.identifier == request.identifier; });
+    const qint64 fireAt = QDateTime::currentMSecsSinceEpoch() + firstDelayMs(request.trigger);
+    m_pending.push_back({ std::move(request), fireAt });
+    save();
+    schedule();
+    co_return;
+}
+
+QStringList LiveNotificationCenter::pendingIdentifiers() const
+{
+    std::vector<const Pending *> sorted;
+    for (const Pending &pending : m_pending)
+        sorted.push_back(&pending);
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->fireAtMs < b->fireAtMs; });
+    QStringList identifiers;
+    for (const Pending *pending : sorted)
+        identifiers.append(pending->request.identifier);
+    return identifiers;
+}
+
+void LiveNotificationCenter::schedule()
+{
+    if (m_pending.empty()) {
+        m_timer.stop();
+        return;
+    }
+    const auto earliest = std::min_element(
+        m_pending.begin(), m_pending.end(), [](const Pending &a, const Pending &b) { return a.fireAtMs < b.fireAtMs; });
+    const qint64 delay = earliest->fireAtMs - QDateTime::currentMSecsSinceEpoch();
+    m_timer.start(static_cast<int>(std::clamp<qint64>(delay, 0, longestTimerMs)));
+}
+
+void LiveNotificationCenter::deliverDue()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    bool changed = false;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->fireAtMs > now) {
+            ++it;
+            continue;
+        }
+        changed = true;
+        m_deliveries.push_back(it->request);
+        if (const auto next = nextFireAfter(it->request.trigger, it->fireAtMs, now)) {
+            it->fireAtMs = *next;
+            ++it;
+        } else {
+            it = m_pending.erase(it);
+        }
+    }
+    if (changed)
+        save();
+    schedule();
+    if (!m_deliveries.empty() && !m_delivering)
+        drainDeliveries();
+}
+
+// Shows queued notifications one at a time, so a replacement always knows the id it replaces.
+QCoro::Task<void> LiveNotificationCenter::drainDeliveries()
+{
+    QPointer<LiveNotificationCenter> self(this);
+    m_delivering = true;
+    while (!m_deliveries.empty()) {
+        NotificationRequest next = std::move(m_deliveries.front());
+        m_deliveries.pop_front();
+        co_await show(std::move(next));
+        if (!self)
+            co_return;
+    }
+    m_delivering = false;
+}
+
+QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
+{
+    QPointer<LiveNotificationCenter> self(this);
+    if (!isGranted(m_status)) {
+        log.debug(QStringLiteral("Notification not shown without permission: ") + request.identifier);
+        co_return;
+    }
+    if (!m_serverCapabilities) {
+        const QDBusPendingCall call = m_bus.asyncCall(serverCall(QStringLiteral("GetCapabilities")), callTimeoutMs);
+        const QDBusMessage reply = co_await call;
+        if (!self)
+            co_return;
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            m_serverCapabilities = reply.arguments().value(0).toStringList();
+    }
+    // A server that reads markup would otherwise take "<" and "&" in the text as tags.
+    const bool markup = m_serverCapabilities && m_serverCapabilities->contains(QStringLiteral("body-markup"));
+    const NotificationContent &content = request.content;
+
+    QStringList actions;
+    if (!content.userInfo.isEmpty())
+        actions << defaultActionIdentifier << QStringLiteral("Open");
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(AppPaths::bundleIdentifier));
+    if (content.sound == NotificationSound::defaultSound)
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    else
+        hints.insert(QStringLiteral("suppress-sound"), true);
+
+    const uint replaces = m_shownIds.value(request.identifier, 0);
+    QDBusMessage notify = serverCall(QStringLiteral("Notify"));
+    notify << QCoreApplication::applicationName() << replaces << QString() << content.title
+           << (markup ? content.body.toHtmlEscaped() : content.body) << actions << hints << qint32(-1);
+    const QDBusPendingCall call = m_bus.asyncCall(notify, callTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (!self)
+        co_return;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        log.warning(QStringLiteral("Could not show a notification: ") + reply.errorMessage());
+        co_return;
+    }
+    const uint id = reply.arguments().value(0).toUInt();
+    if (replaces != 0 && replaces != id)
+        m_shown.remove(replaces);
+    m_shown.insert(id, Shown { request.identifier, content.userInfo });
+    m_shownIds.insert(request.identifier, id);
+}
+
+void LiveNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
+{
+    const auto it = m_shown.constFind(id);
+    if (it == m_shown.constEnd())
+        return;
+    Q_EMIT responseReceived(NotificationResponse { it->identifier, actionKey, it->userInfo });
+}
+
+void LiveNotificationCenter::onNotificationClosed(uint id, uint)
+{
+    const auto it = m_shown.find(id);
+    if (it == m_shown.end())
+        return;
+    if (m_shownIds.value(it->identifier) == id)
+        m_shownIds.remove(it->identifier);
+    m_shown.erase(it);
+}
+
+void LiveNotificationCenter::load()
+{
+    if (m_stateFile.isEmpty() || !QFileInfo::exists(m_stateFile))
+        return;
+    QJsonObject root;
+    try {
+        QJsonParseError error;
+        const QJsonDocument document
+            = QJsonDocument::fromJson(AppPaths::readFile(m_stateFile, stateFileSizeLimit), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            throw Error(QStringLiteral("not a JSON object"));
+        root = document.object();
+    } catch (const Error &error) {
+        log.warning(QStringLiteral("Notification state could not be read: ") + error.localizedDescription());
+        return;
+    }
+    m_status = statusFromText(root.value(u"authorizationStatus").toString());
+    for (const QJsonValue &value : root.value(u"pendingRequests").toArray()) {
+        const QJsonObject json = value.toObject();
+        const auto trigger = triggerFromJson(json.value(u"trigger").toObject());
+        const QString identifier = json.value(u"identifier").toString();
+        if (!trigger || identifier.isEmpty() || !json.value(u"fireAt").isDouble())
+            continue;
+        NotificationContent content { json.value(u"title").toString(), json.value(u"body").toString(),
+            json.value(u"sound").toString() == QLatin1String("default") ? NotificationSound::defaultSound
+                                                                        : NotificationSound::none,
+            json.value(u"userInfo").toObject().toVariantMap() };
+        m_pending.push_back({ NotificationRequest { identifier, std::move(content), *trigger },
+            static_cast<qint64>(json.value(u"fireAt").toDouble()) });
+    }
+}
+
+void LiveNotificationCenter::save() const
+{
+    if (m_stateFile.isEmpty())
+        return;
+    QJsonArray pending;
+    for (const Pending &entry : m_pending) {
+        const NotificationContent &content = entry.request.content;
+        pending.append(QJsonObject {
+            { "identifier", entry.request.identifier },
+            { "title", content.title },
+            { "body", content.body },
+            { "sound", content.sound == NotificationSound::defaultSound ? "default" : "none" },
+            { "userInfo", QJsonObject::fromVariantMap(content.userInfo) },
+            { "trigger", triggerToJson(entry.request.trigger) },
+            { "fireAt", static_cast<double>(entry.fireAtMs) },
+        });
+    }
+    const QJsonObject root {
+        { "version", 1 },
+        { "authorizationStatus", statusText(m_status) },
+        { "pendingRequests", pending },
+    };
+    try {
+        AppPaths::ensureFolder(QFileInfo(m_stateFile).absolutePath());
+        AppPaths::writeFileAtomically(m_stateFile, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    } catch (const Error &error) {
+        log.warning(QStringLiteral("Notification state could not be written: ") + error.localizedDescription());
+    }
+}
+
+} // namespace velmorant

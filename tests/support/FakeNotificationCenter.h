@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+
+#include <optional>
+#include <vector>
+
+namespace velmorant::test {
+
+// A notification centre that records what it is asked and answers from its public fields.
+class FakeNotificationCenter : public NotificationCenter
+{
+    Q_OBJECT
+public:
+    NotificationAuthorizationStatus status = NotificationAuthorizationStatus::notDetermined;
+    // The state a request moves a not-determined status to.
+    NotificationAuthorizationStatus statusAfterRequest = NotificationAuthorizationStatus::authorized;
+    // When set, requestAuthorization and add throw NotificationError with this text.
+    std::optional<QString> requestError;
+    std::optional<QString> addError;
+
+    int statusQueries = 0;
+    std::vector<NotificationAuthorizationOptions> authorizationRequests;
+    std::vector<NotificationRequest> added;
+
+    QCoro::Task<NotificationAuthorizationStatus> authorizationStatus() override;
+    QCoro::Task<bool> requestAuthorization(NotificationAuthorizationOptions options) override;
+    QCoro::Task<void> add(NotificationRequest request) override;
+
+    // Answers the last added request with this identifier as if the user clicked it.
+    void respond(const QString &identifier, const QString &action = defaultActionIdentifier);
+};
+
+} // namespace velmorant::test
