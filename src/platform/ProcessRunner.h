@@ -19,10 +19,12 @@ struct ProcessRequest
     QStringList arguments;
     std::chrono::milliseconds timeout { 10000 };
     // After the time-out (or a cancellation that stops the child) it is terminated;
-    // when killAfterGrace is set it is killed if still running killGrace later.
+    // when killAfterGrace is set it is killed if still running killGrace later. Without the
+    // kill, the caller is answered killGrace after the terminate even if the child lives on.
     bool killAfterGrace = true;
     std::chrono::milliseconds killGrace { 500 };
-    // When false, cancelling the token ends nothing: the child runs on to its own end or time-out.
+    // When false, cancelling the token ends nothing: the child runs on to its own end or time-out
+    // and the caller still receives its result.
     bool stopOnCancel = true;
     bool mergeOutput = false; // standard error into standard output
     qint64 maxOutputBytes = 16 * 1024 * 1024; // each stream; the rest is read and dropped
