@@ -1,0 +1,109 @@
+#include "platform/DefaultsDomain.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("Defaults");
+
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+QString configFilePath(QStringView fileName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+        + QLatin1String(AppPaths::bundleIdentifier) + QLatin1Char('/') + fileName.toString();
+}
+
+// The folder and an empty file exist before the settings code writes, so the file it
+// swaps in takes over 0600 rather than the process's default mode.
+void prepareFile(const QString &path)
+{
+    AppPaths::ensureFolder(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.exists())
+        return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !file.exists())
+        throw Error(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
+}
+
+template <typename Change> void write(const QString &path, Change change)
+{
+    prepareFile(path);
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() == QSettings::AccessError)
+        throw Error(QStringLiteral("Could not read %1.").arg(path));
+    if (settings.status() == QSettings::FormatError)
+        log.warning(QStringLiteral("%1 holds lines that are not settings; they will not be kept.").arg(path));
+    change(settings);
+    settings.sync();
+    if (settings.status() == QSettings::AccessError)
+        throw Error(QStringLiteral("Could not write %1.").arg(path));
+    if (!QFile::setPermissions(path, ownerOnly))
+        throw Error(QStringLiteral("Could not restrict access to %1.").arg(path));
+}
+
+} // namespace
+
+DefaultsDomain DefaultsDomain::standard()
+{
+    return DefaultsDomain(configFilePath(u"defaults.ini"));
+}
+
+DefaultsDomain DefaultsDomain::uiTestsSuite()
+{
+    return DefaultsDomain(configFilePath(uiTestsSuiteName.toString() + QStringLiteral(".ini")));
+}
+
+DefaultsDomain::DefaultsDomain(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+QVariant DefaultsDomain::value(QStringView key) const
+{
+    return QSettings(m_filePath, QSettings::IniFormat).value(key);
+}
+
+std::optional<QByteArray> DefaultsDomain::data(QStringView key) const
+{
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return stored.toByteArray();
+}
+
+bool DefaultsDomain::contains(QStringView key) const
+{
+    return QSettings(m_filePath, QSettings::IniFormat).contains(key);
+}
+
+QStringList DefaultsDomain::keys() const
+{
+    return QSettings(m_filePath, QSettings::IniFormat).allKeys();
+}
+
+void DefaultsDomain::setValue(QStringView key, const QVariant &value) const
+{
+    write(m_filePath, [&](QSettings &settings) { settings.setValue(key, value); });
+}
+
+void DefaultsDomain::remove(QStringView key) const
+{
+    write(m_filePath, [&](QSettings &settings) { settings.remove(key); });
+}
+
+void DefaultsDomain::clear() const
+{
+    write(m_filePath, [](QSettings &settings) { settings.clear(); });
+}
+
+} // namespace velmorant

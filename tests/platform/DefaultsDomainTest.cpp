@@ -1,0 +1,113 @@
+#include "platform/DefaultsDomain.h"
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace velmorant;
+
+namespace {
+
+unsigned mode(const QString &path)
+{
+    struct stat info
+    {
+    };
+    stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+QString configFolder()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + "/com.pennavorthltd.Velmorant";
+}
+
+class DefaultsDomainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir(configFolder()).removeRecursively(); }
+};
+
+TEST_F(DefaultsDomainTest, StandardDomainAndSuiteAreSeparateFiles)
+{
+    const DefaultsDomain standard = DefaultsDomain::standard();
+    const DefaultsDomain suite = DefaultsDomain::uiTestsSuite();
+    EXPECT_EQ(standard.filePath(), configFolder() + "/defaults.ini");
+    EXPECT_EQ(suite.filePath(), configFolder() + "/Velmorant.UITests.ini");
+
+    standard.setData(u"Velmorant.AppSettings", "standard");
+    suite.setData(u"Velmorant.AppSettings", "suite");
+    suite.setData(u"Other", "x");
+    EXPECT_EQ(standard.data(u"Velmorant.AppSettings"), QByteArray("standard"));
+    EXPECT_EQ(suite.data(u"Velmorant.AppSettings"), QByteArray("suite"));
+    EXPECT_FALSE(standard.contains(u"Other"));
+
+    suite.clear();
+    EXPECT_TRUE(suite.keys().isEmpty());
+    EXPECT_EQ(standard.keys(), QStringList { "Velmorant.AppSettings" });
+}
+
+TEST_F(DefaultsDomainTest, WritesReachTheFileAndAreOwnerOnly)
+{
+    const DefaultsDomain domain = DefaultsDomain::standard();
+    domain.setData(u"Velmorant.AppSettings", "{\"schemaVersion\":13}");
+
+    QFile file(domain.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Velmorant.AppSettings"));
+    EXPECT_EQ(mode(configFolder()), 0700u);
+    EXPECT_EQ(mode(domain.filePath()), 0600u);
+
+    // A file that was opened up by hand is narrowed again by the next write.
+    QFile::setPermissions(domain.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    domain.remove(u"Velmorant.AppSettings");
+    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_FALSE(domain.contains(u"Velmorant.AppSettings"));
+    EXPECT_FALSE(QFileInfo::exists(configFolder() + "/Velmorant.UITests.ini"));
+}
+
+TEST_F(DefaultsDomainTest, BytesRoundTripAndOtherValuesAreNotData)
+{
+    const DefaultsDomain domain = DefaultsDomain::standard();
+    const QByteArray samples[] = {
+        "{\"lastKnownEmail\":\"a@b.example\",\"x\":[1,2.5,null]}",
+        QByteArray(),
+        QByteArray("nul\0inside\n\r\t\"\\", 17),
+        "@ByteArray(not really)",
+        "caf\xc3\xa9 \xe2\x82\xac",
+        QByteArray(70000, 'a'),
+    };
+    for (const QByteArray &bytes : samples) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        domain.setData(u"Velmorant.AppSettings", bytes);
+        EXPECT_EQ(DefaultsDomain(domain.filePath()).data(u"Velmorant.AppSettings"), bytes);
+    }
+
+    domain.setValue(u"Velmorant.AppSettings", QStringLiteral("text"));
+    EXPECT_TRUE(domain.value(u"Velmorant.AppSettings").isValid());
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), std::nullopt);
+    EXPECT_FALSE(domain.value(u"Missing").isValid());
+    EXPECT_EQ(domain.data(u"Missing"), std::nullopt);
+}
+
+TEST_F(DefaultsDomainTest, UnwritableDomainReportsFailure)
+{
+    // A regular file where the folder should be stops every write, even for root.
+    QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    const QString blocker = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("blocker");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFileInfo(blocker).isFile());
+    const DefaultsDomain domain(blocker + "/defaults.ini");
+
+    EXPECT_THROW(domain.setData(u"Velmorant.AppSettings", "{}"), Error);
+    EXPECT_THROW(domain.remove(u"Velmorant.AppSettings"), Error);
+    EXPECT_THROW(domain.clear(), Error);
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), std::nullopt);
+}
+
+} // namespace
