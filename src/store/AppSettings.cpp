@@ -35,6 +35,7 @@ void toJson(JsonWriter &out, const AppSettings &value)
     out.set(u"instantQuoteInstallationID", value.instantQuoteInstallationID);
     out.set(u"pendingInstantQuoteEvents", value.pendingInstantQuoteEvents);
     out.set(u"rejectedInstantQuoteEvents", value.rejectedInstantQuoteEvents);
+    out.set(u"batteryPreferences", value.batteryPreferences);
 }
 
 void fromJson(const JsonReader &in, AppSettings &out)
@@ -76,6 +77,13 @@ void fromJson(const JsonReader &in, AppSettings &out)
                                         .value_or(std::vector<InstantQuoteEvent> {});
     out.rejectedInstantQuoteEvents = in.optional<std::vector<InstantQuoteEvent>>(u"rejectedInstantQuoteEvents")
                                          .value_or(std::vector<InstantQuoteEvent> {});
+    if (auto preferences = in.optional<BatteryPreferences>(u"batteryPreferences")) {
+        preferences->temperatureAlertThresholdCelsius
+            = BatteryPreferences::clampedThreshold(preferences->temperatureAlertThresholdCelsius);
+        out.batteryPreferences = *preferences;
+    } else {
+        out.batteryPreferences = BatteryPreferences { false, BatteryPreferences::defaultThresholdCelsius };
+    }
 }
 
 } // namespace velmorant

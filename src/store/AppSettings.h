@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battery/BatteryPreferences.h"
 #include "core/AnalyticsConsentRecord.h"
 #include "core/JsonCoding.h"
 #include "core/Uuid.h"
@@ -42,6 +43,7 @@ struct AppSettings
     Uuid instantQuoteInstallationID;
     std::vector<InstantQuoteEvent> pendingInstantQuoteEvents;
     std::vector<InstantQuoteEvent> rejectedInstantQuoteEvents;
+    BatteryPreferences batteryPreferences { false, BatteryPreferences::defaultThresholdCelsius };
 
     // The default record, made once per process: every copy carries the same installation
     // identifier, drawn at random on first use.

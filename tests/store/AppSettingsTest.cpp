@@ -57,6 +57,7 @@ TEST(AppSettings, DefaultRecordIsSharedWithinARun)
     EXPECT_TRUE(record.coverageHistory.empty() && record.completedTradeInPreparationItems.empty());
     EXPECT_TRUE(record.pendingInstantQuoteEvents.empty() && record.rejectedInstantQuoteEvents.empty());
     EXPECT_FALSE(record.instantQuoteInstallationID.isNull());
+    EXPECT_EQ(record.batteryPreferences, (BatteryPreferences { false, 35 }));
 
     EXPECT_EQ(AppSettings::defaultRecord().instantQuoteInstallationID, record.instantQuoteInstallationID);
     EXPECT_EQ(&AppSettings::defaultRecord(), &record);
@@ -113,6 +114,20 @@ TEST(AppSettings, MissingAndNullKeysTakeFixedValues)
                 s.instantQuoteInstallationID = *Uuid::fromString(u"A1B2C3D4-0000-4000-8000-00000000000F");
             } },
         { R"({"pendingInstantQuoteEvents":null,"rejectedInstantQuoteEvents":[]})", [](AppSettings &) {} },
+        { R"({"batteryPreferences":null})", [](AppSettings &) {} },
+        { R"({"batteryPreferences":{}})", [](AppSettings &) {} },
+        { R"({"batteryPreferences":{"temperatureAlertsEnabled":true,"temperatureAlertThresholdCelsius":50}})",
+            [](AppSettings &s) {
+                s.batteryPreferences = { true, 45 };
+            } },
+        { R"({"batteryPreferences":{"temperatureAlertThresholdCelsius":10}})",
+            [](AppSettings &s) {
+                s.batteryPreferences = { false, 30 };
+            } },
+        { R"({"batteryPreferences":{"heatProtectionEnabled":true,"heatLimitCelsius":40}})",
+            [](AppSettings &s) {
+                s.batteryPreferences = { true, 40 };
+            } },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.json);
@@ -164,6 +179,7 @@ TEST(AppSettings, AWrongTypeOrAFailingNestedRecordFailsTheWholeRecord)
         R"({"instantQuoteInstallationID":"not-a-uuid"})",
         R"({"pendingInstantQuoteEvents":[{}]})",
         R"({"rejectedInstantQuoteEvents":{}})",
+        R"({"batteryPreferences":[]})",
         R"({"analyticsConsentRecord":{"analyticsEnabled":true,"adsMeasurementEnabled":false,"updatedAt":1,
             "source":"email","noticeVersion":"2025-01"}})",
         R"({"analyticsConsentRecord":{"analyticsEnabled":true,"adsMeasurementEnabled":false,"updatedAt":1,
