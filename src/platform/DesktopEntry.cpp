@@ -1,0 +1,173 @@
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace velmorant {
+
+namespace {
+
+constexpr qint64 maxEntryBytes = 256 * 1024;
+
+// The string escapes of the format: \s \n \t \r \\ (others are kept for the Exec quoting rules).
+QString unescapeValue(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        default:
+            out += c;
+            out += next;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<DesktopEntry> DesktopEntry::read(const QString &path, const QLocale &locale)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxEntryBytes + 1);
+    if (bytes.size() > maxEntryBytes)
+        return std::nullopt;
+
+    // Locale keys in order of preference: lang_COUNTRY, then lang.
+    const QString localeName = locale.name();
+    const QStringList nameKeys { QStringLiteral("Name[%1]").arg(localeName),
+        QStringLiteral("Name[%1]").arg(localeName.section(QLatin1Char('_'), 0, 0)), QStringLiteral("Name") };
+
+    DesktopEntry entry;
+    entry.id = QFileInfo(path).fileName();
+    entry.path = path;
+    bool inGroup = false;
+    bool sawGroup = false;
+    int nameRank = int(nameKeys.size());
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (const QString &rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1String("[Desktop Entry]");
+            sawGroup = sawGroup || inGroup;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = unescapeValue(QStringView(line).mid(equals + 1).trimmed());
+        if (const qsizetype rank = nameKeys.indexOf(key); rank >= 0 && rank < nameRank) {
+            entry.name = value;
+            nameRank = int(rank);
+        } else if (key == QLatin1String("Exec")) {
+            entry.exec = value;
+        } else if (key == QLatin1String("StartupWMClass")) {
+            entry.startupWMClass = value;
+        } else if (key == QLatin1String("Hidden")) {
+            entry.hidden = value == QLatin1String("true");
+        }
+    }
+    if (!sawGroup)
+        return std::nullopt;
+    return entry;
+}
+
+QStringList DesktopEntry::applicationFolders()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+std::optional<DesktopEntry> DesktopEntry::find(const QString &id, const QStringList &folders)
+{
+    // An id names a file, never a path.
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || !id.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(id);
+        if (!QFileInfo::exists(path))
+            continue;
+        // The first folder that has the id decides, as the desktop does.
+        auto entry = read(path);
+        if (entry && entry->hidden)
+            return std::nullopt;
+        return entry;
+    }
+    return std::nullopt;
+}
+
+QStringList DesktopEntry::execArguments(const QString &exec)
+{
+    QStringList arguments;
+    QString current;
+    bool inQuotes = false;
+    bool hasArgument = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                inQuotes = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                current += exec[++i];
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inQuotes = true;
+            hasArgument = true;
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (hasArgument)
+                arguments << current;
+            current.clear();
+            hasArgument = false;
+        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
+            const QChar code = exec[++i];
+            if (code == QLatin1Char('%')) {
+                current += code;
+                hasArgument = true;
+            }
+            // Every other field code expands to nothing here: we never pass files or links.
+        } else {
+            current += c;
+            hasArgument = true;
+        }
+    }
+    if (inQuotes)
+        return {};
+    if (hasArgument)
+        arguments << current;
+    return arguments;
+}
+
+} // namespace velmorant

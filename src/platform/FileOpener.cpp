@@ -1,0 +1,56 @@
+#include "platform/FileOpener.h"
+
+#include "platform/DesktopEntry.h"
+#include "platform/Log.h"
+
+#include <QCoroDBus>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("Workspace");
+
+QCoro::Task<void> showItem(QString filePath)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList { QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) } << QString();
+    const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(call);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        log.info(QStringLiteral("No file manager answered; opening the folder instead"));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+    }
+}
+
+} // namespace
+
+bool DesktopFileOpener::open(const QUrl &location)
+{
+    return QDesktopServices::openUrl(location);
+}
+
+void DesktopFileOpener::reveal(const QString &filePath)
+{
+    showItem(filePath);
+}
+
+bool DesktopFileOpener::openApplication(const QString &desktopId)
+{
+    const auto entry = DesktopEntry::find(desktopId);
+    if (!entry)
+        return false;
+    QStringList arguments = DesktopEntry::execArguments(entry->exec);
+    if (arguments.isEmpty())
+        return false;
+    const QString program = arguments.takeFirst();
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace velmorant

@@ -1,0 +1,173 @@
+#include "platform/PortalSaveFileChooser.h"
+
+#include "platform/Log.h"
+
+#include <QCoroDBus>
+#include <QCoroSignal>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("Workspace");
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// One (type, pattern) rule of a portal filter: type 0 is a glob, 1 a MIME type.
+struct FilterRule
+{
+    uint type = 0;
+    QString pattern;
+};
+
+struct Filter
+{
+    QString name;
+    QList<FilterRule> rules;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const FilterRule &rule)
+{
+    argument.beginStructure();
+    argument << rule.type << rule.pattern;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, FilterRule &rule)
+{
+    argument.beginStructure();
+    argument >> rule.type >> rule.pattern;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const Filter &filter)
+{
+    argument.beginStructure();
+    argument << filter.name << filter.rules;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, Filter &filter)
+{
+    argument.beginStructure();
+    argument >> filter.name >> filter.rules;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+} // namespace velmorant
+
+Q_DECLARE_METATYPE(velmorant::FilterRule)
+Q_DECLARE_METATYPE(velmorant::Filter)
+
+namespace velmorant {
+
+namespace {
+
+// Receives the Response signal of one request object; keeps it if it arrives before anyone waits.
+class PortalResponse : public QObject
+{
+    Q_OBJECT
+public:
+    std::optional<std::pair<uint, QVariantMap>> received;
+
+public Q_SLOTS:
+    void onResponse(uint response, const QVariantMap &results)
+    {
+        received = std::pair { response, results };
+        Q_EMIT answered();
+    }
+
+Q_SIGNALS:
+    void answered();
+};
+
+QString requestPath(const QDBusConnection &bus, const QString &token)
+{
+    QString sender = bus.baseService();
+    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+bool listen(QDBusConnection &bus, const QString &path, PortalResponse *receiver)
+{
+    return bus.connect(portalService, path, QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"), receiver, SLOT(onResponse(uint, QVariantMap)));
+}
+
+} // namespace
+
+PortalSaveFileChooser::PortalSaveFileChooser(QDBusConnection bus)
+    : m_bus(std::move(bus))
+{
+    qDBusRegisterMetaType<FilterRule>();
+    qDBusRegisterMetaType<QList<FilterRule>>();
+    qDBusRegisterMetaType<Filter>();
+    qDBusRegisterMetaType<QList<Filter>>();
+}
+
+QCoro::Task<std::optional<QString>> PortalSaveFileChooser::chooseSaveLocation(SaveFileRequest request)
+{
+    QDBusConnection bus = m_bus;
+    if (!bus.isConnected())
+        co_return std::nullopt;
+
+    const QString token = QStringLiteral("velmorant%1").arg(QRandomGenerator::global()->generate());
+    QString path = requestPath(bus, token);
+    auto receiver = std::make_unique<PortalResponse>();
+    listen(bus, path, receiver.get());
+
+    const Filter filter { request.filterName,
+        { FilterRule { 1, request.mimeType }, FilterRule { 0, request.pattern } } };
+    QVariantMap options {
+        { QStringLiteral("handle_token"), token },
+        { QStringLiteral("current_name"), request.proposedName },
+        { QStringLiteral("modal"), true },
+        { QStringLiteral("filters"), QVariant::fromValue(QList<Filter> { filter }) },
+        { QStringLiteral("current_filter"), QVariant::fromValue(filter) },
+    };
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("SaveFile"));
+    call << QString() << request.title << options;
+    const QDBusMessage reply = co_await bus.asyncCall(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        log.info(QStringLiteral("No save dialog is available: ") + reply.errorMessage());
+        co_return std::nullopt;
+    }
+    // Older portals ignore the token and name another request object.
+    const QString handle = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
+    if (!handle.isEmpty() && handle != path) {
+        bus.disconnect(portalService, path, QStringLiteral("org.freedesktop.portal.Request"),
+            QStringLiteral("Response"), receiver.get(), SLOT(onResponse(uint, QVariantMap)));
+        path = handle;
+        listen(bus, path, receiver.get());
+    }
+    if (!receiver->received)
+        co_await qCoro(receiver.get(), &PortalResponse::answered);
+    const auto [response, results] = *receiver->received;
+    if (response != 0)
+        co_return std::nullopt;
+    const QStringList uris = qvariant_cast<QStringList>(results.value(QStringLiteral("uris")));
+    if (uris.isEmpty())
+        co_return std::nullopt;
+    const QUrl chosen(uris.constFirst());
+    if (!chosen.isLocalFile())
+        co_return std::nullopt;
+    co_return chosen.toLocalFile();
+}
+
+} // namespace velmorant
+
+#include "PortalSaveFileChooser.moc"

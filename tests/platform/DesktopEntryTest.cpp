@@ -1,0 +1,156 @@
+#include "platform/DesktopEntry.h"
+#include "platform/FileOpener.h"
+#include "platform/ProcessApplicationNamer.h"
+
+#include "support/Await.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmorant;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(DesktopEntry, ReadsTheEntryGroupWithLocalisedName)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("org.example.Editor.desktop"),
+        "# comment\n[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\nName[en_GB]=Text\\sEditor\n"
+        "Exec=\"/opt/My Editor/editor\" --new %U\nStartupWMClass=editor\n\n[Desktop Action New]\nName=New Window\n");
+    const auto british = DesktopEntry::read(folder.filePath("org.example.Editor.desktop"), QLocale("en_GB"));
+    ASSERT_TRUE(british);
+    EXPECT_EQ(british->id, "org.example.Editor.desktop");
+    EXPECT_EQ(british->name, "Text Editor");
+    EXPECT_EQ(british->startupWMClass, "editor");
+    EXPECT_EQ(DesktopEntry::read(folder.filePath("org.example.Editor.desktop"), QLocale("de_AT"))->name, "Bearbeiter");
+    EXPECT_EQ(DesktopEntry::read(folder.filePath("org.example.Editor.desktop"), QLocale("fr_FR"))->name, "Editor");
+
+    writeFile(folder.filePath("nogroup.desktop"), "Name=Loose\n");
+    EXPECT_FALSE(DesktopEntry::read(folder.filePath("nogroup.desktop")));
+    EXPECT_FALSE(DesktopEntry::read(folder.filePath("missing.desktop")));
+}
+
+TEST(DesktopEntry, ExecLineBecomesAnArgumentList)
+{
+    struct Case
+    {
+        QString exec;
+        QStringList expected;
+    };
+    const std::vector<Case> cases {
+        { "gnome-control-center power", { "gnome-control-center", "power" } },
+        { "systemsettings kcm_powerdevilprofilesconfig %u", { "systemsettings", "kcm_powerdevilprofilesconfig" } },
+        { "\"/opt/My App/run\" --title \"a \\\"quoted\\\" word\" %F",
+            { "/opt/My App/run", "--title", "a \"quoted\" word" } },
+        { "app --rate 100%%", { "app", "--rate", "100%" } },
+        { "app \"\"", { "app", "" } },
+        { "app \"unterminated", {} },
+        { "", {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exec.toStdString());
+        EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.expected);
+    }
+}
+
+TEST(DesktopEntry, FindTakesTheFirstFolderAndRefusesPaths)
+{
+    QTemporaryDir root;
+    const QString user = root.filePath("user");
+    const QString system = root.filePath("system");
+    writeFile(user + "/hidden.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
+    writeFile(system + "/hidden.desktop", "[Desktop Entry]\nName=System copy\n");
+    writeFile(system + "/power.desktop", "[Desktop Entry]\nName=Power\nExec=power-settings\n");
+    const QStringList folders { user, system };
+
+    EXPECT_EQ(DesktopEntry::find("power.desktop", folders)->name, "Power");
+    EXPECT_FALSE(DesktopEntry::find("hidden.desktop", folders)) << "a hidden user entry removes the system one";
+    EXPECT_FALSE(DesktopEntry::find("../system/power.desktop", folders));
+    EXPECT_FALSE(DesktopEntry::find("power", folders));
+}
+
+TEST(DesktopFileOpener, StartsAnInstalledApplicationByItsId)
+{
+    QTemporaryDir scratch;
+    const QString marker = scratch.filePath("started");
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    writeFile(applications + "/velmorant-test-touch.desktop",
+        "[Desktop Entry]\nType=Application\nName=Touch\nExec=touch \"" + marker.toUtf8() + "\" %f\n");
+
+    DesktopFileOpener opener;
+    EXPECT_FALSE(opener.openApplication("velmorant-not-installed.desktop"));
+    ASSERT_TRUE(opener.openApplication("velmorant-test-touch.desktop"));
+    EXPECT_TRUE(test::processEventsUntil([&] { return QFileInfo::exists(marker); }));
+}
+
+class ProcessNaming : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeFile(applications() + "/org.example.Writer.desktop",
+            "[Desktop Entry]\nName=Writer\nExec=/usr/lib/writer/bin/writer-app %U\n");
+        writeFile(
+            applications() + "/calc.desktop", "[Desktop Entry]\nName=Calculator\nExec=env GDK_BACKEND=x11 calc\n");
+        writeFile(applications() + "/launched.desktop", "[Desktop Entry]\nName=Launched Name\nExec=something-else\n");
+    }
+    QString applications() const { return root.filePath("applications"); }
+    void process(int pid, const QByteArray &comm, const QString &exe, const QByteArray &environ = {})
+    {
+        const QString folder = root.filePath("proc/" + QString::number(pid));
+        writeFile(folder + "/comm", comm + '\n');
+        writeFile(folder + "/environ", environ);
+        if (!exe.isEmpty())
+            QFile::link(exe, folder + "/exe");
+    }
+    ProcessApplicationNamer namer() const { return ProcessApplicationNamer(root.filePath("proc"), { applications() }); }
+
+    QTemporaryDir root;
+};
+
+TEST_F(ProcessNaming, DesktopNameFirstThenCommandName)
+{
+    const QByteArray launched = "GIO_LAUNCHED_DESKTOP_FILE=" + root.filePath("applications/launched.desktop").toUtf8();
+    process(10, "writer-app", "/usr/lib/writer/bin/writer-app");
+    process(11, "writer-app", "/usr/lib/writer/bin/writer-app (deleted)");
+    process(12, "calc", "");
+    process(
+        13, "terminal-child", "/usr/bin/terminal-child", launched + '\0' + "GIO_LAUNCHED_DESKTOP_FILE_PID=13" + '\0');
+    process(14, "inherited", "/usr/bin/inherited", launched + '\0' + "GIO_LAUNCHED_DESKTOP_FILE_PID=99" + '\0');
+    process(15, "Writer", "/opt/other/Writer");
+    const auto names = namer();
+    struct Case
+    {
+        qint64 pid;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases {
+        { 10, "Writer" }, // Exec program
+        { 11, "Writer" }, // replaced binary
+        { 12, "Calculator" }, // "env" runs it, so the id stem names it
+        { 13, "Launched Name" }, // launched from that entry
+        { 14, "inherited" }, // launch variables inherited from a parent are not its own
+        { 15, "Writer" }, // id stem matches the command name
+        { 16, std::nullopt }, // no such process
+        { 0, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pid);
+        EXPECT_EQ(names.nameOfProcess(c.pid), c.expected);
+    }
+}
+
+} // namespace
