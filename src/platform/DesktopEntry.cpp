@@ -107,24 +107,6 @@ QStringList DesktopEntry::applicationFolders()
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
 }
 
-std::optional<DesktopEntry> DesktopEntry::find(const QString &id, const QStringList &folders)
-{
-    // An id names a file, never a path.
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || !id.endsWith(QLatin1String(".desktop")))
-        return std::nullopt;
-    for (const QString &folder : folders) {
-        const QString path = QDir(folder).filePath(id);
-        if (!QFileInfo::exists(path))
-            continue;
-        // The first folder that has the id decides, as the desktop does.
-        auto entry = read(path);
-        if (entry && entry->hidden)
-            return std::nullopt;
-        return entry;
-    }
-    return std::nullopt;
-}
-
 QStringList DesktopEntry::execArguments(const QString &exec)
 {
     QStringList arguments;

@@ -23,8 +23,6 @@ struct DesktopEntry
 
     // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS with /applications.
     static QStringList applicationFolders();
-    // The first installed entry with that id in the folders, ignoring hidden ones.
-    static std::optional<DesktopEntry> find(const QString &id, const QStringList &folders = applicationFolders());
 
     // The Exec line as a program and its arguments, field codes removed; empty when malformed.
     static QStringList execArguments(const QString &exec);

@@ -1,6 +1,5 @@
 #include "platform/FileOpener.h"
 
-#include "platform/DesktopEntry.h"
 #include "platform/Log.h"
 
 #include <QCoroDBus>
@@ -8,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace velmorant {
 
@@ -39,18 +37,6 @@ bool DesktopFileOpener::open(const QUrl &location)
 void DesktopFileOpener::reveal(const QString &filePath)
 {
     showItem(filePath);
-}
-
-bool DesktopFileOpener::openApplication(const QString &desktopId)
-{
-    const auto entry = DesktopEntry::find(desktopId);
-    if (!entry)
-        return false;
-    QStringList arguments = DesktopEntry::execArguments(entry->exec);
-    if (arguments.isEmpty())
-        return false;
-    const QString program = arguments.takeFirst();
-    return QProcess::startDetached(program, arguments);
 }
 
 } // namespace velmorant

@@ -5,7 +5,7 @@
 
 namespace velmorant {
 
-// Hands locations and applications to the desktop.
+// Hands locations to the desktop.
 class FileOpener
 {
 public:
@@ -14,18 +14,15 @@ public:
     virtual bool open(const QUrl &location) = 0;
     // Shows the file selected in the file manager.
     virtual void reveal(const QString &filePath) = 0;
-    // Starts the installed application with that .desktop id; false when it is not installed or did not start.
-    virtual bool openApplication(const QString &desktopId) = 0;
 };
 
-// The live desktop: QDesktopServices, org.freedesktop.FileManager1 over the session bus
-// (the containing folder is opened when no file manager answers) and installed .desktop files.
+// The live desktop: QDesktopServices, and org.freedesktop.FileManager1 over the session bus
+// (the containing folder is opened when no file manager answers).
 class DesktopFileOpener : public FileOpener
 {
 public:
     bool open(const QUrl &location) override;
     void reveal(const QString &filePath) override;
-    bool openApplication(const QString &desktopId) override;
 };
 
 } // namespace velmorant

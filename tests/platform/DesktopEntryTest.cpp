@@ -1,8 +1,6 @@
 #include "platform/DesktopEntry.h"
-#include "platform/FileOpener.h"
 #include "platform/ProcessApplicationNamer.h"
 
-#include "support/Await.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,36 +62,6 @@ TEST(DesktopEntry, ExecLineBecomesAnArgumentList)
         SCOPED_TRACE(c.exec.toStdString());
         EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.expected);
     }
-}
-
-TEST(DesktopEntry, FindTakesTheFirstFolderAndRefusesPaths)
-{
-    QTemporaryDir root;
-    const QString user = root.filePath("user");
-    const QString system = root.filePath("system");
-    writeFile(user + "/hidden.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
-    writeFile(system + "/hidden.desktop", "[Desktop Entry]\nName=System copy\n");
-    writeFile(system + "/power.desktop", "[Desktop Entry]\nName=Power\nExec=power-settings\n");
-    const QStringList folders { user, system };
-
-    EXPECT_EQ(DesktopEntry::find("power.desktop", folders)->name, "Power");
-    EXPECT_FALSE(DesktopEntry::find("hidden.desktop", folders)) << "a hidden user entry removes the system one";
-    EXPECT_FALSE(DesktopEntry::find("../system/power.desktop", folders));
-    EXPECT_FALSE(DesktopEntry::find("power", folders));
-}
-
-TEST(DesktopFileOpener, StartsAnInstalledApplicationByItsId)
-{
-    QTemporaryDir scratch;
-    const QString marker = scratch.filePath("started");
-    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    writeFile(applications + "/velmorant-test-touch.desktop",
-        "[Desktop Entry]\nType=Application\nName=Touch\nExec=touch \"" + marker.toUtf8() + "\" %f\n");
-
-    DesktopFileOpener opener;
-    EXPECT_FALSE(opener.openApplication("velmorant-not-installed.desktop"));
-    ASSERT_TRUE(opener.openApplication("velmorant-test-touch.desktop"));
-    EXPECT_TRUE(test::processEventsUntil([&] { return QFileInfo::exists(marker); }));
 }
 
 class ProcessNaming : public testing::Test

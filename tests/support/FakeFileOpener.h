@@ -9,7 +9,7 @@
 
 namespace velmorant::test {
 
-// Records what was handed to the desktop; only the listed applications are "installed".
+// Records what was handed to the desktop.
 class FakeFileOpener : public FileOpener
 {
 public:
@@ -19,17 +19,10 @@ public:
         return opensLocations;
     }
     void reveal(const QString &filePath) override { revealed << filePath; }
-    bool openApplication(const QString &desktopId) override
-    {
-        triedApplications << desktopId;
-        return installedApplications.contains(desktopId);
-    }
 
     bool opensLocations = true;
-    QStringList installedApplications;
     std::vector<QUrl> opened;
     QStringList revealed;
-    QStringList triedApplications;
 };
 
 } // namespace velmorant::test
