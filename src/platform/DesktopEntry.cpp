@@ -107,49 +107,4 @@ QStringList DesktopEntry::applicationFolders()
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
 }
 
-QStringList DesktopEntry::execArguments(const QString &exec)
-{
-    QStringList arguments;
-    QString current;
-    bool inQuotes = false;
-    bool hasArgument = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                inQuotes = false;
-            } else if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
-                current += exec[++i];
-            } else {
-                current += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            hasArgument = true;
-        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
-            if (hasArgument)
-                arguments << current;
-            current.clear();
-            hasArgument = false;
-        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
-            const QChar code = exec[++i];
-            if (code == QLatin1Char('%')) {
-                current += code;
-                hasArgument = true;
-            }
-            // Every other field code expands to nothing here: we never pass files or links.
-        } else {
-            current += c;
-            hasArgument = true;
-        }
-    }
-    if (inQuotes)
-        return {};
-    if (hasArgument)
-        arguments << current;
-    return arguments;
-}
-
 } // namespace velmorant

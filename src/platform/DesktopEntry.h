@@ -23,9 +23,6 @@ struct DesktopEntry
 
     // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS with /applications.
     static QStringList applicationFolders();
-
-    // The Exec line as a program and its arguments, field codes removed; empty when malformed.
-    static QStringList execArguments(const QString &exec);
 };
 
 } // namespace velmorant

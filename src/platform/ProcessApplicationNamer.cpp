@@ -1,5 +1,7 @@
 #include "platform/ProcessApplicationNamer.h"
 
+#include "platform/DesktopEntryLauncher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,9 +49,8 @@ void ProcessApplicationNamer::buildIndex() const
             const auto entry = DesktopEntry::read(dir.filePath(file));
             if (!entry || entry->hidden || entry->name.isEmpty())
                 continue;
-            const QStringList arguments = DesktopEntry::execArguments(entry->exec);
-            if (!arguments.isEmpty()) {
-                const QString program = QFileInfo(arguments.first()).fileName();
+            if (const auto arguments = desktopExecArguments(entry->exec)) {
+                const QString program = QFileInfo(arguments->first()).fileName();
                 // Launch wrappers say nothing about the program they run.
                 static const QStringList wrappers { QStringLiteral("env"), QStringLiteral("sh"), QStringLiteral("bash"),
                     QStringLiteral("flatpak") };

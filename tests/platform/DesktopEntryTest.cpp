@@ -1,7 +1,6 @@
 #include "platform/DesktopEntry.h"
 #include "platform/ProcessApplicationNamer.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,29 +38,6 @@ TEST(DesktopEntry, ReadsTheEntryGroupWithLocalisedName)
     writeFile(folder.filePath("nogroup.desktop"), "Name=Loose\n");
     EXPECT_FALSE(DesktopEntry::read(folder.filePath("nogroup.desktop")));
     EXPECT_FALSE(DesktopEntry::read(folder.filePath("missing.desktop")));
-}
-
-TEST(DesktopEntry, ExecLineBecomesAnArgumentList)
-{
-    struct Case
-    {
-        QString exec;
-        QStringList expected;
-    };
-    const std::vector<Case> cases {
-        { "gnome-control-center power", { "gnome-control-center", "power" } },
-        { "systemsettings kcm_powerdevilprofilesconfig %u", { "systemsettings", "kcm_powerdevilprofilesconfig" } },
-        { "\"/opt/My App/run\" --title \"a \\\"quoted\\\" word\" %F",
-            { "/opt/My App/run", "--title", "a \"quoted\" word" } },
-        { "app --rate 100%%", { "app", "--rate", "100%" } },
-        { "app \"\"", { "app", "" } },
-        { "app \"unterminated", {} },
-        { "", {} },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.exec.toStdString());
-        EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.expected);
-    }
 }
 
 class ProcessNaming : public testing::Test
