@@ -54,7 +54,8 @@ protected:
     void setCardinal(xcb_window_t window, const char *property, xcb_atom_t type, uint32_t value)
     {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), type, 32, 1, &value);
-        xcb_flush(connection);
+        // A round trip: the server has applied the change before another client asks.
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     xcb_window_t createWindow()
     {
