@@ -10,6 +10,9 @@
 #include <optional>
 #include <utility>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace velmorant {
 
 namespace {
@@ -51,6 +54,8 @@ public:
         m_process->setArguments(m_request.arguments);
         m_process->setProcessChannelMode(m_request.mergeOutput ? QProcess::MergedChannels : QProcess::SeparateChannels);
         m_process->setStandardInputFile(QProcess::nullDevice());
+        // Its own process group, so that stopping it also stops whatever it started.
+        m_process->setChildProcessModifier([] { setpgid(0, 0); });
         QProcessEnvironment environment = m_request.environment;
         if (environment.isEmpty()) {
             environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
@@ -104,15 +109,24 @@ private:
             return;
         m_stopReason = reason;
         m_timeout.stop();
-        m_process->terminate();
+        signalChild(SIGTERM);
         m_grace.start(std::max(m_request.killGrace, std::chrono::milliseconds(0)));
+    }
+
+    void signalChild(int signal)
+    {
+        const auto pid = pid_t(m_process->processId());
+        if (pid <= 0 || m_process->state() == QProcess::NotRunning)
+            return;
+        if (kill(-pid, signal) != 0)
+            kill(pid, signal);
     }
 
     void graceExpired()
     {
         if (m_request.killAfterGrace && !m_killed) {
             m_killed = true;
-            m_process->kill();
+            signalChild(SIGKILL);
             m_grace.start(kReapBackstop);
             return;
         }

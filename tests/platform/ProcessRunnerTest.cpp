@@ -2,6 +2,7 @@
 #include "support/Await.h"
 #include "support/FakeProcessRunner.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,24 @@ TEST_F(ProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.exitCode, SIGKILL);
     EXPECT_EQ(result.standardOutput, "ready");
+}
+
+TEST_F(ProcessRunnerTest, StoppingReachesWhatTheChildStarted)
+{
+    ProcessRequest request = shell(QStringLiteral("sleep 30 & echo $!; wait"));
+    request.timeout = 200ms;
+    const ProcessResult result = await(m_runner.run(request));
+    EXPECT_TRUE(result.timedOut);
+    const QString grandchild = QString::fromLatin1(result.standardOutput.trimmed());
+    ASSERT_FALSE(grandchild.isEmpty());
+    const auto gone = [&grandchild] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(grandchild));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    EXPECT_TRUE(velmorant::test::processEventsUntil(gone, 5000));
 }
 
 TEST_F(ProcessRunnerTest, WithoutKillTheCallerIsAnsweredAfterTheGrace)
