@@ -1,0 +1,253 @@
+#include "tradein/ORVDataCache.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/SerialWorker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace velmorant {
+
+static const Log log("ORVDataCache");
+
+// Far above any real catalogue answer; a larger file is treated as unreadable.
+static constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
+
+bool isCacheEntryFresh(Date updatedAt, Date now, double maxAge)
+{
+    const double age = now.secondsSince(updatedAt);
+    if (age >= 0)
+        return age <= maxAge;
+    return maxAge >= 0;
+}
+
+QString multiIdentifierCacheKey(const QStringList &identifiers)
+{
+    std::vector<QByteArray> kept;
+    for (const QString &identifier : identifiers) {
+        const QString trimmed = trimmedKeyText(identifier);
+        if (!trimmed.isEmpty())
+            kept.push_back(trimmed.toUtf8());
+    }
+    // UTF-8 byte order is code-point order.
+    std::sort(kept.begin(), kept.end());
+    QStringList parts;
+    for (const QByteArray &identifier : kept)
+        parts.append(QString::number(identifier.size()) + QLatin1Char(':') + QString::fromUtf8(identifier));
+    return parts.join(QLatin1Char('|'));
+}
+
+void toJson(JsonWriter &out, const ORVDataCache::Snapshot &value)
+{
+    out.set(u"version", value.version);
+    out.set(u"mappings", value.mappings);
+    out.set(u"components", value.components);
+    out.set(u"variations", value.variations);
+    out.set(u"modifiers", value.modifiers);
+    out.set(u"modifiersByHash", value.modifiersByHash);
+}
+
+void fromJson(const JsonReader &in, ORVDataCache::Snapshot &value)
+{
+    value.version = in.required<qint64>(u"version");
+    value.mappings = in.required<decltype(value.mappings)>(u"mappings");
+    value.components = in.required<decltype(value.components)>(u"components");
+    value.variations = in.required<decltype(value.variations)>(u"variations");
+    value.modifiers = in.optional<decltype(value.modifiers)::value_type>(u"modifiers");
+    value.modifiersByHash = in.optional<decltype(value.modifiersByHash)::value_type>(u"modifiersByHash");
+}
+
+static QString describe(const std::exception &error)
+{
+    if (const auto *described = dynamic_cast<const Error *>(&error))
+        return described->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
+// Everything here runs on the cache's worker thread, one operation at a time.
+struct ORVDataCache::State
+{
+    QString fileURL;
+    std::optional<Snapshot> snapshot;
+    bool hasLoaded = false;
+
+    const Snapshot &loadIfNeeded()
+    {
+        if (hasLoaded) {
+            if (!snapshot)
+                snapshot = Snapshot {};
+            return *snapshot;
+        }
+        hasLoaded = true;
+        snapshot = Snapshot {};
+        if (!QFileInfo::exists(fileURL))
+            return *snapshot;
+        try {
+            Snapshot decoded = decodeJson<Snapshot>(AppPaths::readFile(fileURL, maxFileBytes));
+            if (decoded.version == supportedVersion)
+                snapshot = std::move(decoded);
+            else
+                log.info(QStringLiteral("Ignoring an unsupported ORV cache version"));
+        } catch (const std::exception &error) {
+            log.error(QStringLiteral("Ignoring an unreadable ORV cache: %1").arg(describe(error)));
+        }
+        return *snapshot;
+    }
+
+    void persist(Snapshot changed)
+    {
+        // The new value serves this process even when the write fails.
+        snapshot = std::move(changed);
+        hasLoaded = true;
+        try {
+            AppPaths::ensureFolder(QFileInfo(fileURL).path());
+            AppPaths::writeFileAtomically(fileURL, encodeJson(*snapshot));
+        } catch (const std::exception &error) {
+            log.error(QStringLiteral("Could not persist the ORV cache: %1").arg(describe(error)));
+        }
+    }
+
+    void clear()
+    {
+        snapshot = Snapshot {};
+        hasLoaded = true;
+        QFile file(fileURL);
+        if (file.exists() && !file.remove())
+            log.error(QStringLiteral("Could not clear the ORV cache: %1").arg(file.errorString()));
+    }
+
+    template <typename Map> static auto lookup(const Map &map, const QString &key, Date now, double maxAge)
+    {
+        using Value = decltype(map.begin()->second.value);
+        std::optional<ORVCacheLookup<Value>> result;
+        const auto found = map.find(key);
+        if (found == map.end())
+            return result;
+        const auto &entry = found->second;
+        result = isCacheEntryFresh(entry.updatedAt, now, maxAge) ? ORVCacheLookup<Value>::fresh(entry.value)
+                                                                 : ORVCacheLookup<Value>::stale(entry.value);
+        return result;
+    }
+};
+
+ORVDataCache::ORVDataCache(QString fileURL)
+    : m_fileURL(std::move(fileURL))
+    , m_state(std::make_shared<State>())
+    , m_worker(std::make_shared<SerialWorker>())
+{
+    m_state->fileURL = m_fileURL;
+}
+
+ORVDataCache::~ORVDataCache() = default;
+
+std::shared_ptr<ORVDataCache> ORVDataCache::shared()
+{
+    static const std::shared_ptr<ORVDataCache> instance = std::make_shared<ORVDataCache>(defaultFileURL());
+    return instance;
+}
+
+QString ORVDataCache::defaultFileURL()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+        + QLatin1String(AppPaths::bundleIdentifier) + QStringLiteral("/DataConnect/orv-cache-v1.json");
+}
+
+// Each operation is one job on the worker; the jobs hold the state and the worker, not the cache.
+
+QCoro::Task<ORVDataCache::MappingsLookup> ORVDataCache::mappingsLookup(QString key, Date now, double maxAge)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_return co_await worker->run(
+        [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().mappings, key, now, maxAge); });
+}
+
+QCoro::Task<void> ORVDataCache::storeMappings(std::vector<SKUIDMapping> value, QString key, Date updatedAt)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_await worker->run([state, value = std::move(value), key, updatedAt] {
+        Snapshot changed = state->loadIfNeeded();
+        changed.mappings[key] = { updatedAt, value };
+        state->persist(std::move(changed));
+    });
+}
+
+QCoro::Task<ORVDataCache::ComponentsLookup> ORVDataCache::componentsLookup(QString key, Date now, double maxAge)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_return co_await worker->run(
+        [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().components, key, now, maxAge); });
+}
+
+QCoro::Task<void> ORVDataCache::storeComponents(std::vector<ComponentCatalogRecord> value, QString key, Date updatedAt)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_await worker->run([state, value = std::move(value), key, updatedAt] {
+        Snapshot changed = state->loadIfNeeded();
+        changed.components[key] = { updatedAt, value };
+        state->persist(std::move(changed));
+    });
+}
+
+QCoro::Task<ORVDataCache::VariationsLookup> ORVDataCache::variationsLookup(QString key, Date now, double maxAge)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_return co_await worker->run(
+        [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().variations, key, now, maxAge); });
+}
+
+QCoro::Task<void> ORVDataCache::storeVariations(
+    std::vector<ComponentVariationRecord> value, QString key, Date updatedAt)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_await worker->run([state, value = std::move(value), key, updatedAt] {
+        Snapshot changed = state->loadIfNeeded();
+        changed.variations[key] = { updatedAt, value };
+        state->persist(std::move(changed));
+    });
+}
+
+QCoro::Task<ORVDataCache::ModifierLookup> ORVDataCache::modifierLookup(QString hash, Date now, double maxAge)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_return co_await worker->run([state, hash, now, maxAge]() -> ModifierLookup {
+        const Snapshot &snapshot = state->loadIfNeeded();
+        if (!snapshot.modifiersByHash)
+            return std::nullopt;
+        return State::lookup(*snapshot.modifiersByHash, hash, now, maxAge);
+    });
+}
+
+QCoro::Task<void> ORVDataCache::storeModifier(
+    std::optional<TradeInHashModifierRecord> value, QString hash, Date updatedAt)
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_await worker->run([state, value = std::move(value), hash, updatedAt] {
+        Snapshot changed = state->loadIfNeeded();
+        if (!changed.modifiersByHash)
+            changed.modifiersByHash.emplace();
+        (*changed.modifiersByHash)[hash] = { updatedAt, value };
+        state->persist(std::move(changed));
+    });
+}
+
+QCoro::Task<void> ORVDataCache::clear()
+{
+    auto state = m_state;
+    auto worker = m_worker;
+    co_await worker->run([state] { state->clear(); });
+}
+
+} // namespace velmorant

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "tradein/ORVDataCaching.h"
+
+#include <map>
+#include <memory>
+
+namespace velmorant {
+
+class SerialWorker;
+
+// The catalogue answers on disk: one JSON file, read at most once per process and rewritten whole
+// after every store. An actor: each operation runs whole, one at a time, on the cache's own worker
+// thread (file work included) and callers await it.
+class ORVDataCache : public ORVDataCaching
+{
+public:
+    template <typename Value> struct Entry
+    {
+        Date updatedAt;
+        Value value {};
+        bool operator==(const Entry &) const = default;
+    };
+
+    struct Snapshot
+    {
+        qint64 version = 1;
+        std::map<QString, Entry<std::vector<SKUIDMapping>>> mappings;
+        std::map<QString, Entry<std::vector<ComponentCatalogRecord>>> components;
+        std::map<QString, Entry<std::vector<ComponentVariationRecord>>> variations;
+        // Never filled here; kept as read so that the next write carries it on.
+        std::optional<Entry<std::vector<TradeInHashModifierRecord>>> modifiers;
+        std::optional<std::map<QString, Entry<std::optional<TradeInHashModifierRecord>>>> modifiersByHash;
+        bool operator==(const Snapshot &) const = default;
+    };
+
+    static constexpr qint64 supportedVersion = 1;
+
+    explicit ORVDataCache(QString fileURL);
+    ~ORVDataCache() override; // waits for queued operations
+
+    // The process-wide cache at defaultFileURL().
+    static std::shared_ptr<ORVDataCache> shared();
+    // <data folder>/com.pennavorthltd.Velmorant/DataConnect/orv-cache-v1.json
+    static QString defaultFileURL();
+
+    const QString &fileURL() const { return m_fileURL; }
+
+    QCoro::Task<MappingsLookup> mappingsLookup(QString key, Date now, double maxAge) override;
+    QCoro::Task<void> storeMappings(std::vector<SKUIDMapping> value, QString key, Date updatedAt) override;
+    QCoro::Task<ComponentsLookup> componentsLookup(QString key, Date now, double maxAge) override;
+    QCoro::Task<void> storeComponents(std::vector<ComponentCatalogRecord> value, QString key, Date updatedAt) override;
+    QCoro::Task<VariationsLookup> variationsLookup(QString key, Date now, double maxAge) override;
+    QCoro::Task<void> storeVariations(
+        std::vector<ComponentVariationRecord> value, QString key, Date updatedAt) override;
+    QCoro::Task<ModifierLookup> modifierLookup(QString hash, Date now, double maxAge) override;
+    QCoro::Task<void> storeModifier(
+        std::optional<TradeInHashModifierRecord> value, QString hash, Date updatedAt) override;
+    QCoro::Task<void> clear() override;
+
+    struct State; // lives on the worker thread
+
+private:
+    QString m_fileURL;
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<SerialWorker> m_worker;
+};
+
+template <typename Value> void toJson(JsonWriter &out, const ORVDataCache::Entry<Value> &entry)
+{
+    out.set(u"updatedAt", entry.updatedAt);
+    out.set(u"value", entry.value);
+}
+
+template <typename Value> void toJson(JsonWriter &out, const ORVDataCache::Entry<std::optional<Value>> &entry)
+{
+    out.set(u"updatedAt", entry.updatedAt);
+    out.setNullable(u"value", entry.value);
+}
+
+template <typename Value> void fromJson(const JsonReader &in, ORVDataCache::Entry<Value> &entry)
+{
+    entry.updatedAt = in.required<Date>(u"updatedAt");
+    entry.value = in.required<Value>(u"value");
+}
+
+template <typename Value> void fromJson(const JsonReader &in, ORVDataCache::Entry<std::optional<Value>> &entry)
+{
+    entry.updatedAt = in.required<Date>(u"updatedAt");
+    entry.value = in.optional<Value>(u"value");
+}
+
+void toJson(JsonWriter &out, const ORVDataCache::Snapshot &value);
+void fromJson(const JsonReader &in, ORVDataCache::Snapshot &value);
+
+} // namespace velmorant
