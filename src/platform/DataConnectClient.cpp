@@ -169,9 +169,11 @@ QCoro::Task<DataConnectResult> DataConnectClient::run(std::shared_ptr<DataConnec
             response.status);
 
     DataConnectResult result;
-    if (data.isObject())
+    if (data.isObject()) {
         result.data = data.toObject();
-    self->m_cache[key] = CachedResult { result.data, self->m_uptime() };
+        // A reply without data answers nothing, so it is not kept.
+        self->m_cache[key] = CachedResult { *result.data, self->m_uptime() };
+    }
     co_return result;
 }
 

@@ -115,7 +115,7 @@ public:
 private:
     struct CachedResult
     {
-        std::optional<QJsonObject> data;
+        QJsonObject data;
         double storedAt = 0;
     };
 

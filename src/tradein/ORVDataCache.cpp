@@ -158,51 +158,60 @@ QString ORVDataCache::defaultFileURL()
 }
 
 // Each operation is one job on the worker; the jobs hold the state and the worker, not the cache.
+// The job and its task are named before the co_await: g++ 12 destroys temporaries with captures
+// inside a co_await expression twice.
 
 QCoro::Task<ORVDataCache::MappingsLookup> ORVDataCache::mappingsLookup(QString key, Date now, double maxAge)
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_return co_await worker->run(
-        [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().mappings, key, now, maxAge); });
+    auto job = [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().mappings, key, now, maxAge); };
+    auto task = worker->run(std::move(job));
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> ORVDataCache::storeMappings(std::vector<SKUIDMapping> value, QString key, Date updatedAt)
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_await worker->run([state, value = std::move(value), key, updatedAt] {
+    auto job = [state, value = std::move(value), key, updatedAt] {
         Snapshot changed = state->loadIfNeeded();
         changed.mappings[key] = { updatedAt, value };
         state->persist(std::move(changed));
-    });
+    };
+    auto task = worker->run(std::move(job));
+    co_await std::move(task);
 }
 
 QCoro::Task<ORVDataCache::ComponentsLookup> ORVDataCache::componentsLookup(QString key, Date now, double maxAge)
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_return co_await worker->run(
-        [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().components, key, now, maxAge); });
+    auto job = [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().components, key, now, maxAge); };
+    auto task = worker->run(std::move(job));
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> ORVDataCache::storeComponents(std::vector<ComponentCatalogRecord> value, QString key, Date updatedAt)
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_await worker->run([state, value = std::move(value), key, updatedAt] {
+    auto job = [state, value = std::move(value), key, updatedAt] {
         Snapshot changed = state->loadIfNeeded();
         changed.components[key] = { updatedAt, value };
         state->persist(std::move(changed));
-    });
+    };
+    auto task = worker->run(std::move(job));
+    co_await std::move(task);
 }
 
 QCoro::Task<ORVDataCache::VariationsLookup> ORVDataCache::variationsLookup(QString key, Date now, double maxAge)
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_return co_await worker->run(
-        [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().variations, key, now, maxAge); });
+    auto job = [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().variations, key, now, maxAge); };
+    auto task = worker->run(std::move(job));
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> ORVDataCache::storeVariations(
@@ -210,23 +219,27 @@ QCoro::Task<void> ORVDataCache::storeVariations(
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_await worker->run([state, value = std::move(value), key, updatedAt] {
+    auto job = [state, value = std::move(value), key, updatedAt] {
         Snapshot changed = state->loadIfNeeded();
         changed.variations[key] = { updatedAt, value };
         state->persist(std::move(changed));
-    });
+    };
+    auto task = worker->run(std::move(job));
+    co_await std::move(task);
 }
 
 QCoro::Task<ORVDataCache::ModifierLookup> ORVDataCache::modifierLookup(QString hash, Date now, double maxAge)
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_return co_await worker->run([state, hash, now, maxAge]() -> ModifierLookup {
+    auto job = [state, hash, now, maxAge]() -> ModifierLookup {
         const Snapshot &snapshot = state->loadIfNeeded();
         if (!snapshot.modifiersByHash)
             return std::nullopt;
         return State::lookup(*snapshot.modifiersByHash, hash, now, maxAge);
-    });
+    };
+    auto task = worker->run(std::move(job));
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> ORVDataCache::storeModifier(
@@ -234,20 +247,24 @@ QCoro::Task<void> ORVDataCache::storeModifier(
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_await worker->run([state, value = std::move(value), hash, updatedAt] {
+    auto job = [state, value = std::move(value), hash, updatedAt] {
         Snapshot changed = state->loadIfNeeded();
         if (!changed.modifiersByHash)
             changed.modifiersByHash.emplace();
         (*changed.modifiersByHash)[hash] = { updatedAt, value };
         state->persist(std::move(changed));
-    });
+    };
+    auto task = worker->run(std::move(job));
+    co_await std::move(task);
 }
 
 QCoro::Task<void> ORVDataCache::clear()
 {
     auto state = m_state;
     auto worker = m_worker;
-    co_await worker->run([state] { state->clear(); });
+    auto job = [state] { state->clear(); };
+    auto task = worker->run(std::move(job));
+    co_await std::move(task);
 }
 
 } // namespace velmorant

@@ -1,5 +1,5 @@
-#include "catalogue/CatalogueTableKeys.h"
 #include "catalogue/VelmorantConnector.h"
+#include "catalogue/CatalogueTableKeys.h"
 #include "core/DecodingError.h"
 #include "support/Await.h"
 #include "support/FakeCatalogueService.h"
@@ -27,8 +27,8 @@ protected:
 
 TEST_F(VelmorantConnectorTest, FourQueriesSendTheirVariablesAndDecodeRowsInOrder)
 {
-    const auto serials = test::await(
-        connector->findOrvSerialsQuery.execute({ QStringLiteral("MK193B/A"), QStringLiteral("mk193b/a") }, preferCache));
+    const auto serials = test::await(connector->findOrvSerialsQuery.execute(
+        { QStringLiteral("MK193B/A"), QStringLiteral("mk193b/a") }, preferCache));
     EXPECT_EQ(lastOperation(), "FindOrvSerials");
     EXPECT_EQ(lastVariables(), (QJsonObject { { "orderNumbers", QJsonArray { "MK193B/A", "mk193b/a" } } }));
     ASSERT_TRUE(serials.data);
@@ -36,8 +36,8 @@ TEST_F(VelmorantConnectorTest, FourQueriesSendTheirVariablesAndDecodeRowsInOrder
     EXPECT_EQ(serials.data->orvSerials[0].cpuId, "812");
     EXPECT_EQ(serials.data->orvSerials[1].orderNumber, "mk193b/a");
 
-    const auto products
-        = test::await(connector->listOrvProductsByIdsQuery.execute({ QStringLiteral("812"), QStringLiteral("5526") }, preferCache));
+    const auto products = test::await(
+        connector->listOrvProductsByIdsQuery.execute({ QStringLiteral("812"), QStringLiteral("5526") }, preferCache));
     EXPECT_EQ(lastOperation(), "ListOrvProductsByIds");
     EXPECT_EQ(lastVariables(), (QJsonObject { { "productIds", QJsonArray { "812", "5526" } } }));
     ASSERT_TRUE(products.data);
@@ -50,7 +50,8 @@ TEST_F(VelmorantConnectorTest, FourQueriesSendTheirVariablesAndDecodeRowsInOrder
     EXPECT_EQ(model.year, "2021");
     EXPECT_EQ(products.data->orvProducts[2].buyPrice, 95.0);
 
-    const auto variations = test::await(connector->listOrvVariationsByProductQuery.execute(QStringLiteral("5526"), preferCache));
+    const auto variations
+        = test::await(connector->listOrvVariationsByProductQuery.execute(QStringLiteral("5526"), preferCache));
     EXPECT_EQ(lastOperation(), "ListOrvVariationsByProduct");
     EXPECT_EQ(lastVariables(), (QJsonObject { { "productId", "5526" } }));
     ASSERT_TRUE(variations.data);
@@ -58,7 +59,8 @@ TEST_F(VelmorantConnectorTest, FourQueriesSendTheirVariablesAndDecodeRowsInOrder
     EXPECT_EQ(variations.data->orvVariations[2].variationKey, 3);
     EXPECT_EQ(variations.data->orvVariations[2].optionId, "702");
 
-    const auto modifier = test::await(connector->getTradeInHashModifierQuery.execute(QStringLiteral("NO-SUCH"), preferCache));
+    const auto modifier
+        = test::await(connector->getTradeInHashModifierQuery.execute(QStringLiteral("NO-SUCH"), preferCache));
     EXPECT_EQ(lastOperation(), "GetTradeInHashModifier");
     EXPECT_EQ(lastVariables(), (QJsonObject { { "hash", "NO-SUCH" } }));
     ASSERT_TRUE(modifier.data);
@@ -77,7 +79,8 @@ TEST_F(VelmorantConnectorTest, EmptyListsAreSentAsEmptyArrays)
 TEST_F(VelmorantConnectorTest, AbsentDataIsAbsentAndUndecodableRowsFail)
 {
     service.enqueueReply(200, QJsonObject { { "data", QJsonValue::Null } });
-    const auto absent = test::await(connector->listOrvVariationsByProductQuery.execute(QStringLiteral("1"), preferCache));
+    const auto absent
+        = test::await(connector->listOrvVariationsByProductQuery.execute(QStringLiteral("1"), preferCache));
     EXPECT_FALSE(absent.data);
 
     service.enqueueReply(200, QJsonObject { { "data", QJsonObject {} } });
@@ -87,10 +90,10 @@ TEST_F(VelmorantConnectorTest, AbsentDataIsAbsentAndUndecodableRowsFail)
     service.enqueueReply(200,
         QJsonObject { { "data",
             QJsonObject { { "orvProducts",
-                QJsonArray { QJsonObject { { "productId", "1" }, { "buyPrice", 1 }, { "maxPrice", 2 },
-                    { "productType", "cpu" } } } } } } });
-    EXPECT_THROW(test::await(connector->listOrvProductsByIdsQuery.execute({ QStringLiteral("1") }, preferCache)),
-        DecodingError);
+                QJsonArray { QJsonObject {
+                    { "productId", "1" }, { "buyPrice", 1 }, { "maxPrice", 2 }, { "productType", "cpu" } } } } } } });
+    EXPECT_THROW(
+        test::await(connector->listOrvProductsByIdsQuery.execute({ QStringLiteral("1") }, preferCache)), DecodingError);
 }
 
 TEST(CatalogueRows, ProductRowWithNullOptionalsDecodesWithThemAbsent)

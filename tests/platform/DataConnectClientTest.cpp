@@ -1,5 +1,5 @@
-#include "core/AppAPIError.h"
 #include "platform/DataConnectClient.h"
+#include "core/AppAPIError.h"
 #include "support/Await.h"
 #include "support/FakeCatalogueService.h"
 
@@ -16,7 +16,10 @@ namespace {
 class FixedTokenProvider : public AttestationTokenProvider
 {
 public:
-    explicit FixedTokenProvider(QString token) : m_token(std::move(token)) { }
+    explicit FixedTokenProvider(QString token)
+        : m_token(std::move(token))
+    {
+    }
     QCoro::Task<QString> currentToken() override { co_return m_token; }
 
 private:
@@ -34,8 +37,8 @@ protected:
     DataConnectResult execute(const std::shared_ptr<DataConnectClient> &client, const QString &hash,
         DataConnectFetchPolicy policy = DataConnectFetchPolicy::preferCache)
     {
-        return test::await(client->executeQuery(
-            QStringLiteral("GetTradeInHashModifier"), QJsonObject { { "hash", hash } }, policy));
+        return test::await(
+            client->executeQuery(QStringLiteral("GetTradeInHashModifier"), QJsonObject { { "hash", hash } }, policy));
     }
 
     FakeCatalogueService service;
@@ -162,11 +165,12 @@ TEST_F(DataConnectClientTest, FetchPoliciesAndTheResultCache)
 TEST_F(DataConnectClientTest, EmulatorRedirectIsForLoopbackOnly)
 {
     auto client = std::make_shared<DataConnectClient>(DataConnectApp { QStringLiteral("p"), QString() },
-        DataConnectConnectorConfig { QStringLiteral("velmorant"), QStringLiteral("europe-west2"),
-            QStringLiteral("velmorant") },
+        DataConnectConnectorConfig {
+            QStringLiteral("velmorant"), QStringLiteral("europe-west2"), QStringLiteral("velmorant") },
         DataConnectSettings { QStringLiteral("catalogue.velmorant.example"), 443, true, 300.0 }, transport);
-    const QUrl hosted(QStringLiteral("https://catalogue.velmorant.example/v1/projects/p/locations/europe-west2/services/"
-                                     "velmorant/connectors/velmorant:executeQuery"));
+    const QUrl hosted(
+        QStringLiteral("https://catalogue.velmorant.example/v1/projects/p/locations/europe-west2/services/"
+                       "velmorant/connectors/velmorant:executeQuery"));
     EXPECT_EQ(client->executeQueryURL(), hosted);
 
     for (const char *host : { "example.com", "10.0.0.1", "127.0.0.1.example.com" }) {

@@ -1,5 +1,5 @@
-#include "core/AppAPIError.h"
 #include "platform/HttpTransport.h"
+#include "core/AppAPIError.h"
 #include "platform/NetworkError.h"
 #include "support/Await.h"
 

@@ -21,7 +21,8 @@ QByteArray FakeCatalogueService::Request::header(const QByteArray &name) const
 
 FakeCatalogueService::FakeCatalogueService(const QString &fixtureFile)
 {
-    QFile file(fixtureFile.isEmpty() ? QStringLiteral(VELMORANT_TEST_FIXTURES "/catalogue/catalogue.json") : fixtureFile);
+    QFile file(
+        fixtureFile.isEmpty() ? QStringLiteral(VELMORANT_TEST_FIXTURES "/catalogue/catalogue.json") : fixtureFile);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the fixture catalogue cannot be read");
     m_catalogue = QJsonDocument::fromJson(file.readAll()).object();
@@ -89,7 +90,8 @@ QJsonObject FakeCatalogueService::answer(const QString &operationName, const QJs
     QJsonObject data;
     if (operationName == QLatin1String("FindOrvSerials")) {
         data.insert("orvSerials",
-            rowsWhere(m_catalogue.value("orvSerials").toArray(), "orderNumber", texts(variables.value("orderNumbers"))));
+            rowsWhere(
+                m_catalogue.value("orvSerials").toArray(), "orderNumber", texts(variables.value("orderNumbers"))));
     } else if (operationName == QLatin1String("ListOrvProductsByIds")) {
         data.insert("orvProducts",
             rowsWhere(m_catalogue.value("orvProducts").toArray(), "productId", texts(variables.value("productIds"))));
@@ -99,7 +101,8 @@ QJsonObject FakeCatalogueService::answer(const QString &operationName, const QJs
                 { variables.value("productId").toString() }));
     } else if (operationName == QLatin1String("GetTradeInHashModifier")) {
         data.insert("tradeInHashModifiers",
-            rowsWhere(m_catalogue.value("tradeInHashModifiers").toArray(), "hash", { variables.value("hash").toString() }));
+            rowsWhere(
+                m_catalogue.value("tradeInHashModifiers").toArray(), "hash", { variables.value("hash").toString() }));
     } else {
         *status = 400;
         return { { "error", QJsonObject { { "message", "Unknown operation " + operationName } } } };

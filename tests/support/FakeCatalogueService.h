@@ -17,7 +17,6 @@ namespace velmorant::test {
 // requests with canned replies.
 class FakeCatalogueService : public QAbstractHttpServer
 {
-    Q_OBJECT
 public:
     struct Request
     {

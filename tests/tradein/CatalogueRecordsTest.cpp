@@ -1,5 +1,5 @@
-#include "core/DecodingError.h"
 #include "tradein/CatalogueRecords.h"
+#include "core/DecodingError.h"
 #include "tradein/SKURecords.h"
 
 #include <QJsonArray>
@@ -126,11 +126,14 @@ TEST(ComponentVariationRecord, IdentityAndOptionalKey)
     const ComponentVariationRecord variation { std::nullopt, "44", "5522" };
     EXPECT_EQ(variation.id(), "5522-44");
     EXPECT_FALSE(encodeJsonValue(variation).toObject().contains("key"));
-    EXPECT_EQ(decodeJsonValue<ComponentVariationRecord>(parse(R"({"key": null, "option_id": "44", "product_id": "5522"})")),
+    EXPECT_EQ(
+        decodeJsonValue<ComponentVariationRecord>(parse(R"({"key": null, "option_id": "44", "product_id": "5522"})")),
         variation);
-    EXPECT_EQ(decodeJsonValue<ComponentVariationRecord>(parse(R"({"key": 3, "option_id": "44", "product_id": "5522"})")).key,
+    EXPECT_EQ(
+        decodeJsonValue<ComponentVariationRecord>(parse(R"({"key": 3, "option_id": "44", "product_id": "5522"})")).key,
         3);
-    EXPECT_THROW(decodeJsonValue<ComponentVariationRecord>(parse(R"({"key": 1.5, "option_id": "44", "product_id": "5522"})")),
+    EXPECT_THROW(
+        decodeJsonValue<ComponentVariationRecord>(parse(R"({"key": 1.5, "option_id": "44", "product_id": "5522"})")),
         DecodingError);
     EXPECT_THROW(decodeJsonValue<ComponentVariationRecord>(parse(R"({"option_id": "44"})")), DecodingError);
 }

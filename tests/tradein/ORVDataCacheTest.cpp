@@ -1,6 +1,6 @@
+#include "tradein/ORVDataCache.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
-#include "tradein/ORVDataCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +83,7 @@ TEST(ORVDataCacheKeys, MultiIdentifierKey)
         { { "812", "", " 5526" }, "4:5526|3:812" },
         { { "5526 ", "\n812" }, "4:5526|3:812" },
         { { "812", "812" }, "3:812|3:812" },
-        { { "é1", "z" }, "3:é1|1:z" }, // lengths in UTF-8 bytes; sorted by code point
+        { { "é1", "z" }, "1:z|3:é1" }, // lengths in UTF-8 bytes; sorted by code point
         { { " ", "" }, "" },
         { {}, "" },
     };
@@ -116,7 +116,9 @@ TEST_F(ORVDataCacheTest, StoresAreLookedUpAndWrittenAsSecondsSince2001)
     EXPECT_EQ(file.value("modifiersByHash").toObject().value("MB-NONE").toObject().value("value"),
         QJsonValue(QJsonValue::Null));
     EXPECT_FALSE(file.contains("modifiers"));
-    struct stat info {};
+    struct stat info
+    {
+    };
     stat(QFile::encodeName(path()).constData(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -154,7 +156,8 @@ TEST_F(ORVDataCacheTest, UnreadableFileIsLoggedOncePerProcess)
     } cases[] = {
         { "truncated", R"({"version":1,"mappings":{"A":{"updatedAt":)" },
         { "missing map", R"({"version":1,"mappings":{},"components":{}})" },
-        { "bad record inside", R"({"version":1,"mappings":{},"components":{"3:812":{"updatedAt":1,"value":[{"product_id":"812"}]}},"variations":{}})" },
+        { "bad record inside",
+            R"({"version":1,"mappings":{},"components":{"3:812":{"updatedAt":1,"value":[{"product_id":"812"}]}},"variations":{}})" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,9 +175,9 @@ TEST_F(ORVDataCacheTest, WholeListModifiersEntrySurvivesTheNextStore)
 {
     const QJsonObject modifiers { { "updatedAt", 5.5 },
         { "value", QJsonArray { QJsonObject { { "hash", "MB-1" }, { "modifier", 0.8 } } } } };
-    writeFile(QJsonDocument(QJsonObject { { "version", 1 }, { "mappings", QJsonObject() },
-                                { "components", QJsonObject() }, { "variations", QJsonObject() },
-                                { "modifiers", modifiers } })
+    writeFile(
+        QJsonDocument(QJsonObject { { "version", 1 }, { "mappings", QJsonObject() }, { "components", QJsonObject() },
+                          { "variations", QJsonObject() }, { "modifiers", modifiers } })
             .toJson());
     ORVDataCache cache(path());
     await(cache.storeModifier(TradeInHashModifierRecord { "MB-2", Decimal::fromParts(45, -2) }, "MB-2", noon));
@@ -208,8 +211,8 @@ TEST_F(ORVDataCacheTest, FailedWriteIsLoggedAndTheEntryStillServes)
     ORVDataCache cache(path(QStringLiteral("blocked/orv-cache-v1.json")));
     await(cache.storeMappings(mappings, "MK193B/A", noon));
     EXPECT_EQ(log.count("Could not persist the ORV cache: "), 1);
-    EXPECT_EQ(await(cache.mappingsLookup("MK193B/A", noon, 300)),
-        ORVCacheLookup<std::vector<SKUIDMapping>>::fresh(mappings));
+    EXPECT_EQ(
+        await(cache.mappingsLookup("MK193B/A", noon, 300)), ORVCacheLookup<std::vector<SKUIDMapping>>::fresh(mappings));
 }
 
 TEST_F(ORVDataCacheTest, ConcurrentStoresKeepEachOther)

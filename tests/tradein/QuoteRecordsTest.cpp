@@ -1,5 +1,5 @@
-#include "core/DecodingError.h"
 #include "tradein/QuoteRecords.h"
+#include "core/DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,8 +13,8 @@ namespace {
 TradeInQuoteBreakdown sampleBreakdown()
 {
     return { "MB-A1B2C3", TradeInHashSchema::macBook, Decimal::fromParts(9, -1), Decimal::fromParts(42550, -2),
-        Decimal::fromParts(38295, -2), {}, Decimal::fromParts(38295, -2), Decimal::fromParts(42125, -2),
-        "Catalogue", "Firebase SQL Connect" };
+        Decimal::fromParts(38295, -2), {}, Decimal::fromParts(38295, -2), Decimal::fromParts(42125, -2), "Catalogue",
+        "Firebase SQL Connect" };
 }
 
 TEST(TradeInQuoteBreakdown, RoundTripsAndNeedsEveryKey)
@@ -60,7 +60,8 @@ TEST(TradeInQuoteError, DescriptionsPerCase)
         const char *description;
     };
     const Case cases[] = {
-        { TradeInQuoteError::incompleteAnswers("Body condition"), "A required pricing answer is missing: Body condition." },
+        { TradeInQuoteError::incompleteAnswers("Body condition"),
+            "A required pricing answer is missing: Body condition." },
         { TradeInQuoteError::unsupportedDevice("Mac Pro"), "No condition hash schema is configured for Mac Pro." },
         { TradeInQuoteError::missingHash("MB-1"), "No price modifier exists for condition hash MB-1." },
         { TradeInQuoteError::missingBasePrice(), "The full component price is unavailable." },
