@@ -1,6 +1,8 @@
 #include "tradein/FirebaseORVDataProvider.h"
 #include "support/Await.h"
+#include "support/FakeCatalogueService.h"
 #include "support/ManualClock.h"
+#include "tradein/FirebaseORVBackend.h"
 #include "tradein/FirebaseORVDataProviderError.h"
 #include "tradein/ORVDataCache.h"
 
@@ -233,6 +235,24 @@ TEST_F(FirebaseORVDataProviderTest, KeysAndQueryArguments)
     EXPECT_GE(storedAt("variations", "Ab12"), 0);
 
     EXPECT_EQ(provider.sourceName(), "Catalogue");
+}
+
+// Through the real client: the cache-only retry finds nothing and the first error stands.
+TEST_F(FirebaseORVDataProviderTest, MissingDataWithoutEntryFailsNamingTheQuery)
+{
+    test::FakeCatalogueService service;
+    FirebaseORVDataProvider live("Catalogue",
+        std::make_shared<FirebaseORVBackend>(service.makeConnector(std::make_shared<HttpTransport>())), cache,
+        preferCache, 300.0, clock);
+    service.enqueueReply(200, QJsonObject { { "data", QJsonValue::Null } });
+    try {
+        await(live.variationLookup("5526"));
+        ADD_FAILURE() << "no error";
+    } catch (const FirebaseORVDataProviderError &error) {
+        EXPECT_EQ(error.operation(), "ListOrvVariationsByProduct");
+    }
+    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(storedAt("variations", "5526"), -1);
 }
 
 TEST(FirebaseORVDataProviderDefaults, DefaultProviderSettings)
