@@ -5,6 +5,7 @@
 #include <QCoroDBus>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDesktopServices>
 #include <QFileInfo>
 
@@ -20,7 +21,9 @@ QCoro::Task<void> showItem(QString filePath)
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
     call << QStringList { QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) } << QString();
-    const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(call);
+    // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+    const QDBusMessage reply = co_await pending;
     if (reply.type() == QDBusMessage::ErrorMessage) {
         log.info(QStringLiteral("No file manager answered; opening the folder instead"));
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));

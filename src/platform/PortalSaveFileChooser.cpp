@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -141,7 +142,9 @@ QCoro::Task<std::optional<QString>> PortalSaveFileChooser::chooseSaveLocation(Sa
     QDBusMessage call = QDBusMessage::createMethodCall(
         portalService, portalPath, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("SaveFile"));
     call << QString() << request.title << options;
-    const QDBusMessage reply = co_await bus.asyncCall(call);
+    // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+    const QDBusPendingCall pending = bus.asyncCall(call);
+    const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         log.info(QStringLiteral("No save dialog is available: ") + reply.errorMessage());
         co_return std::nullopt;
@@ -154,8 +157,10 @@ QCoro::Task<std::optional<QString>> PortalSaveFileChooser::chooseSaveLocation(Sa
         path = handle;
         listen(bus, path, receiver.get());
     }
-    if (!receiver->received)
-        co_await qCoro(receiver.get(), &PortalResponse::answered);
+    if (!receiver->received) {
+        auto answered = qCoro(receiver.get(), &PortalResponse::answered);
+        co_await answered;
+    }
     const auto [response, results] = *receiver->received;
     if (response != 0)
         co_return std::nullopt;

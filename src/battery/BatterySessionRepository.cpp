@@ -1,0 +1,245 @@
+#include "battery/BatterySessionRepository.h"
+
+#include "battery/BatteryMonitorReport.h"
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("BatteryRepository");
+
+const CodingOptions fileCoding { DateForm::iso8601 };
+// Far above any history this application writes; a larger file is not ours.
+constexpr qint64 maxStateBytes = 64 * 1024 * 1024;
+
+// The layout written by earlier versions: finished checks only, with their own health keys.
+struct LegacyBatteryHealthReading
+{
+    Date capturedAt;
+    std::optional<int> healthPercent;
+    std::optional<int> rawMaximumCapacityMAh;
+    std::optional<int> designCapacityMAh;
+};
+
+struct LegacyBatteryCheckRecord
+{
+    Uuid id;
+    Date startedAt;
+    std::optional<Date> completedAt;
+    std::optional<Date> quotaConsumedAt;
+    Date phaseStartedAt;
+    LegacyBatteryHealthReading startingHealth;
+    std::optional<LegacyBatteryHealthReading> endingHealth;
+    std::vector<QString> interruptionNotes;
+};
+
+struct LegacyBatteryStoredState
+{
+    std::vector<LegacyBatteryCheckRecord> checkHistory;
+    std::optional<QUrl> lastMonitorReportURL;
+    std::optional<Date> lastMonitorCompletedAt;
+};
+
+// Read-only: the earlier layout is never written.
+[[maybe_unused]] void toJson(JsonWriter &, const LegacyBatteryHealthReading &) { }
+[[maybe_unused]] void toJson(JsonWriter &, const LegacyBatteryCheckRecord &) { }
+
+void fromJson(const JsonReader &in, LegacyBatteryHealthReading &out)
+{
+    out.capturedAt = in.required<Date>(u"capturedAt");
+    out.healthPercent = in.optional<int>(u"healthPercent");
+    out.rawMaximumCapacityMAh = in.optional<int>(u"rawMaximumCapacityMAh");
+    out.designCapacityMAh = in.optional<int>(u"designCapacityMAh");
+}
+
+void fromJson(const JsonReader &in, LegacyBatteryCheckRecord &out)
+{
+    out.id = in.required<Uuid>(u"id");
+    out.startedAt = in.required<Date>(u"startedAt");
+    out.completedAt = in.optional<Date>(u"completedAt");
+    out.quotaConsumedAt = in.optional<Date>(u"quotaConsumedAt");
+    out.phaseStartedAt = in.required<Date>(u"phaseStartedAt");
+    out.startingHealth = in.required<LegacyBatteryHealthReading>(u"startingHealth");
+    out.endingHealth = in.optional<LegacyBatteryHealthReading>(u"endingHealth");
+    out.interruptionNotes = in.required<std::vector<QString>>(u"interruptionNotes");
+}
+
+LegacyBatteryStoredState decodeLegacy(const QJsonValue &root)
+{
+    if (!root.isObject())
+        json::typeMismatch(QStringLiteral("a keyed object"), root, QString());
+    const QJsonObject object = root.toObject();
+    const JsonReader in(object, fileCoding);
+    LegacyBatteryStoredState state;
+    state.checkHistory = in.required<std::vector<LegacyBatteryCheckRecord>>(u"checkHistory");
+    state.lastMonitorReportURL = in.optional<QUrl>(u"lastMonitorReportURL");
+    state.lastMonitorCompletedAt = in.optional<Date>(u"lastMonitorCompletedAt");
+    return state;
+}
+
+BatteryHealthReading migrate(const LegacyBatteryHealthReading &legacy)
+{
+    return { legacy.capturedAt, legacy.healthPercent, legacy.rawMaximumCapacityMAh, legacy.designCapacityMAh,
+        std::nullopt };
+}
+
+BatteryStoredState migrateLegacyBatteryState(const LegacyBatteryStoredState &legacy)
+{
+    BatteryStoredState state = BatteryStoredState::empty();
+    for (const auto &old : legacy.checkHistory) {
+        if (!old.completedAt || !old.endingHealth)
+            continue;
+        BatteryCheckRecord record;
+        record.id = old.id;
+        record.createdAt = old.startedAt;
+        record.startedAt = old.startedAt;
+        record.completedAt = old.completedAt;
+        record.quotaConsumedAt = old.quotaConsumedAt;
+        record.phase = BatteryCheckPhase::complete;
+        record.phaseStartedAt = old.phaseStartedAt;
+        record.startingHealth = migrate(old.startingHealth);
+        record.endingHealth = migrate(*old.endingHealth);
+        record.interruptionNotes = old.interruptionNotes;
+        record.interruptionNotes.push_back(QStringLiteral("Migrated from the earlier guided-check format."));
+        state.checkHistory.push_back(std::move(record));
+    }
+    state.lastMonitorReportURL = legacy.lastMonitorReportURL;
+    state.lastMonitorCompletedAt = legacy.lastMonitorCompletedAt;
+    return state;
+}
+
+// Report locations come back from a file anyone with the user's rights could edit; only our own
+// reports may be opened, revealed or exported from them.
+void dropForeignReportLocations(BatteryStoredState &state, const QString &reportsFolder)
+{
+    for (std::optional<QUrl> *location : { &state.lastMonitorReportURL, &state.lastIncompleteMonitorReportURL }) {
+        if (*location && !BatterySessionRepository::isReportLocation(**location, reportsFolder)) {
+            log.info(QStringLiteral("Ignored a stored report location outside the reports folder: ")
+                + Log::priv((*location)->toString()));
+            location->reset();
+        }
+    }
+}
+
+} // namespace
+
+QString BatterySessionRepository::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+        + QLatin1String(AppPaths::bundleIdentifier) + QStringLiteral("/Battery");
+}
+
+BatterySessionRepository::BatterySessionRepository(QString directory, std::shared_ptr<Clock> clock, QTimeZone zone)
+    : m_statePath(QDir(directory).filePath(QStringLiteral("battery-state-v1.json")))
+    , m_reportsPath(QDir(directory).filePath(QStringLiteral("Reports")))
+    , m_clock(std::move(clock))
+    , m_zone(std::move(zone))
+    , m_worker(std::make_unique<SerialWorker>())
+{
+}
+
+BatterySessionRepository::~BatterySessionRepository() = default;
+
+QByteArray BatterySessionRepository::encodeState(const BatteryStoredState &state)
+{
+    // QJsonObject keeps its keys sorted, so every object is written in key order.
+    return encodeJson(state, fileCoding, QJsonDocument::Indented);
+}
+
+BatteryStoredState BatterySessionRepository::decodeState(const QByteArray &bytes)
+{
+    QJsonValue root;
+    try {
+        root = parseJson(bytes);
+    } catch (const DecodingError &) {
+        return BatteryStoredState::empty();
+    }
+    try {
+        BatteryStoredState state = decodeJsonValue<BatteryStoredState>(root, fileCoding);
+        if (state.version == 2)
+            return state;
+    } catch (const DecodingError &) {
+    }
+    try {
+        return migrateLegacyBatteryState(decodeLegacy(root));
+    } catch (const DecodingError &) {
+        return BatteryStoredState::empty();
+    }
+}
+
+QString BatterySessionRepository::reportFileName(const BatteryMonitorSession &session, Date now, const QTimeZone &zone)
+{
+    const QDateTime stamp = session.completedAt.value_or(now).toDateTime().toTimeZone(zone);
+    const QString suffix = session.phase == BatteryMonitorPhase::complete ? QString() : QStringLiteral("-Incomplete");
+    return QStringLiteral("Velmorant-Battery-Report-") + stamp.toString(QStringLiteral("yyyy-MM-dd-HHmm")) + suffix
+        + QStringLiteral(".txt");
+}
+
+bool BatterySessionRepository::isReportLocation(const QUrl &location, const QString &reportsFolder)
+{
+    static const QRegularExpression reportName(
+        QStringLiteral(R"(^Velmorant-Battery-Report-\d{4}-\d{2}-\d{2}-\d{4}(-Incomplete)?\.txt$)"));
+    if (!location.isLocalFile())
+        return false;
+    const QFileInfo file(location.toLocalFile());
+    return reportName.match(file.fileName()).hasMatch() && file.isFile()
+        && AppPaths::isInside(file.filePath(), reportsFolder);
+}
+
+QCoro::Task<BatteryStoredState> BatterySessionRepository::load()
+{
+    const QString statePath = m_statePath;
+    const QString reportsPath = m_reportsPath;
+    // Jobs are named first: g++ 12 mishandles temporaries inside a co_await expression.
+    auto job = [statePath, reportsPath] {
+        QByteArray bytes;
+        try {
+            bytes = AppPaths::readFile(statePath, maxStateBytes);
+        } catch (const Error &) {
+            log.info(QStringLiteral("No existing battery state was available to load"));
+            return BatteryStoredState::empty();
+        }
+        BatteryStoredState state = decodeState(bytes);
+        dropForeignReportLocations(state, reportsPath);
+        return state;
+    };
+    co_return co_await m_worker->run(std::move(job));
+}
+
+QCoro::Task<void> BatterySessionRepository::save(BatteryStoredState state)
+{
+    const QString statePath = m_statePath;
+    auto job = [statePath, state = std::move(state)] {
+        try {
+            AppPaths::ensureFolder(QFileInfo(statePath).path());
+            AppPaths::writeFileAtomically(statePath, encodeState(state));
+        } catch (const Error &error) {
+            log.error(QStringLiteral("Could not persist battery state: ") + error.localizedDescription());
+        }
+    };
+    co_await m_worker->run(std::move(job));
+}
+
+QCoro::Task<QUrl> BatterySessionRepository::exportReport(BatteryMonitorSession session, DeviceProfile profile)
+{
+    const QString reportsPath = m_reportsPath;
+    const QTimeZone zone = m_zone;
+    const Date now = m_clock->now();
+    auto job = [reportsPath, zone, now, session = std::move(session), profile = std::move(profile)] {
+        AppPaths::ensureFolder(reportsPath);
+        const QString path = QDir(reportsPath).filePath(reportFileName(session, now, zone));
+        AppPaths::writeFileAtomically(path, BatteryMonitorReport::text(session, profile, now, zone).toUtf8());
+        return QUrl::fromLocalFile(path);
+    };
+    co_return co_await m_worker->run(std::move(job));
+}
+
+} // namespace velmorant

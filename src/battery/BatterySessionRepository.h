@@ -1,0 +1,51 @@
+#pragma once
+
+#include "battery/BatterySessionPersisting.h"
+#include "core/Clock.h"
+#include "platform/SerialWorker.h"
+
+#include <QTimeZone>
+
+#include <memory>
+
+namespace velmorant {
+
+// The battery history in "battery-state-v1.json" (pretty printed, sorted keys, ISO-8601 dates,
+// replaced atomically) and monitor reports in "Reports", both in one folder. Files are read and
+// written on one worker thread, one operation at a time.
+class BatterySessionRepository : public BatterySessionPersisting
+{
+public:
+    // $XDG_DATA_HOME/com.pennavorthltd.Velmorant/Battery. Nothing is created.
+    static QString defaultDirectory();
+
+    // `clock` stamps reports of sessions that have no completion time; `zone` is the zone of the stamp.
+    explicit BatterySessionRepository(QString directory = defaultDirectory(),
+        std::shared_ptr<Clock> clock = SystemClock::shared(), QTimeZone zone = QTimeZone::systemTimeZone());
+    ~BatterySessionRepository() override;
+
+    QUrl stateURL() const { return QUrl::fromLocalFile(m_statePath); }
+    QUrl reportsDirectory() const { return QUrl::fromLocalFile(m_reportsPath); }
+
+    QCoro::Task<BatteryStoredState> load() override;
+    QCoro::Task<void> save(BatteryStoredState state) override;
+    QCoro::Task<QUrl> exportReport(BatteryMonitorSession session, DeviceProfile profile) override;
+
+    // The state file's bytes for a state.
+    static QByteArray encodeState(const BatteryStoredState &state);
+    // The current layout at version 2, else the earlier layout migrated, else the empty state.
+    static BatteryStoredState decodeState(const QByteArray &bytes);
+    // "Velmorant-Battery-Report-2026-03-01-0930.txt", with "-Incomplete" unless the session is complete.
+    static QString reportFileName(const BatteryMonitorSession &session, Date now, const QTimeZone &zone);
+    // Whether a stored report location may be used: a regular file in reportsFolder named like a report.
+    static bool isReportLocation(const QUrl &location, const QString &reportsFolder);
+
+private:
+    QString m_statePath;
+    QString m_reportsPath;
+    std::shared_ptr<Clock> m_clock;
+    QTimeZone m_zone;
+    std::unique_ptr<SerialWorker> m_worker;
+};
+
+} // namespace velmorant

@@ -1,0 +1,315 @@
+#include "battery/BatterySessionRepository.h"
+
+#include "support/Await.h"
+#include "support/ManualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmorant;
+using test::await;
+
+namespace {
+
+Date at(const char *text)
+{
+    return *iso8601::parse(QString::fromLatin1(text));
+}
+
+// Collects the repository's log lines, which are written on its worker thread.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    static QStringList lines()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (QByteArray(context.category) == "com.pennavorthltd.Velmorant.BatteryRepository") {
+            QMutexLocker lock(&s_mutex);
+            s_lines << QStringLiteral("%1 %2").arg(type == QtInfoMsg ? "info"
+                    : type == QtCriticalMsg                          ? "error"
+                                                                     : "other",
+                message);
+        }
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class BatteryRepository : public testing::Test
+{
+protected:
+    QString directory() const { return root.filePath("Velmorant/Battery"); }
+    QString statePath() const { return directory() + "/battery-state-v1.json"; }
+    QString reportsPath() const { return directory() + "/Reports"; }
+
+    BatteryMonitorSession session(BatteryMonitorPhase phase, std::optional<Date> completedAt) const
+    {
+        BatteryMonitorSession session;
+        session.id = Uuid::random();
+        session.createdAt = at("2026-03-01T08:00:00Z");
+        session.phase = phase;
+        session.completedAt = completedAt;
+        return session;
+    }
+
+    QTemporaryDir root;
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>(at("2026-03-01T09:30:40Z"));
+    BatterySessionRepository repository { directory(), clock, QTimeZone::utc() };
+};
+
+TEST_F(BatteryRepository, LocationsFollowTheDirectory)
+{
+    EXPECT_EQ(repository.stateURL().toLocalFile(), statePath());
+    EXPECT_EQ(repository.reportsDirectory().toLocalFile(), reportsPath());
+    EXPECT_TRUE(BatterySessionRepository::defaultDirectory().endsWith("/com.pennavorthltd.Velmorant/Battery"));
+    EXPECT_FALSE(QFileInfo::exists(directory())) << "nothing is created before the first save";
+}
+
+TEST_F(BatteryRepository, MissingFileLoadsEmptyAndLogsOncePerCall)
+{
+    LogCapture capture;
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(LogCapture::lines(), QStringList(2, "info No existing battery state was available to load"));
+}
+
+TEST_F(BatteryRepository, SaveWritesSortedPrettyIsoJsonAndLoadsItBack)
+{
+    BatteryStoredState state = BatteryStoredState::empty();
+    BatteryCheckRecord check;
+    check.id = Uuid::random();
+    check.createdAt = at("2026-03-01T08:00:00Z").addingSeconds(0.75);
+    check.phaseStartedAt = at("2026-03-01T08:00:00Z");
+    check.phase = BatteryCheckPhase::dischargingToTen;
+    check.deliveredMilestones = { "twenty", "early-power" };
+    state.activeCheck = check;
+    BatteryMonitorSession monitor = session(BatteryMonitorPhase::recording, std::nullopt);
+    monitor.samples = { { at("2026-03-01T08:01:00Z"), 99, 4100, false, 30.25 } };
+    state.activeMonitor = monitor;
+
+    await(repository.save(state));
+    const QByteArray bytes = readFile(statePath());
+    EXPECT_TRUE(bytes.contains("\n    \"activeCheck\": {")) << "pretty printed";
+    EXPECT_TRUE(bytes.contains("\"createdAt\": \"2026-03-01T08:00:00Z\"")) << "whole-second ISO-8601";
+    EXPECT_LT(bytes.indexOf("\"activeCheck\""), bytes.indexOf("\"activeMonitor\""));
+    EXPECT_LT(bytes.indexOf("\"activeMonitor\""), bytes.indexOf("\"checkHistory\""));
+    EXPECT_LT(bytes.indexOf("\"checkHistory\""), bytes.indexOf("\"version\": 2"));
+    EXPECT_EQ(QFileInfo(statePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    check.createdAt = at("2026-03-01T08:00:00Z"); // fractions are not kept
+    state.activeCheck = check;
+    EXPECT_EQ(await(repository.load()), state);
+}
+
+TEST_F(BatteryRepository, OtherVersionsAndDamagedFilesLoadEmptyOrMigrated)
+{
+    const QByteArray legacyCheck
+        = R"({"id": "0A8E2D5C-4C1B-4E44-9C7D-5D3B51F0A001", "startedAt": "2025-06-01T08:00:00Z",
+        "completedAt": "2025-06-02T10:00:00Z", "phaseStartedAt": "2025-06-02T09:00:00Z", "createdAt": "2025-06-01T08:00:00Z",
+        "phase": "complete", "startingHealth": {"capturedAt": "2025-06-01T08:00:00Z"},
+        "endingHealth": {"capturedAt": "2025-06-02T10:00:00Z"}, "interruptionNotes": [], "deliveredMilestones": []})";
+    const QByteArray currentOnlyCheck
+        = R"({"id": "0A8E2D5C-4C1B-4E44-9C7D-5D3B51F0A002", "createdAt": "2025-06-01T08:00:00Z",
+        "phase": "chargingToFull", "phaseStartedAt": "2025-06-01T08:00:00Z", "interruptionNotes": [], "deliveredMilestones": []})";
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        size_t expectedChecks;
+    };
+    const std::vector<Case> cases {
+        { "version 1 in the current layout", R"({"version": 1, "checkHistory": [)" + currentOnlyCheck + "]}", 0 },
+        { "version 3 in the current layout", R"({"version": 3, "checkHistory": []})", 0 },
+        { "version 3 whose checks read in the earlier layout",
+            R"({"version": 3, "checkHistory": [)" + legacyCheck + R"(], "activeCheck": )" + currentOnlyCheck + "}", 1 },
+        { "not JSON", "{\"version\": 2, ", 0 },
+        { "an array", "[]", 0 },
+        { "no check history", R"({"version": 2})", 0 },
+        { "unknown phase",
+            R"({"version": 2, "checkHistory": [)" + QByteArray(currentOnlyCheck).replace("chargingToFull", "resting")
+                + "]}",
+            0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(statePath(), c.file);
+        const BatteryStoredState state = await(repository.load());
+        EXPECT_EQ(state.version, 2);
+        EXPECT_EQ(state.checkHistory.size(), c.expectedChecks);
+        EXPECT_FALSE(state.activeCheck);
+        EXPECT_FALSE(state.activeMonitor);
+        EXPECT_EQ(readFile(statePath()), c.file) << "loading never rewrites the file";
+    }
+}
+
+TEST_F(BatteryRepository, LegacyFileIsMigrated)
+{
+    const QString reportPath = reportsPath() + "/Velmorant-Battery-Report-2025-09-01-1200.txt";
+    writeFile(reportPath, "report");
+    QFile fixture(VELMORANT_TEST_FIXTURES "/battery/legacy-battery-state.json");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeFile(statePath(), fixture.readAll().replace("@REPORTS@", reportsPath().toUtf8()));
+
+    const BatteryStoredState state = await(repository.load());
+    ASSERT_EQ(state.checkHistory.size(), 1u) << "checks without completion or ending health are dropped";
+    const BatteryCheckRecord &check = state.checkHistory.front();
+    EXPECT_EQ(check.id.toString(), "0A8E2D5C-4C1B-4E44-9C7D-5D3B51F0A001");
+    EXPECT_EQ(check.phase, BatteryCheckPhase::complete);
+    EXPECT_EQ(check.createdAt, at("2025-06-01T08:00:00Z"));
+    EXPECT_EQ(check.startedAt, at("2025-06-01T08:00:00Z"));
+    EXPECT_EQ(check.quotaConsumedAt, at("2025-06-01T08:00:05Z"));
+    EXPECT_EQ(check.phaseStartedAt, at("2025-06-02T09:00:00Z"));
+    EXPECT_FALSE(check.pausedFromPhase);
+    EXPECT_TRUE(check.deliveredMilestones.empty());
+    EXPECT_EQ(check.interruptionNotes,
+        (std::vector<QString> {
+            "Power was connected before the battery reached 10%.", "Migrated from the earlier guided-check format." }));
+    const BatteryHealthReading starting { at("2025-06-01T08:00:00Z"), 91, 4150, 4563, std::nullopt };
+    const BatteryHealthReading ending { at("2025-06-02T10:00:00Z"), 90, 4120, std::nullopt, std::nullopt };
+    EXPECT_EQ(check.startingHealth, starting);
+    EXPECT_EQ(check.endingHealth, ending);
+    EXPECT_EQ(state.lastMonitorReportURL, QUrl::fromLocalFile(reportPath));
+    EXPECT_EQ(state.lastMonitorCompletedAt, at("2025-09-01T12:00:00Z"));
+    EXPECT_FALSE(state.lastIncompleteMonitorReportURL);
+}
+
+TEST_F(BatteryRepository, StoredReportLocationsOutsideTheReportsFolderAreDropped)
+{
+    const QString name = "Velmorant-Battery-Report-2026-03-01-0930.txt";
+    writeFile(reportsPath() + "/" + name, "report");
+    writeFile(reportsPath() + "/notes.txt", "other");
+    writeFile(root.filePath("elsewhere/" + name), "outside");
+    QDir().mkpath(reportsPath() + "/Velmorant-Battery-Report-2026-03-01-0931.txt");
+    QFile::link(root.filePath("elsewhere/" + name), reportsPath() + "/Velmorant-Battery-Report-2026-03-01-0932.txt");
+
+    struct Case
+    {
+        const char *name;
+        QString url;
+        bool kept;
+    };
+    const std::vector<Case> cases {
+        { "our report", QUrl::fromLocalFile(reportsPath() + "/" + name).toString(), true },
+        { "a report that no longer exists",
+            QUrl::fromLocalFile(reportsPath() + "/Velmorant-Battery-Report-2026-03-01-0933-Incomplete.txt").toString(),
+            false },
+        { "another file in the folder", QUrl::fromLocalFile(reportsPath() + "/notes.txt").toString(), false },
+        { "a report name outside the folder", QUrl::fromLocalFile(root.filePath("elsewhere/" + name)).toString(),
+            false },
+        { "climbing out of the folder", "file://" + reportsPath() + "/../../../elsewhere/" + name, false },
+        { "a folder named like a report",
+            QUrl::fromLocalFile(reportsPath() + "/Velmorant-Battery-Report-2026-03-01-0931.txt").toString(), false },
+        { "a link leading outside",
+            QUrl::fromLocalFile(reportsPath() + "/Velmorant-Battery-Report-2026-03-01-0932.txt").toString(), false },
+        { "a web address", "https://example.com/" + name, false },
+        { "a program", "file:///usr/bin/sh", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = R"({"version": 2, "checkHistory": [], "lastMonitorReportURL": ")" + c.url.toUtf8()
+            + R"(", "lastIncompleteMonitorReportURL": ")" + c.url.toUtf8() + R"("})";
+        writeFile(statePath(), file);
+        const BatteryStoredState state = await(repository.load());
+        EXPECT_EQ(state.lastMonitorReportURL.has_value(), c.kept);
+        EXPECT_EQ(state.lastIncompleteMonitorReportURL.has_value(), c.kept);
+    }
+}
+
+TEST_F(BatteryRepository, FailedSaveIsLoggedNotThrown)
+{
+    writeFile(root.filePath("blocked"), "a file where a folder should be");
+    BatterySessionRepository blocked(root.filePath("blocked/Battery"), clock, QTimeZone::utc());
+    LogCapture capture;
+    await(blocked.save(BatteryStoredState::empty()));
+    ASSERT_EQ(LogCapture::lines().size(), 1);
+    EXPECT_TRUE(LogCapture::lines().front().startsWith("error Could not persist battery state: "));
+}
+
+TEST_F(BatteryRepository, ReportsAreNamedByCompletionAndKind)
+{
+    struct Case
+    {
+        BatteryMonitorPhase phase;
+        std::optional<Date> completedAt;
+        QString expectedName;
+    };
+    const std::vector<Case> cases {
+        { BatteryMonitorPhase::complete, at("2026-03-01T09:05:59Z"), "Velmorant-Battery-Report-2026-03-01-0905.txt" },
+        { BatteryMonitorPhase::cancelled, at("2026-03-01T23:59:00Z"),
+            "Velmorant-Battery-Report-2026-03-01-2359-Incomplete.txt" },
+        { BatteryMonitorPhase::failed, at("2026-03-01T00:00:00Z"),
+            "Velmorant-Battery-Report-2026-03-01-0000-Incomplete.txt" },
+        { BatteryMonitorPhase::recording, std::nullopt, "Velmorant-Battery-Report-2026-03-01-0930-Incomplete.txt" },
+    };
+    DeviceProfile profile;
+    profile.serialNumber = "C02SERIAL123";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expectedName.toStdString());
+        const QUrl report = await(repository.exportReport(session(c.phase, c.completedAt), profile));
+        EXPECT_EQ(report, QUrl::fromLocalFile(reportsPath() + "/" + c.expectedName));
+        const QByteArray text = readFile(report.toLocalFile());
+        EXPECT_TRUE(text.startsWith("Velmorant Battery Monitor Report\n"));
+        EXPECT_FALSE(text.contains("C02SERIAL123"));
+    }
+    // The stamp follows the zone the repository was given.
+    BatterySessionRepository london(directory(), clock, QTimeZone(3600));
+    EXPECT_EQ(await(london.exportReport(session(BatteryMonitorPhase::complete, at("2026-03-01T23:30:00Z")), profile))
+                  .fileName(),
+        "Velmorant-Battery-Report-2026-03-02-0030.txt");
+}
+
+TEST_F(BatteryRepository, SameMinuteReportReplacesTheFirst)
+{
+    auto first = session(BatteryMonitorPhase::failed, at("2026-03-01T09:00:10Z"));
+    auto second = session(BatteryMonitorPhase::failed, at("2026-03-01T09:00:50Z"));
+    const QUrl a = await(repository.exportReport(first, DeviceProfile {}));
+    const QUrl b = await(repository.exportReport(second, DeviceProfile {}));
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(readFile(b.toLocalFile()).contains(second.id.toString().toUtf8()));
+    EXPECT_EQ(QDir(reportsPath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(BatteryRepository, ReportFailureReachesTheCaller)
+{
+    writeFile(reportsPath(), "a file where the folder should be");
+    const auto error
+        = test::awaitError(repository.exportReport(session(BatteryMonitorPhase::complete, std::nullopt), {}));
+    ASSERT_TRUE(error);
+    EXPECT_THROW(std::rethrow_exception(error), Error);
+}
+
+} // namespace
