@@ -12,13 +12,17 @@ QCoro::Task<NotificationPreferenceState> statusOf(std::shared_ptr<NotificationCe
 
 QCoro::Task<bool> requestFrom(std::shared_ptr<NotificationCenter> center)
 {
-    co_return co_await center->requestAuthorization(NotificationAuthorizationOptions { .alert = true, .sound = true });
+    // Arguments and tasks are named before each co_await: g++ 12 mishandles temporaries inside one.
+    const NotificationAuthorizationOptions options { .alert = true, .sound = true };
+    QCoro::Task<bool> request = center->requestAuthorization(options);
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<void> sendThrough(std::shared_ptr<NotificationCenter> center, QString suffix, QString title, QString body)
 {
     try {
-        const NotificationPreferenceState state = co_await statusOf(center);
+        QCoro::Task<NotificationPreferenceState> status = statusOf(center);
+        const NotificationPreferenceState state = co_await std::move(status);
         if (state != NotificationPreferenceState::authorized && state != NotificationPreferenceState::provisional)
             co_return;
         NotificationRequest request {
@@ -27,7 +31,8 @@ QCoro::Task<void> sendThrough(std::shared_ptr<NotificationCenter> center, QStrin
                 QVariantMap { { BatteryNotificationService::openBatteryKey, true } } },
             TimeIntervalNotificationTrigger { 1, false },
         };
-        co_await center->add(std::move(request));
+        QCoro::Task<void> adding = center->add(std::move(request));
+        co_await std::move(adding);
     } catch (const std::exception &) {
         // A failed add is dropped: the milestone already counts as delivered.
     }

@@ -212,6 +212,8 @@ QVariantMap batteryDescription(const PowerSupply &battery, bool externalPower)
     }
     description.insert(
         key("Power Source State"), externalPower ? QStringLiteral("AC Power") : QStringLiteral("Battery Power"));
+    // A battery held at a charge limit says "Not charging": on mains, not charging, and full
+    // only when the limit is 100 %.
     description.insert(key("Is Charging"), status == QLatin1String("Charging"));
     if (status == QLatin1String("Full"))
         description.insert(key("Is Charged"), true);

@@ -68,11 +68,13 @@ NotificationAuthorizationStatus statusFromText(const QString &text)
     return NotificationAuthorizationStatus::notDetermined;
 }
 
-// Milliseconds from the moment a request is added until it first fires.
-qint64 firstDelayMs(const NotificationTrigger &trigger)
+// When a request added at nowMs first fires, in wall-clock milliseconds.
+qint64 firstFireAt(const NotificationTrigger &trigger, qint64 nowMs)
 {
     return std::visit(
-        [](const TimeIntervalNotificationTrigger &interval) { return std::llround(interval.interval * 1000.0); },
+        [&](const TimeIntervalNotificationTrigger &interval) {
+            return nowMs + std::llround(interval.interval * 1000.0);
+        },
         trigger);
 }
 
@@ -173,7 +175,7 @@ QCoro::Task<void> LiveNotificationCenter::add(NotificationRequest request)
 {
     validate(request);
     std::erase_if(m_pending, [&](const Pending &pending) { return pending.request.identifier == request.identifier; });
-    const qint64 fireAt = QDateTime::currentMSecsSinceEpoch() + firstDelayMs(request.trigger);
+    const qint64 fireAt = firstFireAt(request.trigger, QDateTime::currentMSecsSinceEpoch());
     m_pending.push_back({ std::move(request), fireAt });
     save();
     schedule();
@@ -237,7 +239,8 @@ QCoro::Task<void> LiveNotificationCenter::drainDeliveries()
     while (!m_deliveries.empty()) {
         NotificationRequest next = std::move(m_deliveries.front());
         m_deliveries.pop_front();
-        co_await show(std::move(next));
+        QCoro::Task<void> showing = show(std::move(next));
+        co_await std::move(showing);
         if (!self)
             co_return;
     }

@@ -1,4 +1,5 @@
 #include "battery/BatteryPowerService.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -180,10 +181,9 @@ TEST(BatteryPowerService, PowerStateEstimatesAndCondition)
 
 std::optional<BatterySnapshot> fixtureSnapshot(const char *tree)
 {
-    const auto supplies = readPowerSupplies(QStringLiteral(VELMORANT_TEST_FIXTURES "/power_supply/") + tree);
-    if (!supplies)
-        return std::nullopt;
-    return BatteryPowerService::snapshot(BatteryPowerService::informationFromPowerSupplies(*supplies), now);
+    BatteryPowerService service(
+        std::make_shared<test::ManualClock>(now), QStringLiteral(VELMORANT_TEST_FIXTURES "/power_supply/") + tree);
+    return service.currentSnapshot();
 }
 
 TEST(BatteryPowerService, ReadsPowerSupplyTrees)

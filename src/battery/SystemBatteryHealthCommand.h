@@ -1,0 +1,56 @@
+#pragma once
+
+#include "battery/PowerSupply.h"
+#include "battery/SystemBatteryHealthReportLoading.h"
+#include "core/Clock.h"
+#include "platform/Error.h"
+#include "platform/SerialWorker.h"
+
+#include <memory>
+
+namespace velmorant {
+
+// Loads the battery health report from the kernel's power_supply folder. The files are read on a
+// worker thread, raced against a time-out, since a battery driver can stall a read. A read still
+// running is joined rather than queued again, so a stuck driver holds one worker job at most.
+class SystemBatteryHealthCommand : public SystemBatteryHealthReportLoading
+{
+public:
+    static constexpr double defaultTimeout = 5;
+
+    class CommandError : public Error
+    {
+    public:
+        enum class Kind { timedOut };
+        explicit CommandError(Kind kind);
+        Kind kind() const { return m_kind; }
+
+    private:
+        Kind m_kind;
+    };
+
+    explicit SystemBatteryHealthCommand(std::shared_ptr<Clock> clock,
+        QString powerSupplyFolder = QString::fromLatin1(powerSupplyClassFolder), double timeout = defaultTimeout,
+        std::shared_ptr<SerialWorker> worker = {});
+
+    // Throws CommandError (timedOut) after the time-out and CancelledError when the token fires.
+    QCoro::Task<QByteArray> loadReport(CancellationToken token) override;
+
+    double timeout() const { return m_timeout; }
+
+    // The report of the computer's battery: the kernel's health word as the condition, full over
+    // design capacity as the maximum capacity, the cycle count. No battery gives an empty list.
+    // Blocks on the files.
+    static QByteArray readReport(const QString &powerSupplyFolder);
+
+    struct Read;
+
+private:
+    std::shared_ptr<Clock> m_clock;
+    QString m_powerSupplyFolder;
+    double m_timeout;
+    std::shared_ptr<SerialWorker> m_worker;
+    std::shared_ptr<Read> m_read; // the latest read, finished or not
+};
+
+} // namespace velmorant
