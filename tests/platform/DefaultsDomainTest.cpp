@@ -74,10 +74,11 @@ TEST_F(DefaultsDomainTest, WritesReachTheFileAndAreOwnerOnly)
 TEST_F(DefaultsDomainTest, BytesRoundTripAndOtherValuesAreNotData)
 {
     const DefaultsDomain domain = DefaultsDomain::standard();
+    static const char withNul[] = "nul\0inside\n\r\t\"\\";
     const QByteArray samples[] = {
         "{\"lastKnownEmail\":\"a@b.example\",\"x\":[1,2.5,null]}",
         QByteArray(),
-        QByteArray("nul\0inside\n\r\t\"\\", 17),
+        QByteArray(withNul, sizeof withNul - 1),
         "@ByteArray(not really)",
         "caf\xc3\xa9 \xe2\x82\xac",
         QByteArray(70000, 'a'),
