@@ -2,6 +2,7 @@
 
 #include "core/StringArray.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
