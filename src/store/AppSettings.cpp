@@ -30,8 +30,11 @@ void toJson(JsonWriter &out, const AppSettings &value)
     out.set(u"lastCoverage", value.lastCoverage);
     out.set(u"lastOrderDetails", value.lastOrderDetails);
     out.set(u"lastServicePlanEligible", value.lastServicePlanEligible);
+    out.set(u"lastTradeInEstimate", value.lastTradeInEstimate);
     out.set(u"coverageHistory", value.coverageHistory);
     out.set(u"completedTradeInPreparationItems", value.completedTradeInPreparationItems);
+    out.set(u"sellOnboardingDraft", value.sellOnboardingDraft);
+    out.set(u"lastCompletedTradeInIntake", value.lastCompletedTradeInIntake);
     out.set(u"instantQuoteInstallationID", value.instantQuoteInstallationID);
     out.set(u"pendingInstantQuoteEvents", value.pendingInstantQuoteEvents);
     out.set(u"rejectedInstantQuoteEvents", value.rejectedInstantQuoteEvents);
@@ -60,6 +63,7 @@ void fromJson(const JsonReader &in, AppSettings &out)
     out.lastCoverage = in.optional<CoverageRecord>(u"lastCoverage");
     out.lastOrderDetails = in.optional<OrderDetails>(u"lastOrderDetails");
     out.lastServicePlanEligible = in.optional<bool>(u"lastServicePlanEligible").value_or(false);
+    out.lastTradeInEstimate = in.optional<TradeInEstimate>(u"lastTradeInEstimate");
     if (auto history = in.optional<std::vector<CoverageRecord>>(u"coverageHistory"))
         out.coverageHistory = std::move(*history);
     else if (out.lastCoverage)
@@ -69,6 +73,8 @@ void fromJson(const JsonReader &in, AppSettings &out)
     out.completedTradeInPreparationItems
         = in.optional<std::set<TradeInPreparationItem>>(u"completedTradeInPreparationItems")
               .value_or(std::set<TradeInPreparationItem> {});
+    out.sellOnboardingDraft = in.optional<SellOnboardingDraft>(u"sellOnboardingDraft");
+    out.lastCompletedTradeInIntake = in.optional<CompletedTradeInIntake>(u"lastCompletedTradeInIntake");
     if (auto id = in.optional<Uuid>(u"instantQuoteInstallationID"))
         out.instantQuoteInstallationID = *id;
     else

@@ -6,7 +6,10 @@
 #include "core/Uuid.h"
 #include "service/CoverageRecord.h"
 #include "service/OrderDetails.h"
+#include "tradein/CompletedTradeInIntake.h"
 #include "tradein/InstantQuoteEvent.h"
+#include "tradein/SellOnboardingDraft.h"
+#include "tradein/TradeInEstimate.h"
 #include "tradein/TradeInPreparationItem.h"
 
 #include <QString>
@@ -38,8 +41,11 @@ struct AppSettings
     std::optional<CoverageRecord> lastCoverage;
     std::optional<OrderDetails> lastOrderDetails;
     bool lastServicePlanEligible = false;
+    std::optional<TradeInEstimate> lastTradeInEstimate;
     std::vector<CoverageRecord> coverageHistory;
     std::set<TradeInPreparationItem> completedTradeInPreparationItems;
+    std::optional<SellOnboardingDraft> sellOnboardingDraft;
+    std::optional<CompletedTradeInIntake> lastCompletedTradeInIntake;
     Uuid instantQuoteInstallationID;
     std::vector<InstantQuoteEvent> pendingInstantQuoteEvents;
     std::vector<InstantQuoteEvent> rejectedInstantQuoteEvents;

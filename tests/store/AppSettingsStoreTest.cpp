@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,119 @@ CoverageRecord coverage(double checkedAt = 762000000.5)
     return record;
 }
 
+Decimal pounds(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+InstantQuoteEvent quoteEvent()
+{
+    QFile file(QStringLiteral(VELMORANT_TEST_FIXTURES "/tradein/instant-quote-event-settings.json"));
+    file.open(QIODevice::ReadOnly);
+    return decodeJson<InstantQuoteEvent>(file.readAll());
+}
+
+TradeInSpecificationSnapshot snapshot()
+{
+    TradeInSpecificationSnapshot value;
+    value.capturedAt = Date { 761990000 };
+    value.sourceName = QStringLiteral("Catalogue");
+    value.serialNumber = QStringLiteral("C02XY1234567");
+    value.modelIdentifier = QStringLiteral("MacBookPro18,3");
+    value.modelNumber = QStringLiteral("MKGR3B/A");
+    ComponentCatalogRecord model;
+    model.buyPrice = pounds("410.5");
+    model.maxPrice = pounds("900");
+    model.productID = QStringLiteral("5526");
+    model.productName = QStringLiteral("Laptop 14-inch 2021");
+    model.productType = QStringLiteral("Laptop");
+    model.orvDeductPower = pounds("25");
+    model.year = QStringLiteral("2021");
+    value.modelRecord = model;
+    value.identifiers = SKUIdentifierSet { "5526", "801", "912", "803", "840", "870" };
+    value.groups = { LockedSpecificationGroup { SpecificationComponentKind::memory,
+        { LockedSpecificationOption { "803", "16GB", QStringLiteral("Memory"), std::nullopt, true, false },
+            LockedSpecificationOption { "804", "32GB", std::nullopt, std::nullopt, false, true } } } };
+    value.inconsistencies = { QStringLiteral("Storage differs from the order") };
+    return value;
+}
+
+TradeInIntakeAnswers answers()
+{
+    TradeInIntakeAnswers value;
+    value.bodyCondition = TradeInConditionGrade::good;
+    value.screenCondition = TradeInConditionGrade::excellent;
+    value.batteryCondition = AutomaticBatteryGrade::good;
+    value.systemFunctions = true;
+    value.keyboardWorks = false;
+    value.britishKeyboard = true;
+    return value;
+}
+
+TradeInQuoteBreakdown breakdown()
+{
+    TradeInQuoteBreakdown value;
+    value.hash = QStringLiteral("BAAYYYN");
+    value.modifier = pounds("0.95");
+    value.basePrice = pounds("410.5");
+    value.adjustedPrice = pounds("389.98");
+    value.deductions = { TradeInFixedDeduction { TradeInFixedDeductionKind::power, pounds("25") } };
+    value.cashPrice = pounds("364.98");
+    value.storeCreditPrice = pounds("401.48");
+    value.priceSource = QStringLiteral("Catalogue");
+    value.modifierSource = QStringLiteral("Catalogue");
+    return value;
+}
+
+// A record in which every optional part, nested ones included, is present.
+AppSettings everyRecordPresent()
+{
+    AppSettings settings = AppSettings::defaultRecord();
+    settings.schemaVersion = 14;
+    settings.launchAtLoginEnabled = settings.notificationsEnabled = settings.notificationMarketingEnabled = true;
+    settings.adminPanelVisible = settings.notificationTransactionalEnabled = false;
+    settings.analyticsEnabled = settings.adsMeasurementEnabled = true;
+    settings.analyticsConsentRecord = AnalyticsConsentRecord { true, true, Date { 761000000.125 },
+        AnalyticsConsentRecord::Source::onboarding, QStringLiteral("2025-01") };
+    settings.hasCompletedOnboarding = settings.orvantaModeEnabled = true;
+    settings.lastKnownEmail = QStringLiteral("owner@example.com");
+    settings.lastPostCode = QStringLiteral("SW1A 1AA");
+    settings.lastCoverage = coverage();
+
+    OrderDetails order;
+    order.orderNumber = QStringLiteral("100234");
+    order.orderDate = QStringLiteral("2025-03-01");
+    order.total = pounds("1234.5");
+    order.itemQuantity = 1;
+    order.canRequestRMA = order.canCancel = true;
+    order.trackingURL = QUrl(QStringLiteral("https://tracking.example/parcel?id=ABC%2F1"));
+    order.billing.name = QStringLiteral("A. Owner");
+    order.delivery.postCode = QStringLiteral("SW1A 1AA");
+    OrderItem item;
+    item.name = QStringLiteral("Laptop 14-inch");
+    item.priceIncTax = pounds("1234.5");
+    item.quantity = 1;
+    order.items = { item };
+    order.checkedAt = Date { 762000100 };
+    settings.lastOrderDetails = order;
+
+    settings.lastServicePlanEligible = true;
+    settings.lastTradeInEstimate = TradeInEstimate { QStringLiteral("£364.98"), pounds("364.98"),
+        QStringLiteral("Catalogue"), Date { 762000200.75 }, true, { QStringLiteral("870") }, breakdown() };
+    settings.coverageHistory = { coverage(700000000), coverage() };
+    settings.completedTradeInPreparationItems = { TradeInPreparationItem::backUpMac, TradeInPreparationItem::eraseMac };
+    settings.sellOnboardingDraft = SellOnboardingDraft { SellOnboardingStep::battery, SellOnboardingStep::functionality,
+        snapshot(), answers(), SellOnboardingEntryPoint::editQuote, true, Date { 761990000 }, Date { 761990500 } };
+    settings.lastCompletedTradeInIntake = CompletedTradeInIntake { snapshot(), answers(), Date { 761990000 },
+        Date { 761999000 }, breakdown(), QStringLiteral("none") };
+    settings.instantQuoteInstallationID = Uuid::random();
+    settings.pendingInstantQuoteEvents = { quoteEvent() };
+    settings.rejectedInstantQuoteEvents = { quoteEvent(), quoteEvent() };
+    settings.rejectedInstantQuoteEvents[1].id = Uuid::random();
+    settings.batteryPreferences = { true, 42 };
+    return settings;
+}
+
 TEST_F(AppSettingsStoreTest, NothingStoredGivesTheSharedDefaultAndWritesNothing)
 {
     EXPECT_EQ(store.key(), "Velmorant.AppSettings");
@@ -102,6 +216,22 @@ TEST_F(AppSettingsStoreTest, PersistedRecordIsOneJsonValueAndLoadsUnchanged)
     settings.coverageHistory.clear();
     persistSettings(store, settings);
     EXPECT_EQ(store.load(), settings);
+}
+
+TEST_F(AppSettingsStoreTest, RecordWithEveryNestedRecordRoundTripsUnchanged)
+{
+    const AppSettings settings = everyRecordPresent();
+    persistSettings(store, settings);
+
+    const QJsonObject stored = QJsonDocument::fromJson(*domain.data(store.key())).object();
+    EXPECT_EQ(stored.size(), 25);
+    // Nested dates are seconds since 2001, like the record's own.
+    EXPECT_EQ(stored.value(u"sellOnboardingDraft").toObject().value(u"updatedAt"), 761990500);
+    EXPECT_EQ(stored.value(u"lastTradeInEstimate").toObject().value(u"checkedAt"), 762000200.75);
+    EXPECT_TRUE(stored.value(u"pendingInstantQuoteEvents").toArray().at(0).toObject().value(u"occurred_at").isDouble());
+
+    EXPECT_EQ(AppSettingsStore(DefaultsDomain::standard()).load(), settings);
+    EXPECT_TRUE(keysBesidesTheRecord().isEmpty());
 }
 
 TEST_F(AppSettingsStoreTest, UnreadableValueSurvivesUnderTheBackupKey)

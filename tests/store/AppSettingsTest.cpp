@@ -53,7 +53,8 @@ TEST(AppSettings, DefaultRecordIsSharedWithinARun)
              record.orvantaModeEnabled, record.lastServicePlanEligible })
         EXPECT_FALSE(flag);
     EXPECT_TRUE(record.lastKnownEmail.isEmpty() && record.lastPostCode.isEmpty());
-    EXPECT_FALSE(record.analyticsConsentRecord || record.lastCoverage || record.lastOrderDetails);
+    EXPECT_FALSE(record.analyticsConsentRecord || record.lastCoverage || record.lastOrderDetails
+        || record.lastTradeInEstimate || record.sellOnboardingDraft || record.lastCompletedTradeInIntake);
     EXPECT_TRUE(record.coverageHistory.empty() && record.completedTradeInPreparationItems.empty());
     EXPECT_TRUE(record.pendingInstantQuoteEvents.empty() && record.rejectedInstantQuoteEvents.empty());
     EXPECT_FALSE(record.instantQuoteInstallationID.isNull());
@@ -114,6 +115,8 @@ TEST(AppSettings, MissingAndNullKeysTakeFixedValues)
                 s.instantQuoteInstallationID = *Uuid::fromString(u"A1B2C3D4-0000-4000-8000-00000000000F");
             } },
         { R"({"pendingInstantQuoteEvents":null,"rejectedInstantQuoteEvents":[]})", [](AppSettings &) {} },
+        { R"({"lastTradeInEstimate":null,"sellOnboardingDraft":null,"lastCompletedTradeInIntake":null})",
+            [](AppSettings &) {} },
         { R"({"batteryPreferences":null})", [](AppSettings &) {} },
         { R"({"batteryPreferences":{}})", [](AppSettings &) {} },
         { R"({"batteryPreferences":{"temperatureAlertsEnabled":true,"temperatureAlertThresholdCelsius":50}})",
@@ -180,6 +183,9 @@ TEST(AppSettings, AWrongTypeOrAFailingNestedRecordFailsTheWholeRecord)
         R"({"pendingInstantQuoteEvents":[{}]})",
         R"({"rejectedInstantQuoteEvents":{}})",
         R"({"batteryPreferences":[]})",
+        R"({"lastTradeInEstimate":{"displayValue":"£390.00"}})",
+        R"({"sellOnboardingDraft":{}})",
+        R"({"lastCompletedTradeInIntake":{}})",
         R"({"analyticsConsentRecord":{"analyticsEnabled":true,"adsMeasurementEnabled":false,"updatedAt":1,
             "source":"email","noticeVersion":"2025-01"}})",
         R"({"analyticsConsentRecord":{"analyticsEnabled":true,"adsMeasurementEnabled":false,"updatedAt":1,
