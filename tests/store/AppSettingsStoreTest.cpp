@@ -77,8 +77,8 @@ TradeInSpecificationSnapshot snapshot()
     value.capturedAt = Date { 761990000 };
     value.sourceName = QStringLiteral("Catalogue");
     value.serialNumber = QStringLiteral("C02XY1234567");
-    value.modelIdentifier = QStringLiteral("MacBookPro18,3");
-    value.modelNumber = QStringLiteral("MKGR3B/A");
+    value.modelIdentifier = QStringLiteral("Notebook18,3");
+    value.modelNumber = QStringLiteral("ZX123B/A");
     ComponentCatalogRecord model;
     model.buyPrice = pounds("410.5");
     model.maxPrice = pounds("900");
