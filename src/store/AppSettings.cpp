@@ -2,7 +2,7 @@
 
 namespace velmorant {
 
-const AppSettings &AppSettings::defaultRecord()
+const AppSettings &AppSettings::defaultValue()
 {
     static const AppSettings record = [] {
         AppSettings value;

@@ -53,7 +53,7 @@ struct AppSettings
 
     // The default record, made once per process: every copy carries the same installation
     // identifier, drawn at random on first use.
-    static const AppSettings &defaultRecord();
+    static const AppSettings &defaultValue();
 
     bool operator==(const AppSettings &) const = default;
 };

@@ -59,10 +59,10 @@ AppSettings AppSettingsStore::load() const
 {
     const QVariant stored = m_defaults.value(m_key);
     if (!stored.isValid())
-        return AppSettings::defaultRecord();
+        return AppSettings::defaultValue();
     if (stored.typeId() != QMetaType::QByteArray) {
         keepUnreadable(stored, QStringLiteral("the stored value is not data"));
-        return AppSettings::defaultRecord();
+        return AppSettings::defaultValue();
     }
     try {
         return decodeJson<AppSettings>(stored.toByteArray());
@@ -72,7 +72,7 @@ AppSettings AppSettingsStore::load() const
     } catch (const std::exception &error) {
         keepUnreadable(stored, QStringLiteral("decoding failed: %1").arg(Log::priv(QString::fromUtf8(error.what()))));
     }
-    return AppSettings::defaultRecord();
+    return AppSettings::defaultValue();
 }
 
 void AppSettingsStore::keepUnreadable(const QVariant &stored, const QString &reason) const

@@ -126,7 +126,7 @@ TradeInQuoteBreakdown breakdown()
 // A record in which every optional part, nested ones included, is present.
 AppSettings everyRecordPresent()
 {
-    AppSettings settings = AppSettings::defaultRecord();
+    AppSettings settings = AppSettings::defaultValue();
     settings.schemaVersion = 14;
     settings.launchAtLoginEnabled = settings.notificationsEnabled = settings.notificationMarketingEnabled = true;
     settings.adminPanelVisible = settings.notificationTransactionalEnabled = false;
@@ -177,7 +177,7 @@ TEST_F(AppSettingsStoreTest, NothingStoredGivesTheSharedDefaultAndWritesNothing)
     EXPECT_EQ(store.key(), "Velmorant.AppSettings");
     const AppSettings first = store.load();
     const AppSettings second = store.load();
-    EXPECT_EQ(first, AppSettings::defaultRecord());
+    EXPECT_EQ(first, AppSettings::defaultValue());
     EXPECT_EQ(first.instantQuoteInstallationID, second.instantQuoteInstallationID);
     EXPECT_TRUE(domain.keys().isEmpty());
 }
@@ -187,17 +187,17 @@ TEST_F(AppSettingsStoreTest, StoredEmptyObjectReadsAsSetUpWithItsOwnIdentifier)
     domain.setData(store.key(), "{}");
     AppSettings loaded = store.load();
     EXPECT_TRUE(loaded.hasCompletedOnboarding);
-    EXPECT_NE(loaded.instantQuoteInstallationID, AppSettings::defaultRecord().instantQuoteInstallationID);
+    EXPECT_NE(loaded.instantQuoteInstallationID, AppSettings::defaultValue().instantQuoteInstallationID);
 
     loaded.hasCompletedOnboarding = false;
-    loaded.instantQuoteInstallationID = AppSettings::defaultRecord().instantQuoteInstallationID;
-    EXPECT_EQ(loaded, AppSettings::defaultRecord());
+    loaded.instantQuoteInstallationID = AppSettings::defaultValue().instantQuoteInstallationID;
+    EXPECT_EQ(loaded, AppSettings::defaultValue());
     EXPECT_TRUE(keysBesidesTheRecord().isEmpty());
 }
 
 TEST_F(AppSettingsStoreTest, PersistedRecordIsOneJsonValueAndLoadsUnchanged)
 {
-    AppSettings settings = AppSettings::defaultRecord();
+    AppSettings settings = AppSettings::defaultValue();
     settings.schemaVersion = 14;
     settings.hasCompletedOnboarding = true;
     settings.lastKnownEmail = QStringLiteral("owner@example.com");
@@ -210,7 +210,7 @@ TEST_F(AppSettingsStoreTest, PersistedRecordIsOneJsonValueAndLoadsUnchanged)
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(QJsonDocument::fromJson(*bytes).isObject());
     EXPECT_EQ(store.load(), settings);
-    EXPECT_EQ(AppSettingsStore(DefaultsDomain::uiTestsSuite()).load(), AppSettings::defaultRecord());
+    EXPECT_EQ(AppSettingsStore(DefaultsDomain::uiTestsSuite()).load(), AppSettings::defaultValue());
 
     // A later save replaces the value.
     settings.coverageHistory.clear();
@@ -252,14 +252,14 @@ TEST_F(AppSettingsStoreTest, UnreadableValueSurvivesUnderTheBackupKey)
         capturedMessages.clear();
         domain.setValue(store.key(), stored);
 
-        EXPECT_EQ(store.load(), AppSettings::defaultRecord());
+        EXPECT_EQ(store.load(), AppSettings::defaultValue());
         EXPECT_EQ(domain.value(u"Velmorant.AppSettings.unreadable"), stored);
         EXPECT_EQ(domain.value(store.key()), stored);
         EXPECT_EQ(capturedMessages.filter("Velmorant.AppSettings.unreadable").size(), 1);
         EXPECT_TRUE(capturedMessages.filter("owner@example.com").isEmpty());
 
-        persistSettings(store, AppSettings::defaultRecord());
-        EXPECT_EQ(store.load(), AppSettings::defaultRecord());
+        persistSettings(store, AppSettings::defaultValue());
+        EXPECT_EQ(store.load(), AppSettings::defaultValue());
         EXPECT_EQ(domain.value(u"Velmorant.AppSettings.unreadable"), stored);
     }
 }
@@ -287,7 +287,7 @@ TEST_F(AppSettingsStoreTest, LaterBackupsAreNumberedAndRepeatsAreNotKeptTwice)
 
 TEST_F(AppSettingsStoreTest, RecordThatCannotBeEncodedLeavesTheStoredValue)
 {
-    AppSettings settings = AppSettings::defaultRecord();
+    AppSettings settings = AppSettings::defaultValue();
     settings.lastCoverage = coverage();
     persistSettings(store, settings);
     const auto before = domain.data(store.key());
@@ -310,9 +310,9 @@ TEST_F(AppSettingsStoreTest, UnwritableDomainIsLoggedNotThrown)
     ASSERT_TRUE(QFileInfo(blocker).isFile());
     const AppSettingsStore blocked { DefaultsDomain(blocker + "/defaults.ini") };
 
-    EXPECT_NO_THROW(persistSettings(blocked, AppSettings::defaultRecord()));
+    EXPECT_NO_THROW(persistSettings(blocked, AppSettings::defaultValue()));
     EXPECT_FALSE(capturedMessages.filter("Could not save the settings").isEmpty());
-    EXPECT_EQ(blocked.load(), AppSettings::defaultRecord());
+    EXPECT_EQ(blocked.load(), AppSettings::defaultValue());
 }
 
 } // namespace

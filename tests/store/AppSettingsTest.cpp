@@ -36,7 +36,7 @@ AppSettings decode(const char *json)
 // What an empty stored object reads as, with the pinned identifier.
 AppSettings emptyObjectRecord()
 {
-    AppSettings record = AppSettings::defaultRecord();
+    AppSettings record = AppSettings::defaultValue();
     record.hasCompletedOnboarding = true;
     record.instantQuoteInstallationID = installationID;
     return record;
@@ -44,7 +44,7 @@ AppSettings emptyObjectRecord()
 
 TEST(AppSettings, DefaultRecordIsSharedWithinARun)
 {
-    const AppSettings &record = AppSettings::defaultRecord();
+    const AppSettings &record = AppSettings::defaultValue();
     EXPECT_EQ(record.schemaVersion, 13);
     EXPECT_TRUE(record.adminPanelVisible);
     EXPECT_TRUE(record.notificationTransactionalEnabled);
@@ -60,8 +60,8 @@ TEST(AppSettings, DefaultRecordIsSharedWithinARun)
     EXPECT_FALSE(record.instantQuoteInstallationID.isNull());
     EXPECT_EQ(record.batteryPreferences, (BatteryPreferences { false, 35 }));
 
-    EXPECT_EQ(AppSettings::defaultRecord().instantQuoteInstallationID, record.instantQuoteInstallationID);
-    EXPECT_EQ(&AppSettings::defaultRecord(), &record);
+    EXPECT_EQ(AppSettings::defaultValue().instantQuoteInstallationID, record.instantQuoteInstallationID);
+    EXPECT_EQ(&AppSettings::defaultValue(), &record);
 
     // An empty object draws its own identifier, anew on each decode.
     const auto first = decodeJson<AppSettings>("{}");
@@ -203,7 +203,7 @@ TEST(AppSettings, AWrongTypeOrAFailingNestedRecordFailsTheWholeRecord)
 
 TEST(AppSettings, EncodingWritesEveryPresentKeyAndNoNulls)
 {
-    AppSettings settings = AppSettings::defaultRecord();
+    AppSettings settings = AppSettings::defaultValue();
     settings.schemaVersion = 20;
     settings.analyticsEnabled = true;
     settings.adsMeasurementEnabled = true;
