@@ -1,5 +1,7 @@
 #include "core/KeyboardLayoutDetection.h"
 
+#include "core/UnicodeText.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -46,26 +48,6 @@ const LayoutTables &tables()
     return instance;
 }
 
-bool isWordCharacter(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void toJson(JsonWriter &out, const KeyboardLayoutDetection &detection)
@@ -89,7 +71,7 @@ QString normalizedLayoutName(const QString &name)
     QString current;
     const auto codePoints = lowered.toUcs4();
     for (char32_t c : codePoints) {
-        if (isWordCharacter(c)) {
+        if (isAlphanumeric(c)) {
             current += QString::fromUcs4(&c, 1);
         } else if (!current.isEmpty()) {
             pieces.append(current);

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -153,118 +152,98 @@ std::shared_ptr<ORVDataCache> ORVDataCache::shared()
 
 QString ORVDataCache::defaultFileURL()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-        + QLatin1String(AppPaths::bundleIdentifier) + QStringLiteral("/DataConnect/orv-cache-v1.json");
+    return AppPaths::dataFolder() + QStringLiteral("/DataConnect/orv-cache-v1.json");
 }
 
-// Each operation is one job on the worker; the jobs hold the state and the worker, not the cache.
-// The job and its task are named before the co_await: g++ 12 destroys temporaries with captures
-// inside a co_await expression twice.
+namespace {
+
+// Runs one operation whole on the worker. The job and its task are named before the co_await:
+// g++ 12 destroys temporaries with captures inside a co_await expression twice. Everything is
+// taken by value, so the cache itself may go while the job runs.
+template <typename Job> QCoro::Task<std::invoke_result_t<Job>> perform(std::shared_ptr<SerialWorker> worker, Job job)
+{
+    auto task = worker->run(std::move(job));
+    co_return co_await std::move(task);
+}
+
+template <typename Map>
+auto lookupJob(std::shared_ptr<ORVDataCache::State> state, Map ORVDataCache::Snapshot::*table, QString key, Date now,
+    double maxAge)
+{
+    return [state = std::move(state), table, key = std::move(key), now, maxAge] {
+        return ORVDataCache::State::lookup(state->loadIfNeeded().*table, key, now, maxAge);
+    };
+}
+
+template <typename Map, typename Value>
+auto storeJob(std::shared_ptr<ORVDataCache::State> state, Map ORVDataCache::Snapshot::*table, QString key,
+    Date updatedAt, Value value)
+{
+    return [state = std::move(state), table, key = std::move(key), updatedAt, value = std::move(value)] {
+        ORVDataCache::Snapshot changed = state->loadIfNeeded();
+        (changed.*table)[key] = { updatedAt, value };
+        state->persist(std::move(changed));
+    };
+}
+
+} // namespace
 
 QCoro::Task<ORVDataCache::MappingsLookup> ORVDataCache::mappingsLookup(QString key, Date now, double maxAge)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().mappings, key, now, maxAge); };
-    auto task = worker->run(std::move(job));
-    co_return co_await std::move(task);
+    return perform(m_worker, lookupJob(m_state, &Snapshot::mappings, std::move(key), now, maxAge));
 }
 
 QCoro::Task<void> ORVDataCache::storeMappings(std::vector<SKUIDMapping> value, QString key, Date updatedAt)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, value = std::move(value), key, updatedAt] {
-        Snapshot changed = state->loadIfNeeded();
-        changed.mappings[key] = { updatedAt, value };
-        state->persist(std::move(changed));
-    };
-    auto task = worker->run(std::move(job));
-    co_await std::move(task);
+    return perform(m_worker, storeJob(m_state, &Snapshot::mappings, std::move(key), updatedAt, std::move(value)));
 }
 
 QCoro::Task<ORVDataCache::ComponentsLookup> ORVDataCache::componentsLookup(QString key, Date now, double maxAge)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().components, key, now, maxAge); };
-    auto task = worker->run(std::move(job));
-    co_return co_await std::move(task);
+    return perform(m_worker, lookupJob(m_state, &Snapshot::components, std::move(key), now, maxAge));
 }
 
 QCoro::Task<void> ORVDataCache::storeComponents(std::vector<ComponentCatalogRecord> value, QString key, Date updatedAt)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, value = std::move(value), key, updatedAt] {
-        Snapshot changed = state->loadIfNeeded();
-        changed.components[key] = { updatedAt, value };
-        state->persist(std::move(changed));
-    };
-    auto task = worker->run(std::move(job));
-    co_await std::move(task);
+    return perform(m_worker, storeJob(m_state, &Snapshot::components, std::move(key), updatedAt, std::move(value)));
 }
 
 QCoro::Task<ORVDataCache::VariationsLookup> ORVDataCache::variationsLookup(QString key, Date now, double maxAge)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, key, now, maxAge] { return State::lookup(state->loadIfNeeded().variations, key, now, maxAge); };
-    auto task = worker->run(std::move(job));
-    co_return co_await std::move(task);
+    return perform(m_worker, lookupJob(m_state, &Snapshot::variations, std::move(key), now, maxAge));
 }
 
 QCoro::Task<void> ORVDataCache::storeVariations(
     std::vector<ComponentVariationRecord> value, QString key, Date updatedAt)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, value = std::move(value), key, updatedAt] {
-        Snapshot changed = state->loadIfNeeded();
-        changed.variations[key] = { updatedAt, value };
-        state->persist(std::move(changed));
-    };
-    auto task = worker->run(std::move(job));
-    co_await std::move(task);
+    return perform(m_worker, storeJob(m_state, &Snapshot::variations, std::move(key), updatedAt, std::move(value)));
 }
 
 QCoro::Task<ORVDataCache::ModifierLookup> ORVDataCache::modifierLookup(QString hash, Date now, double maxAge)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, hash, now, maxAge]() -> ModifierLookup {
+    return perform(m_worker, [state = m_state, hash = std::move(hash), now, maxAge]() -> ModifierLookup {
         const Snapshot &snapshot = state->loadIfNeeded();
         if (!snapshot.modifiersByHash)
             return std::nullopt;
         return State::lookup(*snapshot.modifiersByHash, hash, now, maxAge);
-    };
-    auto task = worker->run(std::move(job));
-    co_return co_await std::move(task);
+    });
 }
 
 QCoro::Task<void> ORVDataCache::storeModifier(
     std::optional<TradeInHashModifierRecord> value, QString hash, Date updatedAt)
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state, value = std::move(value), hash, updatedAt] {
+    return perform(m_worker, [state = m_state, value = std::move(value), hash = std::move(hash), updatedAt] {
         Snapshot changed = state->loadIfNeeded();
         if (!changed.modifiersByHash)
             changed.modifiersByHash.emplace();
         (*changed.modifiersByHash)[hash] = { updatedAt, value };
         state->persist(std::move(changed));
-    };
-    auto task = worker->run(std::move(job));
-    co_await std::move(task);
+    });
 }
 
 QCoro::Task<void> ORVDataCache::clear()
 {
-    auto state = m_state;
-    auto worker = m_worker;
-    auto job = [state] { state->clear(); };
-    auto task = worker->run(std::move(job));
-    co_await std::move(task);
+    return perform(m_worker, [state = m_state] { state->clear(); });
 }
 
 } // namespace velmorant

@@ -1,5 +1,7 @@
 #include "tradein/SpecificationAccuracyText.h"
 
+#include "core/UnicodeText.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -8,26 +10,6 @@
 namespace velmorant {
 
 namespace {
-
-bool isAlphanumeric(char32_t scalar)
-{
-    switch (QChar::category(scalar)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isNumeric(char32_t scalar)
 {
