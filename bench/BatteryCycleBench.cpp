@@ -1,0 +1,282 @@
+// One refresh cycle of the battery store (reading, steps, save) in the heaviest state it reaches:
+// a monitor near its 72-hour end holding six hours of samples, its events and foreground tally,
+// and a long history of finished checks. Beside it, one atomic write of the same bytes.
+#include "battery/BatterySessionRepository.h"
+#include "battery/BatteryStore.h"
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+using namespace velmorant;
+
+namespace {
+
+// Wall time moves only when told; waits end only by cancellation (the cycles are driven by hand).
+class BenchClock : public Clock
+{
+public:
+    Date now() const override { return m_now; }
+    double uptime() const override { return m_now.secondsSinceReferenceDate; }
+    QCoro::Task<void> sleep(double, CancellationToken token) override { return waitForCancel(token); }
+    QCoro::Task<void> sleepUntil(double, CancellationToken token) override { return waitForCancel(token); }
+    void advance(double seconds) { m_now = m_now.addingSeconds(seconds); }
+
+private:
+    static QCoro::Task<void> waitForCancel(CancellationToken token)
+    {
+        if (!token.isCancelled()) {
+            auto cancelled = qCoro(token.notifier(), &CancellationState::cancelled);
+            co_await cancelled;
+        }
+        throw CancelledError();
+    }
+    Date m_now = Date::fromUnixSeconds(1772352000); // 2026-03-01
+};
+
+class Power : public BatteryPowerReading
+{
+public:
+    std::optional<BatterySnapshot> currentSnapshot() override
+    {
+        BatterySnapshot snapshot;
+        snapshot.capturedAt = clock->now();
+        snapshot.chargePercent = charge;
+        snapshot.nominalCapacity = 4100;
+        snapshot.designCapacity = 4563;
+        snapshot.healthPercent = 89;
+        snapshot.cycleCount = 312;
+        snapshot.temperatureCelsius = 31.5;
+        snapshot.isPowerConnected = onPower;
+        snapshot.isFullyCharged = onPower && charge == 100;
+        snapshot.timeToEmptyMinutes = onPower ? std::nullopt : std::optional(charge * 6);
+        return snapshot;
+    }
+    std::shared_ptr<BenchClock> clock;
+    int charge = 100;
+    bool onPower = true;
+};
+
+class Health : public SystemBatteryHealthReading
+{
+public:
+    QCoro::Task<NativeBatteryHealthReading> reading(bool, CancellationToken) override
+    {
+        co_return NativeBatteryHealthReading { Date {}, QStringLiteral("Normal"), NativeBatteryCondition::normal, 88,
+            312 };
+    }
+};
+
+class Notifications : public BatteryNotificationServicing
+{
+public:
+    QCoro::Task<NotificationPreferenceState> authorizationStatus() override
+    {
+        co_return NotificationPreferenceState::authorized;
+    }
+    QCoro::Task<bool> requestAuthorization() override { co_return true; }
+    QCoro::Task<void> send(QString, QString, QString) override { co_return; }
+    void openNotificationSettings() override { }
+};
+
+// The real repository; saves are skipped while the scene is being built.
+class Repository : public BatterySessionPersisting
+{
+public:
+    explicit Repository(const QString &directory, std::shared_ptr<Clock> clock)
+        : real(directory, std::move(clock))
+    {
+    }
+    QCoro::Task<BatteryStoredState> load() override { return real.load(); }
+    QCoro::Task<void> save(BatteryStoredState state) override
+    {
+        if (!persisting)
+            return skip();
+        return real.save(std::move(state));
+    }
+    QCoro::Task<QUrl> exportReport(BatteryMonitorSession session, DeviceProfile profile) override
+    {
+        return real.exportReport(std::move(session), std::move(profile));
+    }
+    static QCoro::Task<void> skip() { co_return; }
+
+    BatterySessionRepository real;
+    bool persisting = false;
+};
+
+class Device : public DeviceInfoProviding
+{
+public:
+    DeviceProfile collectProfile() const override { return {}; }
+};
+
+class Thermal : public ThermalStateSource
+{
+public:
+    ThermalState thermalState() const override { return state; }
+    ThermalState state = ThermalState::nominal;
+};
+
+class Frontmost : public FrontmostApplicationSource
+{
+public:
+    std::optional<QString> frontmostApplicationName() const override { return name; }
+    QString name;
+};
+
+class Chooser : public SaveFileChooser
+{
+public:
+    QCoro::Task<std::optional<QString>> chooseSaveLocation(SaveFileRequest) override { co_return std::nullopt; }
+};
+
+void runUntilDone(QCoro::Task<void> task)
+{
+    bool done = false;
+    auto watcher = [](QCoro::Task<void> inner, bool *flag) -> QCoro::Task<void> {
+        co_await std::move(inner);
+        *flag = true;
+    }(std::move(task), &done);
+    QDeadlineTimer deadline(60000);
+    while (!done) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("a cycle did not finish");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+QByteArray checkHistoryFile(int checks)
+{
+    BatteryStoredState state = BatteryStoredState::empty();
+    for (int i = 0; i < checks; ++i) {
+        BatteryCheckRecord check;
+        check.id = Uuid::random();
+        check.createdAt = Date::fromUnixSeconds(1600000000 + i * 86400 * 7);
+        check.startedAt = check.createdAt.addingSeconds(3600);
+        check.completedAt = check.createdAt.addingSeconds(86400);
+        check.phaseStartedAt = check.createdAt.addingSeconds(82800);
+        check.phase = BatteryCheckPhase::complete;
+        check.startingHealth = BatteryHealthReading { *check.startedAt, 92, 4200, 4563, QStringLiteral("Normal") };
+        check.endingHealth = BatteryHealthReading { *check.completedAt, 91, 4160, 4563, QStringLiteral("Normal") };
+        check.interruptionNotes = { QStringLiteral("Power was connected before the battery reached 10%."),
+            QStringLiteral("The continuous one-hour hold restarted because full charge or external power was lost.") };
+        check.deliveredMilestones = { QStringLiteral("ten"), QStringLiteral("twenty"), QStringLiteral("hold"),
+            QStringLiteral("early-power") };
+        state.checkHistory.push_back(check);
+    }
+    return BatterySessionRepository::encodeState(state);
+}
+
+// The store in its heaviest state, built once for the whole run.
+struct Scene
+{
+    Scene()
+        : folder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/velmorant-bench-XXXXXX")
+    {
+        if (!folder.isValid())
+            throw std::runtime_error("no folder for the benchmark");
+        AppPaths::writeFileAtomically(folder.filePath("battery-state-v1.json"), checkHistoryFile(checkCount));
+        power->clock = clock;
+        repository = std::make_shared<Repository>(folder.path(), clock);
+        store = BatteryStore::create(false, 35,
+            { power, std::make_shared<Health>(), std::make_shared<Notifications>(), repository,
+                std::make_shared<Device>(), thermal, frontmost, std::make_shared<SleepWakeSource>(), clock,
+                std::make_shared<Chooser>(), std::make_shared<DesktopFileOpener>(),
+                std::make_shared<LiveDesktopEntryLauncher>() });
+        QDeadlineTimer deadline(60000);
+        while (store->checkHistory().size() != size_t(checkCount) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+        runUntilDone(store->startBatteryMonitor());
+        // 68 hours of use, one cycle a minute, with sleeps, thermal changes, power reconnections and
+        // twenty applications in front: six hours of one-minute samples remain. The measured
+        // cycles then run on towards the 72-hour end.
+        power->onPower = false;
+        power->charge = 95;
+        const double limit = 68 * 3600;
+        for (double elapsed = 60; elapsed < limit; elapsed += 60) {
+            clock->advance(60);
+            power->charge = 95 - int(elapsed / limit * 80);
+            power->onPower = int(elapsed) % (12 * 3600) < 600; // ten minutes on power twice a day
+            frontmost->name = QStringLiteral("Application %1").arg(int(elapsed / 60) % 20);
+            thermal->state = int(elapsed) % 7200 < 1800 ? ThermalState::fair : ThermalState::nominal;
+            if (int(elapsed) % (4 * 3600) == 0) {
+                store->handleSleep();
+                store->handleWake();
+            }
+            runUntilDone(store->refreshNow());
+        }
+        power->onPower = false;
+        repository->persisting = true;
+    }
+
+    static constexpr int checkCount = 200;
+    QTemporaryDir folder;
+    std::shared_ptr<BenchClock> clock = std::make_shared<BenchClock>();
+    std::shared_ptr<Power> power = std::make_shared<Power>();
+    std::shared_ptr<Thermal> thermal = std::make_shared<Thermal>();
+    std::shared_ptr<Frontmost> frontmost = std::make_shared<Frontmost>();
+    std::shared_ptr<Repository> repository;
+    std::shared_ptr<BatteryStore> store;
+};
+
+Scene &scene()
+{
+    static Scene instance;
+    return instance;
+}
+
+void BM_RefreshCycle(benchmark::State &state)
+{
+    Scene &s = scene();
+    for (auto _ : state) {
+        s.clock->advance(30); // a new sample every other cycle, the oldest pruned with it
+        runUntilDone(s.store->refreshNow());
+    }
+    const auto &monitor = s.store->activeMonitor();
+    if (!monitor || monitor->phase != BatteryMonitorPhase::recording)
+        state.SkipWithError("the monitor is no longer recording");
+    const qint64 bytes = QFileInfo(s.repository->real.stateURL().toLocalFile()).size();
+    state.counters["bytes_per_cycle"] = double(bytes);
+    state.counters["samples"] = monitor ? double(monitor->samples.size()) : 0;
+    state.counters["events"] = monitor ? double(monitor->events.size()) : 0;
+    state.counters["checks"] = double(s.store->checkHistory().size());
+}
+
+void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
+{
+    Scene &s = scene();
+    const QString path = s.repository->real.stateURL().toLocalFile();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const QString copy = s.folder.filePath("write-only.json");
+    for (auto _ : state)
+        AppPaths::writeFileAtomically(copy, bytes);
+    state.counters["bytes_per_write"] = double(bytes.size());
+}
+
+// 400 cycles of 30 seconds stay inside the monitor's 72 hours.
+BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_AtomicWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    scene();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

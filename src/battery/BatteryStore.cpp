@@ -1,0 +1,443 @@
+#include "battery/BatteryStore.h"
+
+#include "battery/BatteryNotificationService.h"
+#include "battery/BatteryPowerService.h"
+#include "battery/BatterySessionRepository.h"
+#include "battery/SystemBatteryHealthService.h"
+#include "core/DeviceInfoService.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "platform/LogindSleepWakeSource.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PortalSaveFileChooser.h"
+#include "platform/SerialWorker.h"
+#include "platform/X11FrontmostApplicationSource.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("Battery");
+
+// Reports are a few kilobytes; anything near this is not one of ours.
+constexpr qint64 maxReportBytes = 16 * 1024 * 1024;
+
+// Writes a copy beside the destination and renames it over, so a failed export leaves any
+// existing file whole. Exporting the report onto itself changes nothing.
+void copyReport(const QString &source, const QString &destination)
+{
+    const QFileInfo from(source);
+    const QFileInfo to(destination);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
+        return;
+    const QByteArray bytes = AppPaths::readFile(source, maxReportBytes);
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(file.errorString());
+}
+
+} // namespace
+
+std::shared_ptr<BatteryStore> BatteryStore::create(
+    bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services)
+{
+    if (!services.clock)
+        services.clock = SystemClock::shared();
+    if (!services.launcher)
+        services.launcher = std::make_shared<LiveDesktopEntryLauncher>();
+    if (!services.opener)
+        services.opener = std::make_shared<DesktopFileOpener>();
+    if (!services.powerReader)
+        services.powerReader = std::make_shared<BatteryPowerService>(services.clock);
+    if (!services.nativeHealthReader)
+        services.nativeHealthReader = std::make_shared<SystemBatteryHealthService>(services.clock);
+    if (!services.notificationService)
+        services.notificationService = std::make_shared<BatteryNotificationService>(
+            std::make_shared<LiveNotificationCenter>(), services.launcher);
+    if (!services.repository)
+        services.repository
+            = std::make_shared<BatterySessionRepository>(BatterySessionRepository::defaultDirectory(), services.clock);
+    if (!services.deviceInfo)
+        services.deviceInfo = std::make_shared<DeviceInfoService>();
+    if (!services.thermalState)
+        services.thermalState = std::make_shared<SysfsThermalStateSource>();
+    if (!services.frontmostApplication)
+        services.frontmostApplication = std::make_shared<X11FrontmostApplicationSource>();
+    if (!services.sleepWake)
+        services.sleepWake = std::make_shared<LogindSleepWakeSource>();
+    if (!services.fileChooser)
+        services.fileChooser = std::make_shared<PortalSaveFileChooser>();
+
+    std::shared_ptr<BatteryStore> store(
+        new BatteryStore(temperatureAlertsEnabled, temperatureAlertThresholdCelsius, std::move(services)));
+    refreshLoop(store, store->m_services.clock, store->m_refreshToken);
+    return store;
+}
+
+BatteryStore::BatteryStore(bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services)
+    : m_preferences { temperatureAlertsEnabled, BatteryPreferences::clampedThreshold(temperatureAlertThresholdCelsius) }
+    , m_services(std::move(services))
+{
+    connect(m_services.sleepWake.get(), &SleepWakeSource::willSleep, this, &BatteryStore::handleSleep);
+    connect(m_services.sleepWake.get(), &SleepWakeSource::didWake, this, &BatteryStore::handleWake);
+}
+
+BatteryStore::~BatteryStore()
+{
+    m_refreshToken.cancel();
+}
+
+QCoro::Task<void> BatteryStore::refreshLoop(
+    std::weak_ptr<BatteryStore> weakStore, std::shared_ptr<Clock> clock, CancellationToken token)
+{
+    if (auto store = weakStore.lock())
+        co_await store->loadStoredState();
+    while (!token.isCancelled()) {
+        try {
+            co_await clock->sleepUntil(clock->uptime() + refreshInterval, token);
+        } catch (const CancelledError &) {
+        }
+        if (token.isCancelled())
+            co_return;
+        if (auto store = weakStore.lock())
+            co_await store->runCycle();
+    }
+}
+
+// ---- published properties
+
+void BatteryStore::setSnapshot(const std::optional<BatterySnapshot> &snapshot)
+{
+    m_snapshot = snapshot;
+    Q_EMIT snapshotChanged();
+}
+
+void BatteryStore::setNativeHealth(const std::optional<NativeBatteryHealthReading> &reading)
+{
+    m_nativeHealth = reading;
+    Q_EMIT nativeHealthChanged();
+}
+
+void BatteryStore::setCheckHistory(std::vector<BatteryCheckRecord> history)
+{
+    m_checkHistory = std::move(history);
+    Q_EMIT checkHistoryChanged();
+}
+
+void BatteryStore::setActiveCheck(std::optional<BatteryCheckRecord> check)
+{
+    m_activeCheck = std::move(check);
+    Q_EMIT activeCheckChanged();
+}
+
+void BatteryStore::setActiveMonitor(std::optional<BatteryMonitorSession> monitor)
+{
+    m_activeMonitor = std::move(monitor);
+    ++m_monitorGeneration;
+    Q_EMIT activeMonitorChanged();
+}
+
+void BatteryStore::setLastMonitorReportURL(const std::optional<QUrl> &location)
+{
+    m_lastMonitorReportURL = location;
+    Q_EMIT lastMonitorReportURLChanged();
+}
+
+void BatteryStore::setLastMonitorCompletedAt(const std::optional<Date> &date)
+{
+    m_lastMonitorCompletedAt = date;
+    Q_EMIT lastMonitorCompletedAtChanged();
+}
+
+void BatteryStore::setLastIncompleteMonitorReportURL(const std::optional<QUrl> &location)
+{
+    m_lastIncompleteMonitorReportURL = location;
+    Q_EMIT lastIncompleteMonitorReportURLChanged();
+}
+
+void BatteryStore::setNotificationState(NotificationPreferenceState state)
+{
+    m_notificationState = state;
+    Q_EMIT notificationStateChanged();
+}
+
+void BatteryStore::setTemperatureAlertIsActive(bool active)
+{
+    m_temperatureAlertIsActive = active;
+    Q_EMIT temperatureAlertIsActiveChanged();
+}
+
+void BatteryStore::setPreferences(const BatteryPreferences &preferences)
+{
+    m_preferences = preferences;
+    Q_EMIT preferencesChanged();
+    if (onPreferencesChanged)
+        onPreferencesChanged(m_preferences);
+}
+
+void BatteryStore::setAlertMessage(const std::optional<QString> &message)
+{
+    m_alertMessage = message;
+    Q_EMIT alertMessageChanged();
+}
+
+// ---- the refresh cycle
+
+QCoro::Task<void> BatteryStore::refreshNow()
+{
+    const auto self = shared_from_this();
+    co_await runCycle();
+}
+
+QCoro::Task<void> BatteryStore::runCycle()
+{
+    const auto self = shared_from_this();
+    setSnapshot(m_services.powerReader->currentSnapshot());
+    co_await refreshNativeHealth(false);
+    setNotificationState(co_await m_services.notificationService->authorizationStatus());
+    co_await evaluateTemperatureAlert();
+    recordThermalState();
+    co_await advanceHealthCheck();
+    co_await advanceBatteryMonitor();
+    co_await persistState();
+}
+
+QCoro::Task<void> BatteryStore::loadStoredState()
+{
+    const auto self = shared_from_this();
+    if (m_hasLoadedState || m_loading)
+        co_return;
+    m_loading = true;
+    const BatteryStoredState state = co_await m_services.repository->load();
+    setCheckHistory(state.checkHistory);
+    setLastMonitorReportURL(state.lastMonitorReportURL);
+    setLastMonitorCompletedAt(state.lastMonitorCompletedAt);
+    setLastIncompleteMonitorReportURL(state.lastIncompleteMonitorReportURL);
+    if (state.activeCheck)
+        recoverCheck(*state.activeCheck);
+    if (state.activeMonitor)
+        co_await endMonitorAtRelaunch(*state.activeMonitor);
+    m_hasLoadedState = true;
+    m_loading = false;
+    co_await persistState();
+    co_await runCycle();
+}
+
+QCoro::Task<void> BatteryStore::refreshNativeHealth(bool force)
+{
+    const auto self = shared_from_this();
+    const CancellationToken token;
+    setNativeHealth(co_await m_services.nativeHealthReader->reading(force, token));
+}
+
+QCoro::Task<void> BatteryStore::persistState()
+{
+    BatteryStoredState state;
+    state.version = 2;
+    state.checkHistory = m_checkHistory;
+    state.activeCheck = m_activeCheck;
+    state.activeMonitor = m_activeMonitor;
+    state.lastMonitorReportURL = m_lastMonitorReportURL;
+    state.lastMonitorCompletedAt = m_lastMonitorCompletedAt;
+    state.lastIncompleteMonitorReportURL = m_lastIncompleteMonitorReportURL;
+    co_await m_services.repository->save(std::move(state));
+}
+
+// ---- temperature alert and notification permission
+
+QCoro::Task<void> BatteryStore::evaluateTemperatureAlert()
+{
+    const auto temperature = m_snapshot ? m_snapshot->temperatureCelsius : std::nullopt;
+    if (!m_preferences.temperatureAlertsEnabled || !temperature) {
+        setTemperatureAlertIsActive(false);
+        co_return;
+    }
+    const double limit = m_preferences.temperatureAlertThresholdCelsius;
+    if (*temperature >= limit) {
+        setTemperatureAlertIsActive(true);
+        if (m_temperatureEpisodeNotified)
+            co_return;
+        // Set before posting, so a denied permission does not bring repeated attempts.
+        m_temperatureEpisodeNotified = true;
+        const auto self = shared_from_this();
+        const QString body = QStringLiteral("Let your Mac cool if practical. The reported battery temperature is ")
+            + QLocale().toString(*temperature, 'f', 1) + QStringLiteral("°C.");
+        const QString suffix = QStringLiteral("temperature");
+        const QString title = QStringLiteral("Battery temperature alert");
+        co_await m_services.notificationService->send(suffix, title, body);
+    } else if (*temperature <= limit - 2) {
+        setTemperatureAlertIsActive(false);
+        m_temperatureEpisodeNotified = false;
+    }
+}
+
+QCoro::Task<void> BatteryStore::requestBatteryNotificationPermission()
+{
+    if (m_notificationState != NotificationPreferenceState::notDetermined)
+        co_return;
+    const auto self = shared_from_this();
+    bool failed = false;
+    try {
+        co_await m_services.notificationService->requestAuthorization();
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (failed)
+        setNotificationState(NotificationPreferenceState::denied);
+    else
+        setNotificationState(co_await m_services.notificationService->authorizationStatus());
+}
+
+// ---- preferences
+
+void BatteryStore::setTemperatureAlertsEnabled(bool enabled)
+{
+    BatteryPreferences preferences = m_preferences;
+    preferences.temperatureAlertsEnabled = enabled;
+    setPreferences(preferences);
+    if (enabled) {
+        alertsSwitchedOn(weak_from_this());
+    } else {
+        setTemperatureAlertIsActive(false);
+        m_temperatureEpisodeNotified = false;
+    }
+}
+
+QCoro::Task<void> BatteryStore::alertsSwitchedOn(std::weak_ptr<BatteryStore> weakStore)
+{
+    if (auto store = weakStore.lock())
+        co_await store->requestBatteryNotificationPermission();
+    if (auto store = weakStore.lock())
+        co_await store->evaluateTemperatureAlert();
+}
+
+void BatteryStore::setTemperatureAlertThreshold(int celsius)
+{
+    BatteryPreferences preferences = m_preferences;
+    preferences.temperatureAlertThresholdCelsius = BatteryPreferences::clampedThreshold(celsius);
+    setPreferences(preferences);
+    m_temperatureEpisodeNotified = false;
+    evaluateHolding(shared_from_this());
+}
+
+QCoro::Task<void> BatteryStore::evaluateHolding(std::shared_ptr<BatteryStore> store)
+{
+    co_await store->evaluateTemperatureAlert();
+}
+
+// ---- sleep and wake
+
+void BatteryStore::handleSleep(SleepDelay delay)
+{
+    recordMonitorEvent(BatterySessionEventKind::sleep, QStringLiteral("Mac entered sleep"), delay);
+}
+
+void BatteryStore::handleWake()
+{
+    recordMonitorEvent(BatterySessionEventKind::wake, QStringLiteral("Mac woke from sleep"), {});
+    refreshNow();
+}
+
+QCoro::Task<void> BatteryStore::saveHolding(std::shared_ptr<BatteryStore> store, SleepDelay delay)
+{
+    co_await store->persistState();
+    delay.release();
+}
+
+// ---- predicates
+
+bool BatteryStore::isAtFullCharge(const std::optional<BatterySnapshot> &snapshot)
+{
+    return snapshot && snapshot->chargePercent > 99 && snapshot->isFullyCharged && snapshot->isPowerConnected;
+}
+
+bool BatteryStore::canStartBatteryActivity() const
+{
+    return !m_activeCheck && !m_activeMonitor;
+}
+
+bool BatteryStore::isHealthCheckReadyToBegin() const
+{
+    return m_activeCheck && m_activeCheck->phase == BatteryCheckPhase::readyAtFull && isAtFullCharge(m_snapshot);
+}
+
+bool BatteryStore::isMonitorReadyToBegin() const
+{
+    return canStartBatteryActivity() && isAtFullCharge(m_snapshot);
+}
+
+std::optional<BatteryCheckRecord> BatteryStore::latestCompletedCheck() const
+{
+    const BatteryCheckRecord *latest = nullptr;
+    for (const auto &check : m_checkHistory) {
+        if (!check.hasCompletedResult())
+            continue;
+        // The first of equal completion times wins, as a stable newest-first ordering gives.
+        if (!latest || *check.completedAt > *latest->completedAt)
+            latest = &check;
+    }
+    return latest ? std::optional(*latest) : std::nullopt;
+}
+
+// ---- report export, opening and revealing
+
+QCoro::Task<void> BatteryStore::exportReport()
+{
+    const auto self = shared_from_this();
+    if (!m_lastMonitorReportURL)
+        co_return;
+    const QString source = m_lastMonitorReportURL->toLocalFile();
+    const SaveFileRequest request { QStringLiteral("Export Battery Report"), QFileInfo(source).fileName(),
+        QStringLiteral("text/plain"), QStringLiteral("*.txt"), QStringLiteral("Plain text") };
+    const auto destination = co_await m_services.fileChooser->chooseSaveLocation(request);
+    if (!destination || destination->isEmpty())
+        co_return;
+    if (!m_exportWorker)
+        m_exportWorker = std::make_unique<SerialWorker>();
+    std::optional<QString> failure;
+    try {
+        const auto job = [source, target = *destination] { copyReport(source, target); };
+        co_await m_exportWorker->run(job);
+    } catch (const Error &error) {
+        failure = error.localizedDescription();
+    }
+    if (failure) {
+        log.error(QStringLiteral("Could not export the battery report: ") + *failure);
+        setAlertMessage(
+            QStringLiteral("Couldn\u2019t save the report in that location. Choose another folder and try again."));
+    }
+}
+
+void openBatterySettings(DesktopEntryLauncher &launcher)
+{
+    // GNOME, KDE Plasma, Xfce and MATE name their power settings so.
+    static const QStringList panels { QStringLiteral("gnome-power-panel.desktop"),
+        QStringLiteral("kcm_powerdevilprofilesconfig.desktop"), QStringLiteral("xfce4-power-manager-settings.desktop"),
+        QStringLiteral("mate-power-preferences.desktop") };
+    for (const QString &panel : panels) {
+        if (launcher.launch(panel))
+            return;
+    }
+}
+
+void openReportFile(FileOpener &opener, const std::optional<QUrl> &location)
+{
+    if (location)
+        opener.open(*location);
+}
+
+void revealReportInFinder(FileOpener &opener, const std::optional<QUrl> &location)
+{
+    if (location && location->isLocalFile())
+        opener.reveal(location->toLocalFile());
+}
+
+} // namespace velmorant
