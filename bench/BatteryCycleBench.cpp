@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -139,19 +141,26 @@ public:
     QCoro::Task<std::optional<QString>> chooseSaveLocation(SaveFileRequest) override { co_return std::nullopt; }
 };
 
-void runUntilDone(QCoro::Task<void> task)
+struct Completion
 {
     bool done = false;
-    auto watcher = [](QCoro::Task<void> inner, bool *flag) -> QCoro::Task<void> {
-        co_await std::move(inner);
-        *flag = true;
-    }(std::move(task), &done);
-    QDeadlineTimer deadline(60000);
-    while (!done) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("a cycle did not finish");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
+    QEventLoop loop;
+};
+
+QCoro::Task<void> finish(QCoro::Task<void> task, Completion *completion)
+{
+    co_await std::move(task);
+    completion->done = true;
+    completion->loop.quit();
+}
+
+// Runs the event loop (sleeping in poll, not spinning) until the task has finished.
+void runUntilDone(QCoro::Task<void> task)
+{
+    Completion completion;
+    auto watcher = finish(std::move(task), &completion);
+    if (!completion.done)
+        completion.loop.exec();
 }
 
 QByteArray checkHistoryFile(int checks)
@@ -179,8 +188,16 @@ QByteArray checkHistoryFile(int checks)
 // The store in its heaviest state, built once for the whole run.
 struct Scene
 {
+    // Beside the application's real data, so the writes meet the same file system.
+    static QString dataLocation()
+    {
+        const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QDir().mkpath(location);
+        return location;
+    }
+
     Scene()
-        : folder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/velmorant-bench-XXXXXX")
+        : folder(dataLocation() + "/velmorant-bench-XXXXXX")
     {
         if (!folder.isValid())
             throw std::runtime_error("no folder for the benchmark");
@@ -197,12 +214,12 @@ struct Scene
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
         runUntilDone(store->startBatteryMonitor());
-        // 68 hours of use, one cycle a minute, with sleeps, thermal changes, power reconnections and
+        // 62 hours of use, one cycle a minute, with sleeps, thermal changes, power reconnections and
         // twenty applications in front: six hours of one-minute samples remain. The measured
-        // cycles then run on towards the 72-hour end.
+        // cycles then run on towards the 72-hour end (200 cycles are 100 minutes a repetition).
         power->onPower = false;
         power->charge = 95;
-        const double limit = 68 * 3600;
+        const double limit = 62 * 3600;
         for (double elapsed = 60; elapsed < limit; elapsed += 60) {
             clock->advance(60);
             power->charge = 95 - int(elapsed / limit * 80);
@@ -265,9 +282,8 @@ void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
     state.counters["bytes_per_write"] = double(bytes.size());
 }
 
-// 400 cycles of 30 seconds stay inside the monitor's 72 hours.
-BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(400);
-BENCHMARK(BM_AtomicWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_AtomicWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "battery/BatterySessionRepository.h"
 
 #include "battery/BatteryMonitorReport.h"
+#include "battery/BatteryStateFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -142,6 +143,7 @@ BatterySessionRepository::BatterySessionRepository(QString directory, std::share
     , m_reportsPath(QDir(directory).filePath(QStringLiteral("Reports")))
     , m_clock(std::move(clock))
     , m_zone(std::move(zone))
+    , m_historyText(std::make_shared<CheckHistoryText>())
     , m_worker(std::make_unique<SerialWorker>())
 {
 }
@@ -150,8 +152,7 @@ BatterySessionRepository::~BatterySessionRepository() = default;
 
 QByteArray BatterySessionRepository::encodeState(const BatteryStoredState &state)
 {
-    // QJsonObject keeps its keys sorted, so every object is written in key order.
-    return encodeJson(state, fileCoding, QJsonDocument::Indented);
+    return batteryStateFileText(state);
 }
 
 BatteryStoredState BatterySessionRepository::decodeState(const QByteArray &bytes)
@@ -217,10 +218,10 @@ QCoro::Task<BatteryStoredState> BatterySessionRepository::load()
 QCoro::Task<void> BatterySessionRepository::save(BatteryStoredState state)
 {
     const QString statePath = m_statePath;
-    auto job = [statePath, state = std::move(state)] {
+    auto job = [statePath, historyText = m_historyText, state = std::move(state)] {
         try {
             AppPaths::ensureFolder(QFileInfo(statePath).path());
-            AppPaths::writeFileAtomically(statePath, encodeState(state));
+            AppPaths::writeFileAtomically(statePath, batteryStateFileText(state, historyText.get()));
         } catch (const Error &error) {
             log.error(QStringLiteral("Could not persist battery state: ") + error.localizedDescription());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battery/BatterySessionPersisting.h"
+#include "battery/BatteryStateFile.h"
 #include "core/Clock.h"
 #include "platform/SerialWorker.h"
 
@@ -45,6 +46,8 @@ private:
     QString m_reportsPath;
     std::shared_ptr<Clock> m_clock;
     QTimeZone m_zone;
+    // Touched only by jobs on the worker, which run one at a time.
+    std::shared_ptr<CheckHistoryText> m_historyText;
     std::unique_ptr<SerialWorker> m_worker;
 };
 
