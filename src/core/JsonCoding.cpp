@@ -73,7 +73,9 @@ QUrl JsonCoding<QUrl>::decode(const QJsonValue &value, const CodingOptions &opti
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("Invalid URL string."), path);
-    return url;
+    // Held as its own encoding reads back ("#a#b" keeps its second "#" as "%23"), so a stored link
+    // is equal to the one it was read as.
+    return QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode);
 }
 
 QJsonValue parseJson(const QByteArray &bytes)

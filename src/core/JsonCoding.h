@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace velmorant {
@@ -196,21 +197,39 @@ struct JsonCoding<bool>
     }
 };
 
+// Whole numbers are written exactly within the signed 64-bit range; an unsigned value above it
+// is written as the largest double not above it. Reading accepts a whole number within the type's
+// range, whether the text was an integer or a double.
 template <typename I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct JsonCoding<I>
 {
-    static QJsonValue encode(I value, const CodingOptions &) { return static_cast<double>(value); }
+    static QJsonValue encode(I value, const CodingOptions &)
+    {
+        if (std::in_range<qint64>(value))
+            return static_cast<qint64>(value);
+        double number = static_cast<double>(value);
+        if (number >= 0x1p64 || static_cast<quint64>(number) > static_cast<quint64>(value))
+            number = std::nextafter(number, 0.0);
+        return number;
+    }
     static I decode(const QJsonValue &value, const CodingOptions &, const QString &path)
     {
         if (!value.isDouble())
             json::typeMismatch(QStringLiteral("a whole number"), value, path);
         const double number = value.toDouble();
-        if (std::trunc(number) != number || number < static_cast<double>(std::numeric_limits<I>::min())
-            || number > static_cast<double>(std::numeric_limits<I>::max()))
-            throw DecodingError(DecodingError::Kind::dataCorrupted,
-                QStringLiteral("Number %1 does not fit.").arg(number), path);
-        return static_cast<I>(number);
+        constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
+        const qint64 whole = value.toInteger(notWhole);
+        if (whole != notWhole || number == static_cast<double>(notWhole)) {
+            if (std::in_range<I>(whole))
+                return static_cast<I>(whole);
+        } else if constexpr (std::is_unsigned_v<I> && sizeof(I) == sizeof(quint64)) {
+            // 2^63 <= number < 2^64
+            if (std::trunc(number) == number && number >= 0x1p63 && number < 0x1p64)
+                return static_cast<I>(number);
+        }
+        throw DecodingError(DecodingError::Kind::dataCorrupted,
+            QStringLiteral("Number %1 does not fit.").arg(number), path);
     }
 };
 

@@ -93,6 +93,49 @@ static QString serviceErrorMessage(const QByteArray &body)
     return error.value(u"message").toString();
 }
 
+std::optional<QJsonObject> DataConnectClient::readReply(const HttpResponse &response, const QString &operationName)
+{
+    if (response.status < 200 || response.status > 299) {
+        const QString message = serviceErrorMessage(response.body);
+        log.warning(QStringLiteral("%1 failed with HTTP status %2").arg(operationName).arg(response.status));
+        QString description = QStringLiteral("The hosted database answered with HTTP status %1").arg(response.status);
+        description += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
+        throw DataConnectError(DataConnectError::Kind::httpStatus, description, response.status,
+            message.isEmpty() ? QStringList() : QStringList { message });
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        throw DataConnectError(DataConnectError::Kind::invalidResponse,
+            QStringLiteral("The hosted database sent a reply to %1 that could not be read.").arg(operationName),
+            response.status);
+    const QJsonObject reply = document.object();
+
+    const QJsonArray errors = reply.value(u"errors").toArray();
+    if (!errors.isEmpty()) {
+        QStringList messages;
+        for (const QJsonValue &error : errors) {
+            const QString message = error.toObject().value(u"message").toString();
+            messages.append(message.isEmpty() ? QStringLiteral("unknown error") : message);
+        }
+        log.warning(QStringLiteral("%1 returned %2 error(s)").arg(operationName).arg(messages.size()));
+        throw DataConnectError(DataConnectError::Kind::queryFailed,
+            QStringLiteral("The hosted database reported an error for %1: %2")
+                .arg(operationName, messages.join(QStringLiteral("; "))),
+            response.status, messages);
+    }
+
+    const QJsonValue data = reply.value(u"data");
+    if (!data.isUndefined() && !data.isNull() && !data.isObject())
+        throw DataConnectError(DataConnectError::Kind::invalidResponse,
+            QStringLiteral("The hosted database sent a reply to %1 that could not be read.").arg(operationName),
+            response.status);
+    if (data.isObject())
+        return data.toObject();
+    return std::nullopt;
+}
+
 QCoro::Task<DataConnectResult> DataConnectClient::run(std::shared_ptr<DataConnectClient> self, QString operationName,
     QJsonObject variables, DataConnectFetchPolicy policy, CancellationToken token)
 {
@@ -131,46 +174,10 @@ QCoro::Task<DataConnectResult> DataConnectClient::run(std::shared_ptr<DataConnec
 
     const HttpResponse response = co_await self->m_transport->send(std::move(request), token);
 
-    if (response.status < 200 || response.status > 299) {
-        const QString message = serviceErrorMessage(response.body);
-        log.warning(QStringLiteral("%1 failed with HTTP status %2").arg(operationName).arg(response.status));
-        QString description = QStringLiteral("The hosted database answered with HTTP status %1").arg(response.status);
-        description += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
-        throw DataConnectError(DataConnectError::Kind::httpStatus, description, response.status,
-            message.isEmpty() ? QStringList() : QStringList { message });
-    }
-
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        throw DataConnectError(DataConnectError::Kind::invalidResponse,
-            QStringLiteral("The hosted database sent a reply to %1 that could not be read.").arg(operationName),
-            response.status);
-    const QJsonObject reply = document.object();
-
-    const QJsonArray errors = reply.value(u"errors").toArray();
-    if (!errors.isEmpty()) {
-        QStringList messages;
-        for (const QJsonValue &error : errors) {
-            const QString message = error.toObject().value(u"message").toString();
-            messages.append(message.isEmpty() ? QStringLiteral("unknown error") : message);
-        }
-        log.warning(QStringLiteral("%1 returned %2 error(s)").arg(operationName).arg(messages.size()));
-        throw DataConnectError(DataConnectError::Kind::queryFailed,
-            QStringLiteral("The hosted database reported an error for %1: %2")
-                .arg(operationName, messages.join(QStringLiteral("; "))),
-            response.status, messages);
-    }
-
-    const QJsonValue data = reply.value(u"data");
-    if (!data.isUndefined() && !data.isNull() && !data.isObject())
-        throw DataConnectError(DataConnectError::Kind::invalidResponse,
-            QStringLiteral("The hosted database sent a reply to %1 that could not be read.").arg(operationName),
-            response.status);
-
+    const std::optional<QJsonObject> data = readReply(response, operationName);
     DataConnectResult result;
-    if (data.isObject()) {
-        result.data = data.toObject();
+    if (data) {
+        result.data = *data;
         // A reply without data answers nothing, so it is not kept.
         self->m_cache[key] = CachedResult { *result.data, self->m_uptime() };
     }

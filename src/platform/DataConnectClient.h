@@ -112,6 +112,10 @@ public:
     QCoro::Task<DataConnectResult> executeQuery(
         QString operationName, QJsonObject variables, DataConnectFetchPolicy policy, CancellationToken token = {});
 
+    // The data of one reply, absent when the reply has none. Throws DataConnectError for a status
+    // other than 2xx, a body that is not a JSON object, listed errors, or data that is not an object.
+    static std::optional<QJsonObject> readReply(const HttpResponse &response, const QString &operationName);
+
 private:
     struct CachedResult
     {

@@ -9,18 +9,22 @@ namespace velmorant {
 
 class SerialWorker;
 
+// One stored answer and when it was stored. Kept outside the cache class: clang cannot deduce
+// Value through a member template of a class in the coding overloads below.
+template <typename Value> struct ORVCacheEntry
+{
+    Date updatedAt;
+    Value value {};
+    bool operator==(const ORVCacheEntry &) const = default;
+};
+
 // The catalogue answers on disk: one JSON file, read at most once per process and rewritten whole
 // after every store. An actor: each operation runs whole, one at a time, on the cache's own worker
 // thread (file work included) and callers await it.
 class ORVDataCache : public ORVDataCaching
 {
 public:
-    template <typename Value> struct Entry
-    {
-        Date updatedAt;
-        Value value {};
-        bool operator==(const Entry &) const = default;
-    };
+    template <typename Value> using Entry = ORVCacheEntry<Value>;
 
     struct Snapshot
     {
@@ -66,25 +70,25 @@ private:
     std::shared_ptr<SerialWorker> m_worker;
 };
 
-template <typename Value> void toJson(JsonWriter &out, const ORVDataCache::Entry<Value> &entry)
+template <typename Value> void toJson(JsonWriter &out, const ORVCacheEntry<Value> &entry)
 {
     out.set(u"updatedAt", entry.updatedAt);
     out.set(u"value", entry.value);
 }
 
-template <typename Value> void toJson(JsonWriter &out, const ORVDataCache::Entry<std::optional<Value>> &entry)
+template <typename Value> void toJson(JsonWriter &out, const ORVCacheEntry<std::optional<Value>> &entry)
 {
     out.set(u"updatedAt", entry.updatedAt);
     out.setNullable(u"value", entry.value);
 }
 
-template <typename Value> void fromJson(const JsonReader &in, ORVDataCache::Entry<Value> &entry)
+template <typename Value> void fromJson(const JsonReader &in, ORVCacheEntry<Value> &entry)
 {
     entry.updatedAt = in.required<Date>(u"updatedAt");
     entry.value = in.required<Value>(u"value");
 }
 
-template <typename Value> void fromJson(const JsonReader &in, ORVDataCache::Entry<std::optional<Value>> &entry)
+template <typename Value> void fromJson(const JsonReader &in, ORVCacheEntry<std::optional<Value>> &entry)
 {
     entry.updatedAt = in.required<Date>(u"updatedAt");
     entry.value = in.optional<Value>(u"value");

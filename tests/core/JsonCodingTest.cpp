@@ -3,6 +3,8 @@
 #include "core/StringArray.h"
 #include "core/Uuid.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 using namespace velmorant;
@@ -120,6 +122,53 @@ TEST(JsonCoding, DateFormsAreAParameter)
     EXPECT_EQ(decodeJsonValue<Date>(QJsonValue("2026-03-01T10:30:00+01:00"), iso), date);
     EXPECT_THROW(decodeJsonValue<Date>(QJsonValue(5.0), iso), DecodingError);
     EXPECT_THROW(decodeJsonValue<Date>(QJsonValue("2026-03-01T09:30:00Z")), DecodingError);
+}
+
+// A bare number through JSON text, as it sits inside a record.
+QByteArray written(const QJsonValue &value)
+{
+    return serializeJson(QJsonArray { value }).chopped(1).mid(1);
+}
+
+QJsonValue read(const QByteArray &number)
+{
+    return parseJson("[" + number + "]").toArray().at(0);
+}
+
+// Fuzz input: a core count of -9223372036854775805 came back as -9223372036854775808 once written.
+TEST(JsonCoding, FuzzInputCoreCountMinus9223372036854775805)
+{
+    for (const qint64 value : { qint64(-9223372036854775805), qint64(9007199254740993),
+             std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min() }) {
+        SCOPED_TRACE(value);
+        const QByteArray text = written(encodeJsonValue(value));
+        EXPECT_EQ(text, QByteArray::number(value));
+        EXPECT_EQ(decodeJsonValue<qint64>(read(text)), value);
+    }
+    // Above the signed range an unsigned value is written as a double that reads back.
+    const quint64 largest = std::numeric_limits<quint64>::max();
+    const quint64 back = decodeJsonValue<quint64>(read(written(encodeJsonValue(largest))));
+    EXPECT_GT(back, quint64(1) << 63);
+    EXPECT_EQ(decodeJsonValue<quint64>(read(written(encodeJsonValue(back)))), back);
+
+    // Out of range or not whole: a decoding error, never a wrapped value.
+    EXPECT_THROW(decodeJsonValue<quint64>(read("18446744073709551616")), DecodingError);
+    EXPECT_THROW(decodeJsonValue<qint64>(read("9223372036854775808")), DecodingError);
+    EXPECT_THROW(decodeJsonValue<quint64>(read("-1")), DecodingError);
+    EXPECT_THROW(decodeJsonValue<int>(read("2147483648")), DecodingError);
+    EXPECT_THROW(decodeJsonValue<int>(read("1e300")), DecodingError);
+    EXPECT_EQ(decodeJsonValue<int>(read("3.0")), 3);
+}
+
+// Fuzz input: "https://exam#####ple.com/invoice/1" read as one link and, once written, as another.
+TEST(JsonCoding, FuzzInputLinkWithHashesInItsFragment)
+{
+    for (const char *text :
+        { "https://exam#####ple.com/invoice/1", "https://example.com/a?q=1#x#y", "file:///tmp/a%20b" }) {
+        SCOPED_TRACE(text);
+        const QUrl url = decodeJsonValue<QUrl>(QJsonValue(QString::fromUtf8(text)));
+        EXPECT_EQ(decodeJsonValue<QUrl>(encodeJsonValue(url)), url);
+    }
 }
 
 TEST(Date, Iso8601)
