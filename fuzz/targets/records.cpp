@@ -15,10 +15,14 @@
 #include "service/CoverageRecord.h"
 #include "service/OrderDetails.h"
 #include "tradein/CatalogueRecords.h"
+#include "tradein/CompletedTradeInIntake.h"
 #include "tradein/InstantQuoteEvent.h"
 #include "tradein/QuoteRecords.h"
 #include "tradein/SKURecords.h"
+#include "tradein/SellOnboardingDraft.h"
+#include "tradein/TradeInEstimate.h"
 #include "tradein/TradeInIntakeAnswers.h"
+#include "tradein/TradeInSpecificationSnapshot.h"
 
 #include <tuple>
 

@@ -8,6 +8,14 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 namespace velmorant {
 
@@ -35,9 +43,45 @@ void prepareFile(const QString &path)
         throw Error(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
 }
 
+// QSettings writes under "<file>.lock" and takes over a lock left by a dead writer by the process
+// number inside it; a lock file with nothing inside is waited for until it is 30 s old. A writer
+// killed between creating the lock file and filling it (or a power cut before the file reached
+// the disk) leaves exactly that, and the next write would stall the caller for up to 30 s. Such
+// a lock is removed first: empty, locked by no process (the settings code holds a flock on its
+// lock file) and older than its creator would need to lock it.
+void removeAbandonedLock(const QString &settingsPath)
+{
+    using namespace std::chrono;
+    constexpr milliseconds settleTime { 100 };
+    const QByteArray lockPath = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0 || info.st_size != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return;
+        }
+        const auto modified = seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec);
+        const auto age = duration_cast<milliseconds>(system_clock::now().time_since_epoch() - modified);
+        if (age >= settleTime) {
+            if (::unlink(lockPath.constData()) == 0)
+                log.warning(QStringLiteral("Removed an empty settings lock left by a writer that stopped."));
+            ::close(fd);
+            return;
+        }
+        ::close(fd);
+        QThread::msleep(static_cast<unsigned long>((settleTime - age).count()));
+    }
+}
+
 template <typename Change> void write(const QString &path, Change change)
 {
     prepareFile(path);
+    removeAbandonedLock(path);
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() == QSettings::AccessError)
         throw Error(QStringLiteral("Could not read %1.").arg(path));

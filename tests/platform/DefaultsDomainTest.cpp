@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -94,6 +95,24 @@ TEST_F(DefaultsDomainTest, BytesRoundTripAndOtherValuesAreNotData)
     EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), std::nullopt);
     EXPECT_FALSE(domain.value(u"Missing").isValid());
     EXPECT_EQ(domain.data(u"Missing"), std::nullopt);
+}
+
+// Found by the crash-safety test: a writer killed between creating the settings lock file and
+// filling it left it empty, and every later write waited until the lock was 30 s old.
+TEST_F(DefaultsDomainTest, EmptyLockLeftByAKilledWriterIsNotWaitedFor)
+{
+    const DefaultsDomain domain = DefaultsDomain::standard();
+    domain.setData(u"Velmorant.AppSettings", "before");
+    QFile lock(domain.filePath() + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    domain.setData(u"Velmorant.AppSettings", "after");
+    EXPECT_LT(elapsed.elapsed(), 10000) << "the write waited for the abandoned lock";
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), QByteArray("after"));
+    EXPECT_FALSE(QFileInfo::exists(domain.filePath() + ".lock"));
 }
 
 TEST_F(DefaultsDomainTest, UnwritableDomainReportsFailure)
