@@ -18,7 +18,7 @@ function(velmorant_add_library name folder)
 endfunction()
 
 # velmorant_add_tests(NAME folder DEPS ...): one GoogleTest binary per test folder,
-# every test discovered into CTest with a time-out.
+# every test discovered into CTest with a time-out and the folder as its label.
 function(velmorant_add_tests name folder)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -31,5 +31,5 @@ function(velmorant_add_tests name folder)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
 endfunction()

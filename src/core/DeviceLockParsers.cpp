@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace velmorant {
 
@@ -37,10 +39,84 @@ struct PlistDeleter
 };
 using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
+// Preference files nest a few levels; the binary reader of libplist recurses once per level with
+// no limit, so a deep list within the size cap would overflow the stack.
+constexpr int maxPropertyListNesting = 100;
+
+quint64 bigEndian(const uchar *bytes, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Whether a binary property list ("bplist00") nests at most maxDepth containers deep, walking its
+// object table without recursion. Anything the walk cannot follow counts as too deep.
+bool binaryListNestsAtMost(const QByteArray &data, int maxDepth)
+{
+    constexpr qsizetype headerSize = 8;
+    constexpr qsizetype trailerSize = 32;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const auto size = static_cast<quint64>(data.size());
+    if (size < headerSize + trailerSize)
+        return false;
+    const uchar *trailer = bytes + size - trailerSize;
+    const int offsetSize = trailer[6];
+    const int refSize = trailer[7];
+    const quint64 objectCount = bigEndian(trailer + 8, 8);
+    const quint64 root = bigEndian(trailer + 16, 8);
+    const quint64 tableStart = bigEndian(trailer + 24, 8);
+    const quint64 tableEnd = size - trailerSize;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || root >= objectCount || tableStart > tableEnd
+        || objectCount > (tableEnd - tableStart) / quint64(offsetSize))
+        return false;
+
+    // Depth-first over (object, depth); a budget of visits also ends walks of shared or cyclic objects.
+    constexpr quint64 maxVisits = 1'000'000;
+    quint64 visits = 1;
+    std::vector<std::pair<quint64, int>> pending { { root, 1 } };
+    while (!pending.empty()) {
+        const auto [object, depth] = pending.back();
+        pending.pop_back();
+        if (depth > maxDepth || object >= objectCount)
+            return false;
+        const quint64 offset = bigEndian(bytes + tableStart + object * quint64(offsetSize), offsetSize);
+        if (offset < headerSize || offset >= tableStart)
+            return false;
+        const int type = bytes[offset] >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            continue; // not a container
+        quint64 count = bytes[offset] & 0xF;
+        quint64 refs = offset + 1;
+        if (count == 0xF) {
+            // The count follows as an integer object: marker 0x1n, then 2^n bytes.
+            if (refs >= tableStart || (bytes[refs] >> 4) != 0x1 || (bytes[refs] & 0xF) > 3)
+                return false;
+            const int countSize = 1 << (bytes[refs] & 0xF);
+            if (refs + 1 + quint64(countSize) > tableStart)
+                return false;
+            count = bigEndian(bytes + refs + 1, countSize);
+            refs += 1 + quint64(countSize);
+        }
+        const quint64 children = type == 0xD ? 2 * count : count;
+        if (count > tableStart || children > (tableStart - refs) / quint64(refSize))
+            return false;
+        visits += children;
+        if (visits > maxVisits)
+            return false;
+        for (quint64 i = 0; i < children; ++i)
+            pending.emplace_back(bigEndian(bytes + refs + i * quint64(refSize), refSize), depth + 1);
+    }
+    return true;
+}
+
 // A property list (XML or binary) whose top level is a dictionary, or nothing.
 PlistHandle parseDictionary(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > maxPreferenceFileBytes)
+        return nullptr;
+    if (bytes.startsWith("bplist00") && !binaryListNestsAtMost(bytes, maxPropertyListNesting))
         return nullptr;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);

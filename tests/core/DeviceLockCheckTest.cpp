@@ -193,6 +193,46 @@ TEST(DeviceLockParsers, PreferenceFiles)
     }
 }
 
+// A binary list: {"Accounts": [[[...[]...]]]} with `depth` arrays, written by hand (libplist's own
+// writer recurses as deep).
+QByteArray nestedBinaryList(int depth)
+{
+    const auto bigEndian = [](quint64 value, int size) {
+        QByteArray bytes(size, '\0');
+        for (int i = size - 1; i >= 0; --i, value >>= 8)
+            bytes[i] = char(value & 0xFF);
+        return bytes;
+    };
+    QByteArray data("bplist00");
+    QList<quint64> offsets;
+    const auto object = [&](const QByteArray &bytes) {
+        offsets.append(data.size());
+        data += bytes;
+    };
+    object("\xd1" + bigEndian(1, 4) + bigEndian(2, 4));
+    object("\x58"
+           "Accounts");
+    for (int level = 0; level < depth; ++level)
+        object("\xa1" + bigEndian(offsets.size() + 1, 4));
+    object("\xa0");
+    const quint64 table = data.size();
+    for (const quint64 offset : offsets)
+        data += bigEndian(offset, 4);
+    data += QByteArray(6, '\0') + "\x04\x04" + bigEndian(offsets.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+    return data;
+}
+
+// Found by fuzzing the property-list readers: a binary list of 100000 nested arrays (under the
+// size cap) overflowed the stack inside libplist, which recurses once per level.
+TEST(DeviceLockParsers, FuzzInputBinaryListNested100000Deep)
+{
+    EXPECT_EQ(readAppleAccountEvidence(nestedBinaryList(100000)), E::unavailable);
+    EXPECT_EQ(readFindMyEvidence(nestedBinaryList(100000)), E::unavailable);
+    // Ordinary nesting still reads.
+    EXPECT_EQ(readAppleAccountEvidence(nestedBinaryList(1)), E::active);
+    EXPECT_EQ(readAppleAccountEvidence(nestedBinaryList(50)), E::active);
+}
+
 // Answers the three tool runs in order and records what was asked.
 class ScriptedCommands : public DeviceLockCommandRunning
 {
