@@ -6,11 +6,21 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 
 using namespace velmorant;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Any stored number of seconds, NaN and the infinities included, writes as a text that reads back.
+    if (size >= sizeof(double)) {
+        double seconds = 0;
+        std::memcpy(&seconds, data, sizeof seconds);
+        const QString written = iso8601::format(Date { seconds });
+        const auto read = iso8601::parse(written);
+        fuzz::check(read && iso8601::format(*read) == written, "every date writes as a readable text", written);
+    }
+
     const QString text = fuzz::textOf(data, size);
     const auto date = iso8601::parse(text);
     if (!date)

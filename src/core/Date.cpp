@@ -19,9 +19,23 @@ QDateTime Date::toDateTime() const
 
 namespace iso8601 {
 
+namespace {
+
+// The instants the written form can hold: years 1 to 9999 in UTC.
+constexpr double earliestUnixSeconds = -62135596800.0; // 0001-01-01T00:00:00Z
+constexpr double latestUnixSeconds = 253402300799.0; // 9999-12-31T23:59:59Z
+
+} // namespace
+
 QString format(Date date)
 {
-    const auto seconds = static_cast<qint64>(std::floor(date.unixSeconds()));
+    // NaN fails both comparisons and is written as the earliest instant.
+    double unixSeconds = std::floor(date.unixSeconds());
+    if (!(unixSeconds >= earliestUnixSeconds))
+        unixSeconds = earliestUnixSeconds;
+    if (unixSeconds > latestUnixSeconds)
+        unixSeconds = latestUnixSeconds;
+    const auto seconds = static_cast<qint64>(unixSeconds);
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
@@ -46,7 +60,12 @@ std::optional<Date> parse(QStringView text)
         offsetSeconds = (hours * 3600 + minutes * 60) * (match.capturedView(8) == u"-" ? -1 : 1);
     }
     const QDateTime utc(day, time, QTimeZone::utc());
-    return Date::fromUnixSeconds(static_cast<double>(utc.toSecsSinceEpoch() - offsetSeconds));
+    const auto unixSeconds = static_cast<double>(utc.toSecsSinceEpoch() - offsetSeconds);
+    // An offset can carry the instant past a year the written form holds; such a text could
+    // be read but never written back.
+    if (unixSeconds < earliestUnixSeconds || unixSeconds > latestUnixSeconds)
+        return std::nullopt;
+    return Date::fromUnixSeconds(unixSeconds);
 }
 
 } // namespace iso8601

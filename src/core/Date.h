@@ -33,9 +33,11 @@ struct Date
 enum class DateForm { secondsSinceReferenceDate, iso8601 };
 
 namespace iso8601 {
-// "2026-03-01T09:30:00Z": whole seconds (any fraction dropped), always UTC.
+// "2026-03-01T09:30:00Z": whole seconds (any fraction dropped), always UTC. A date outside the
+// years 1 to 9999 is written as the nearest end of that range.
 QString format(Date date);
-// Accepts "Z" or a "+hh:mm"/"-hh:mm" offset; no fractions. Empty when malformed.
+// Accepts "Z" or a "+hh:mm"/"-hh:mm" offset; no fractions. Empty when malformed, and when the
+// offset moves the instant outside the years 1 to 9999.
 std::optional<Date> parse(QStringView text);
 } // namespace iso8601
 

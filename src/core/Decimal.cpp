@@ -494,6 +494,20 @@ std::strong_ordering Decimal::operator<=>(const Decimal &other) const
     return 0 <=> magnitudeOrder;
 }
 
+QJsonValue JsonCoding<Decimal>::encode(const Decimal &value, const CodingOptions &)
+{
+    // Written as a double, a whole number past 2^53 would come back as another number.
+    if (value.exponent() >= 0) {
+        constexpr Int128 largest = std::numeric_limits<qint64>::max();
+        Int128 whole = value.mantissa();
+        for (int i = 0; i < value.exponent() && whole >= -largest && whole <= largest; ++i)
+            whole *= 10;
+        if (whole >= -largest && whole <= largest)
+            return static_cast<qint64>(whole);
+    }
+    return value.toDouble();
+}
+
 Decimal JsonCoding<Decimal>::decode(const QJsonValue &value, const CodingOptions &, const QString &path)
 {
     if (!value.isDouble())

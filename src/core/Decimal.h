@@ -78,10 +78,11 @@ private:
     int m_exponent = 0;
 };
 
-// Stored as a JSON number. Decoding goes through the number's shortest text.
+// Stored as a JSON number: a whole number within 64 bits with all its digits, anything else as its
+// nearest double. Decoding goes through the number's shortest text.
 template <> struct JsonCoding<Decimal>
 {
-    static QJsonValue encode(const Decimal &value, const CodingOptions &) { return value.toDouble(); }
+    static QJsonValue encode(const Decimal &value, const CodingOptions &options);
     static Decimal decode(const QJsonValue &value, const CodingOptions &options, const QString &path);
 };
 

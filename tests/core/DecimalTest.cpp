@@ -253,4 +253,18 @@ TEST(DecimalTest, JsonNumbersDecodeThroughTheirDigits)
     EXPECT_EQ(encodeJsonValue(dec("425.50")), QJsonValue(425.5));
 }
 
+// Fuzz input: a price of 166666666666666299.99 read as 166666666666666304 and, once written as a
+// double, came back as 166666666666666300.
+TEST(DecimalTest, FuzzInputPrice166666666666666299_99)
+{
+    const QJsonArray numbers
+        = parseJson("[166666666666666299.99, 9007199254740993, -9223372036854775807, 1e19, 0.1]").toArray();
+    for (const QJsonValue &number : numbers) {
+        const Decimal value = decodeJsonValue<Decimal>(number);
+        SCOPED_TRACE(value.toString().toStdString());
+        const QJsonValue written = parseJson(serializeJson(QJsonArray { encodeJsonValue(value) })).toArray().at(0);
+        EXPECT_EQ(decodeJsonValue<Decimal>(written), value);
+    }
+}
+
 } // namespace

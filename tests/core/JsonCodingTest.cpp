@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace velmorant;
 
 namespace {
@@ -182,6 +184,23 @@ TEST(Date, Iso8601)
     for (const char16_t *bad : { u"2001-01-01T00:00:00", u"2001-01-01T00:00:00.5Z", u"2001-02-30T00:00:00Z",
              u"2001-01-01 00:00:00Z", u"2001-01-01T24:00:00Z", u"2001-01-01T00:00:00+1:00", u"" })
         EXPECT_EQ(iso8601::parse(bad), std::nullopt) << QString::fromUtf16(bad).toStdString();
+}
+
+// Fuzz input: "9999-12-31T10:30:00-23:59" read as an instant in the year 10000, which was written
+// as "10000-01-01T10:29:00Z" and could not be read back.
+TEST(Date, FuzzInput9999_12_31T10_30_00Minus23_59)
+{
+    EXPECT_EQ(iso8601::parse(u"9999-12-31T10:30:00-23:59"), std::nullopt);
+    EXPECT_EQ(iso8601::parse(u"0001-01-01T00:30:00+01:00"), std::nullopt);
+    for (const char16_t *edge : { u"9999-12-31T23:59:59Z", u"0001-01-01T00:00:00Z" }) {
+        const auto date = iso8601::parse(edge);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(iso8601::format(*date), QString::fromUtf16(edge));
+    }
+    // Dates the written form cannot hold are written as its nearest end, never as an unreadable text.
+    EXPECT_EQ(iso8601::format(Date { 1e300 }), "9999-12-31T23:59:59Z");
+    EXPECT_EQ(iso8601::format(Date { -1e300 }), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(iso8601::format(Date { std::numeric_limits<double>::quiet_NaN() }), "0001-01-01T00:00:00Z");
 }
 
 TEST(Date, EnGBDisplay)
