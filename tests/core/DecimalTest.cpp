@@ -258,7 +258,8 @@ TEST(DecimalTest, JsonNumbersDecodeThroughTheirDigits)
 TEST(DecimalTest, FuzzInputPrice166666666666666299_99)
 {
     const QJsonArray numbers
-        = parseJson("[166666666666666299.99, 9007199254740993, -9223372036854775807, 1e19, 0.1]").toArray();
+        = parseJson("[166666666666666299.99, -111111111111111111, 9007199254740993, -9223372036854775807, 1e19, 0.1]")
+              .toArray();
     for (const QJsonValue &number : numbers) {
         const Decimal value = decodeJsonValue<Decimal>(number);
         SCOPED_TRACE(value.toString().toStdString());
