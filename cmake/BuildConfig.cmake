@@ -9,6 +9,13 @@ set(VELMORANT_CATALOGUE_HOST "catalogue.velmorant.example" CACHE STRING "Host of
 set(VELMORANT_CATALOGUE_PROJECT "velmorant-example" CACHE STRING "Project of the hosted trade-in catalogue")
 set(VELMORANT_CATALOGUE_API_KEY "" CACHE STRING "API key of the hosted trade-in catalogue (empty by default)")
 
+# Signed calls sign literal paths such as "/v1/order-lookup", which match the request only while the
+# base address has no path of its own.
+if(NOT VELMORANT_API_BASE_URL MATCHES "^https://([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?/?$")
+    message(FATAL_ERROR "VELMORANT_API_BASE_URL must be an https origin without a path, query or user "
+                        "(such as https://api.example.com), not \"${VELMORANT_API_BASE_URL}\"")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)
 add_library(velmorant_config INTERFACE)
 target_include_directories(velmorant_config INTERFACE ${CMAKE_BINARY_DIR}/generated)

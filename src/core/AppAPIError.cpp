@@ -102,6 +102,8 @@ AppAPIError AppAPIError::fromError(const std::exception &error)
             return AppAPIError(Case::timeout);
         case NetworkError::cancelled:
             return AppAPIError(Case::cancelled);
+        case NetworkError::dataLengthExceedsMaximum:
+            return AppAPIError(Case::invalidResponse);
         default:
             return unknown(network->localizedDescription());
         }

@@ -17,6 +17,8 @@ static const Log log("DataConnect");
 
 // Requests idle for this long fail as timed out.
 static constexpr std::chrono::milliseconds requestTimeout { 60000 };
+static constexpr std::chrono::milliseconds requestDeadline { 300000 };
+static constexpr qint64 maxReplyBytes = 32 * 1024 * 1024; // as large as the catalogue cache may grow
 
 static double bootTimeSeconds()
 {
@@ -156,6 +158,8 @@ QCoro::Task<DataConnectResult> DataConnectClient::run(std::shared_ptr<DataConnec
     request.url = self->executeQueryURL();
     request.method = "POST";
     request.timeout = requestTimeout;
+    request.deadline = requestDeadline;
+    request.maxReplyBytes = maxReplyBytes;
     request.body = QJsonDocument(
         QJsonObject { { QStringLiteral("operationName"), operationName }, { QStringLiteral("variables"), variables } })
                        .toJson(QJsonDocument::Compact);

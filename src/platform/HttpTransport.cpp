@@ -92,8 +92,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, CancellationT
         ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
         : m_manager->sendCustomRequest(networkRequest, request.method);
 
-    // Qt reports our abort the same way for a time-out and a cancel; remember which it was.
-    enum class AbortReason { none, timeout, cancel };
+    // Qt reports our abort the same way for a time-out, a cancel and an oversized reply; remember which.
+    enum class AbortReason { none, timeout, cancel, tooLarge };
     AbortReason reason = AbortReason::none;
     QNetworkReply *const raw = reply.data();
 
@@ -107,15 +107,37 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, CancellationT
     const auto restartIdle = [&idle] { idle.start(); };
     QObject::connect(raw, &QNetworkReply::downloadProgress, &idle, restartIdle);
     QObject::connect(raw, &QNetworkReply::uploadProgress, &idle, restartIdle);
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(request.deadline);
+    QObject::connect(&deadline, &QTimer::timeout, raw, [&reason, raw] {
+        if (reason == AbortReason::none)
+            reason = AbortReason::timeout;
+        raw->abort();
+    });
+    // The announced length and the (decompressed) bytes buffered so far both count.
+    const qint64 limit = request.maxReplyBytes;
+    const auto checkSize = [&reason, raw, limit](qint64 announced) {
+        if (reason == AbortReason::none && (announced > limit || raw->bytesAvailable() > limit)) {
+            reason = AbortReason::tooLarge;
+            raw->abort();
+        }
+    };
+    QObject::connect(
+        raw, &QNetworkReply::downloadProgress, raw, [checkSize](qint64, qint64 total) { checkSize(total); });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [checkSize] { checkSize(-1); });
     QObject::connect(token.notifier(), &CancellationState::cancelled, raw, [&reason, raw] {
         if (reason == AbortReason::none)
             reason = AbortReason::cancel;
         raw->abort();
     });
     idle.start();
+    deadline.start();
 
     co_await reply.data();
     idle.stop();
+    deadline.stop();
 
     if (!reply)
         throw NetworkError(NetworkError::cancelled, QStringLiteral("cancelled"));
@@ -127,6 +149,9 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, CancellationT
         throw NetworkError::fromReply(QNetworkReply::OperationCanceledError, reply->errorString(), true);
     if (reason == AbortReason::cancel)
         throw NetworkError::fromReply(QNetworkReply::OperationCanceledError, reply->errorString(), false);
+    if (reason == AbortReason::tooLarge)
+        throw NetworkError(
+            NetworkError::dataLengthExceedsMaximum, QStringLiteral("The reply is longer than %1 bytes.").arg(limit));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();

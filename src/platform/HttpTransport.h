@@ -27,6 +27,10 @@ struct HttpRequest
     QList<QPair<QByteArray, QByteArray>> headers;
     // Idle time-out: the request fails with NetworkError::timedOut when nothing moves for this long.
     std::chrono::milliseconds timeout { 60000 };
+    // Overall deadline from the start, however steadily a reply trickles in: NetworkError::timedOut.
+    std::chrono::milliseconds deadline { 300000 };
+    // A reply body longer than this is aborted unread: NetworkError::dataLengthExceedsMaximum.
+    qint64 maxReplyBytes = 32 * 1024 * 1024;
 };
 
 struct HttpResponse
@@ -51,8 +55,9 @@ public:
     // The process-wide transport; create and use it on the main thread.
     static std::shared_ptr<HttpTransport> shared();
 
-    // Throws NetworkError: timedOut on the idle time-out, cancelled when the token fires,
-    // unsupportedURL for a scheme or host this build may not reach.
+    // Throws NetworkError: timedOut on the idle time-out or the deadline, cancelled when the token
+    // fires, dataLengthExceedsMaximum for a reply over the limit, unsupportedURL for a scheme or
+    // host this build may not reach.
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
 
     static bool isAllowedURL(const QUrl &url);

@@ -24,6 +24,7 @@ public:
         resourceUnavailable = -1008,
         notConnectedToInternet = -1009,
         badServerResponse = -1011,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
     };
 
