@@ -189,7 +189,7 @@ void toJson(JsonWriter &out, const OrderDetails &value)
     out.set(u"checkedAt", value.checkedAt);
 }
 
-void fromJson(const JsonReader &in, OrderDetails &out)
+void decodeOrderPayload(const JsonReader &in, OrderDetails &out)
 {
     out.orderNumber = in.required<QString>(u"orderNumber");
     out.orderDate = in.optional<QString>(u"orderDate");
@@ -209,11 +209,16 @@ void fromJson(const JsonReader &in, OrderDetails &out)
     out.estimatedDeliveryDate = in.optional<QString>(u"estimatedDeliveryDate");
     out.trackingNumber = in.optional<QString>(u"trackingNumber");
     out.trackingURL = in.optional<QUrl>(u"trackingURL");
-    out.invoiceURL = in.optional<QUrl>(u"invoiceURL");
     out.shippingMethod = in.optional<QString>(u"shippingMethod");
     out.billing = in.required<OrderAddress>(u"billing");
     out.delivery = in.required<OrderAddress>(u"delivery");
     out.items = in.required<std::vector<OrderItem>>(u"items");
+}
+
+void fromJson(const JsonReader &in, OrderDetails &out)
+{
+    decodeOrderPayload(in, out);
+    out.invoiceURL = in.optional<QUrl>(u"invoiceURL");
     out.checkedAt = in.required<Date>(u"checkedAt");
 }
 

@@ -110,6 +110,9 @@ struct OrderDetails
 
 void toJson(JsonWriter &out, const OrderDetails &value);
 void fromJson(const JsonReader &in, OrderDetails &out);
+// The order as the order lookup sends it: the same keys without "invoiceURL" and "checkedAt",
+// which are left as they are.
+void decodeOrderPayload(const JsonReader &in, OrderDetails &out);
 
 // "£1,234.50": en_GB pounds with grouping and two decimals, halves rounded to even.
 // Empty for an absent amount.
