@@ -127,6 +127,11 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, CancellationT
     QObject::connect(
         raw, &QNetworkReply::downloadProgress, raw, [checkSize](qint64, qint64 total) { checkSize(total); });
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [checkSize] { checkSize(-1); });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [checkSize, raw] {
+        bool known = false;
+        const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        checkSize(known ? announced : -1);
+    });
     QObject::connect(token.notifier(), &CancellationState::cancelled, raw, [&reason, raw] {
         if (reason == AbortReason::none)
             reason = AbortReason::cancel;

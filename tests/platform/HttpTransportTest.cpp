@@ -130,4 +130,89 @@ TEST(HttpTransport, RefusesAddressesOutsideTheAllowedForms)
     EXPECT_TRUE(HttpTransport::isAllowedURL(QUrl("http://localhost:8080/")));
 }
 
+// Answers every connection with a fixed head and then the body, a piece every `interval`.
+class ScriptedServer : public QTcpServer
+{
+public:
+    ScriptedServer(QByteArray head, QByteArray body, int pieces, std::chrono::milliseconds interval)
+        : m_head(std::move(head))
+        , m_body(std::move(body))
+        , m_pieces(pieces)
+        , m_interval(interval)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (socket->property("answered").toBool())
+                    return;
+                socket->setProperty("answered", true);
+                socket->write(m_head);
+                auto *timer = new QTimer(socket);
+                timer->setInterval(m_interval);
+                connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent = 0]() mutable {
+                    socket->write(m_body);
+                    if (++sent == m_pieces)
+                        timer->stop();
+                });
+                timer->start();
+            });
+        });
+    }
+
+private:
+    QByteArray m_head;
+    QByteArray m_body;
+    int m_pieces;
+    std::chrono::milliseconds m_interval;
+};
+
+// A reply that keeps trickling never ends on the idle time-out alone: the overall deadline ends it.
+TEST(HttpTransport, DeadlineEndsATricklingReply)
+{
+    ScriptedServer trickle("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", "x", 100000, 20ms);
+    HttpTransport transport;
+    HttpRequest request;
+    request.url = localURL(trickle.serverPort());
+    request.timeout = 300ms;
+    request.deadline = 600ms;
+    EXPECT_EQ(failureCode(transport.send(request)), NetworkError::timedOut);
+}
+
+TEST(HttpTransport, RepliesOverTheLimitAreAbortedUnread)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray head;
+        QByteArray piece;
+        int pieces;
+        std::optional<NetworkError::Code> expected;
+    };
+    const Case cases[] = {
+        { "announced length over the limit", "HTTP/1.1 200 OK\r\nContent-Length: 1025\r\n\r\n", "x", 1,
+            NetworkError::dataLengthExceedsMaximum },
+        { "unannounced length over the limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", QByteArray(256, 'x'), 5,
+            NetworkError::dataLengthExceedsMaximum },
+        { "exactly the limit", "HTTP/1.1 200 OK\r\nContent-Length: 1024\r\n\r\n", QByteArray(256, 'x'), 4,
+            std::nullopt },
+    };
+    HttpTransport transport;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.head, c.piece, c.pieces, 10ms);
+        HttpRequest request;
+        request.url = localURL(server.serverPort());
+        request.maxReplyBytes = 1024;
+        request.timeout = 2000ms;
+        if (c.expected) {
+            EXPECT_EQ(failureCode(transport.send(request)), *c.expected);
+            continue;
+        }
+        EXPECT_EQ(test::await(transport.send(request)).body.size(), 1024);
+    }
+    EXPECT_EQ(AppAPIError::fromError(NetworkError(NetworkError::dataLengthExceedsMaximum, {})).kind(),
+        AppAPIError::Case::invalidResponse);
+}
+
 } // namespace
