@@ -1,10 +1,11 @@
 #include "core/DeviceProbes.h"
 
+#include "core/UnicodeText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <sys/statvfs.h>
@@ -23,15 +24,6 @@ constexpr qint64 maxListingBytes = 4 * 1024 * 1024; // cpuinfo and mountinfo of 
 QString joined(const QString &root, const QString &path)
 {
     return QDir(root).filePath(path);
-}
-
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 // Sub-folders (or links to folders) of a folder, sorted by name.

@@ -1,9 +1,8 @@
 #include "service/DeviceEnrollmentService.h"
 
+#include "core/UnicodeText.h"
 #include "platform/P256SigningKey.h"
 #include "service/EnrollmentError.h"
-
-#include <QStringDecoder>
 
 namespace velmorant {
 
@@ -12,15 +11,6 @@ namespace {
 QString upper(const QString &serialNumber)
 {
     return serialNumber.toUpper();
-}
-
-std::optional<QString> utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 bool removed(const KeychainResult &result)
@@ -133,7 +123,7 @@ QCoro::Task<std::optional<QString>> DeviceEnrollmentService::readRecord(QString 
         const KeychainResult legacyRemoval = co_await m_legacy->remove(installationService(), serial);
         if (!removed(legacyRemoval))
             co_return std::nullopt;
-        co_return utf8Text(current.data);
+        co_return strictUtf8(current.data);
     }
     if (current.isFailed())
         co_return std::nullopt;
@@ -141,7 +131,7 @@ QCoro::Task<std::optional<QString>> DeviceEnrollmentService::readRecord(QString 
     const KeychainResult legacy = co_await m_legacy->read(installationService(), serial);
     if (!legacy.isDone())
         co_return std::nullopt;
-    std::optional<QString> text = utf8Text(legacy.data);
+    std::optional<QString> text = strictUtf8(legacy.data);
     if (!text)
         co_return std::nullopt;
     try {
