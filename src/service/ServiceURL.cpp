@@ -1,6 +1,14 @@
 #include "service/ServiceURL.h"
 
+#include "BuildConfig.h"
+
 namespace velmorant {
+
+QUrl appWebBaseURL()
+{
+    static const QUrl url(QString::fromUtf8(BuildConfig::apiBaseUrl), QUrl::StrictMode);
+    return url;
+}
 
 QByteArray encodedQuery(const std::vector<QueryItem> &items)
 {

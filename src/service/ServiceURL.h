@@ -8,6 +8,10 @@
 
 namespace velmorant {
 
+// The base address of the maker's service API, from the build (an https origin, checked when
+// configuring).
+QUrl appWebBaseURL();
+
 // One query item; an item without a value is written as the bare name.
 struct QueryItem
 {

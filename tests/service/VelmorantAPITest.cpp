@@ -251,6 +251,10 @@ TEST_F(VelmorantAPITest, PreferenceQueryIsEncodedPerItemAndSigned)
     EXPECT_FALSE(sent.hasHeader("Content-Type"));
     EXPECT_TRUE(sent.body.isEmpty());
     EXPECT_EQ(emptyBodyHash(), RequestSigner::bodyHash({}));
+
+    await(api->lookupOrder(request));
+    EXPECT_FALSE(server.requests().back().json().contains("post_code"));
+    EXPECT_EQ(server.requests().back().json().value("email_address"), QStringLiteral("owner+tag@example.com"));
     EXPECT_EQ(emptyBodyHash(), "47DEQpj8HBSa-_TImW-5JCeuQeRkm5NMpJWZG3hSuFU");
 }
 
@@ -284,6 +288,14 @@ TEST(ServiceURL, PathsQueriesAndSigningPaths)
         EXPECT_EQ(url.toString(QUrl::FullyEncoded), c.url);
         EXPECT_EQ(signingPath(url), c.signingPath);
     }
+}
+
+TEST(ServiceURL, BuildBaseAddressIsAnOriginWithoutPath)
+{
+    const QUrl base = appWebBaseURL();
+    EXPECT_EQ(base.scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(base.host().isEmpty());
+    EXPECT_EQ(signingPath(makeServiceURL(base, QStringLiteral("v1/order-lookup"))), QStringLiteral("/v1/order-lookup"));
 }
 
 TEST(RequestSigner, TimestampsAreWholeSecondsTruncated)
