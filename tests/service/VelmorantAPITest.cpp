@@ -225,6 +225,43 @@ TEST_F(VelmorantAPITest, SignedCallStatuses)
     }
 }
 
+// The fake's check is real: the same signed headers over a changed body, method or query fail.
+TEST_F(VelmorantAPITest, FakeRefusesAlteredSignedRequests)
+{
+    activate();
+    await(api->lookupOrder(registration()));
+    const FakeServiceAPI::Request signedLookup = server.requests().back();
+    HttpHeaders headers;
+    for (const QByteArray name :
+        { "X-Velmorant-Installation", "X-Velmorant-Timestamp", "X-Velmorant-Nonce", "X-Velmorant-Signature" })
+        headers.append({ name, signedLookup.header(name) });
+
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        QString target;
+        std::optional<QByteArray> body;
+        int expected;
+    };
+    const Case cases[] = {
+        { "replayed unchanged", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body, 200 },
+        { "changed body", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body + ' ', 401 },
+        { "other path", "GET", QStringLiteral("/v1/notification-preferences"), std::nullopt, 401 },
+        { "added query", "GET", QStringLiteral("/v1/notification-preferences?serial_number=C02ABC"), std::nullopt,
+            401 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.url = QUrl(server.baseURL().toString() + c.target);
+        request.method = c.method;
+        request.body = c.body;
+        request.headers = headers;
+        EXPECT_EQ(await(transport->send(request)).status, c.expected);
+    }
+}
+
 // A record the service no longer accepts (here: a revoked installation) is refused by the
 // fake's signature check and deleted.
 TEST_F(VelmorantAPITest, RevokedInstallationIsForgotten)
