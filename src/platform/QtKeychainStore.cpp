@@ -51,7 +51,9 @@ QCoro::Task<KeychainResult> QtKeychainStore::read(QString service, QString accou
         co_return KeychainResult::absent();
     if (job->error() != QKeychain::NoError)
         co_return failure(*job);
-    co_return KeychainResult::done(job->binaryData());
+    // A copy of our own, so the caller can wipe it (the job's copy goes with the job).
+    const QByteArray stored = job->binaryData();
+    co_return KeychainResult::done(QByteArray(stored.constData(), stored.size()));
 }
 
 QCoro::Task<KeychainResult> QtKeychainStore::write(QString service, QString account, QByteArray data)
@@ -59,6 +61,7 @@ QCoro::Task<KeychainResult> QtKeychainStore::write(QString service, QString acco
     auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
     job->setBinaryData(data);
     co_await run(job.get());
+    job->setBinaryData({}); // leaves the caller the only owner of the bytes, free to wipe them
     if (job->error() != QKeychain::NoError)
         co_return failure(*job);
     co_return KeychainResult::done();
