@@ -48,7 +48,8 @@ private:
 class Power : public BatteryPowerReading
 {
 public:
-    std::optional<BatterySnapshot> currentSnapshot() override
+    QCoro::Task<std::optional<BatterySnapshot>> currentSnapshot() override { co_return reading(); }
+    std::optional<BatterySnapshot> reading() const
     {
         BatterySnapshot snapshot;
         snapshot.capturedAt = clock->now();

@@ -1,5 +1,7 @@
 #include "battery/BatteryPowerService.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,6 +9,13 @@
 namespace velmorant {
 
 namespace {
+
+const Log log("Battery");
+
+// The worker's answer did not come in time.
+struct TimedOut
+{
+};
 
 bool isNumberOrBoolean(const QVariant &value)
 {
@@ -97,18 +106,51 @@ QString key(const char *name)
 
 } // namespace
 
-BatteryPowerService::BatteryPowerService(std::shared_ptr<Clock> clock, QString powerSupplyFolder)
+struct BatteryPowerService::State
+{
+    TimedWorkerRead<std::optional<BatterySnapshot>> read;
+    bool stallLogged = false;
+};
+
+BatteryPowerService::BatteryPowerService(
+    std::shared_ptr<Clock> clock, QString powerSupplyFolder, double timeout, std::shared_ptr<SerialWorker> worker)
     : m_clock(std::move(clock))
     , m_powerSupplyFolder(std::move(powerSupplyFolder))
+    , m_state(std::make_shared<State>(State { { m_clock, worker ? std::move(worker) : std::make_shared<SerialWorker>(),
+          timeout } }))
 {
 }
 
-std::optional<BatterySnapshot> BatteryPowerService::currentSnapshot()
+QCoro::Task<std::optional<BatterySnapshot>> BatteryPowerService::currentSnapshot()
 {
-    const auto supplies = readPowerSupplies(m_powerSupplyFolder);
+    // Held here: the service may go while the worker reads.
+    const auto state = m_state;
+    const QString folder = m_powerSupplyFolder;
+    const Date capturedAt = m_clock->now();
+    std::optional<BatterySnapshot> snapshot;
+    bool timedOut = false;
+    try {
+        QCoro::Task<std::optional<BatterySnapshot>> read = state->read.run(
+            [folder, capturedAt] { return readSnapshot(folder, capturedAt); }, std::make_exception_ptr(TimedOut()));
+        snapshot = co_await std::move(read);
+    } catch (const TimedOut &) {
+        timedOut = true;
+    }
+    if (!timedOut) {
+        state->stallLogged = false;
+        co_return snapshot;
+    }
+    if (!std::exchange(state->stallLogged, true))
+        log.error(QStringLiteral("Reading the power supplies timed out after %1 seconds").arg(state->read.timeout()));
+    co_return std::nullopt;
+}
+
+std::optional<BatterySnapshot> BatteryPowerService::readSnapshot(const QString &powerSupplyFolder, Date capturedAt)
+{
+    const auto supplies = readPowerSupplies(powerSupplyFolder);
     if (!supplies)
-        return snapshot(std::nullopt, m_clock->now());
-    return snapshot(informationFromPowerSupplies(*supplies), m_clock->now());
+        return snapshot(std::nullopt, capturedAt);
+    return snapshot(informationFromPowerSupplies(*supplies), capturedAt);
 }
 
 std::optional<BatterySnapshot> BatteryPowerService::snapshot(

@@ -2,6 +2,7 @@
 
 #include "battery/BatteryPowerReading.h"
 #include "battery/PowerSupply.h"
+#include "battery/TimedWorkerRead.h"
 #include "core/Clock.h"
 
 #include <QVariant>
@@ -20,15 +21,22 @@ struct PowerSourceInformation
     std::optional<QVariantMap> smartBattery;
 };
 
-// Reads the battery from the kernel's power_supply folder. Stateless: every call reads afresh.
+// Reads the battery from the kernel's power_supply folder. Every call reads afresh, on a worker
+// thread under a time-out: a driver can stall a read (see TimedWorkerRead).
 class BatteryPowerService : public BatteryPowerReading
 {
 public:
-    explicit BatteryPowerService(
-        std::shared_ptr<Clock> clock, QString powerSupplyFolder = QString::fromLatin1(powerSupplyClassFolder));
+    static constexpr double defaultTimeout = 5;
 
-    // Never throws; runs on the calling thread.
-    std::optional<BatterySnapshot> currentSnapshot() override;
+    explicit BatteryPowerService(std::shared_ptr<Clock> clock,
+        QString powerSupplyFolder = QString::fromLatin1(powerSupplyClassFolder), double timeout = defaultTimeout,
+        std::shared_ptr<SerialWorker> worker = {});
+
+    // Nothing when the reading times out; a stall is logged once, until a reading succeeds again.
+    QCoro::Task<std::optional<BatterySnapshot>> currentSnapshot() override;
+
+    // One reading of the folder, stamped `capturedAt`. Blocks on the files.
+    static std::optional<BatterySnapshot> readSnapshot(const QString &powerSupplyFolder, Date capturedAt);
 
     // The reading itself, over collected information.
     static std::optional<BatterySnapshot> snapshot(
@@ -39,8 +47,11 @@ public:
     static PowerSourceInformation informationFromPowerSupplies(const std::vector<PowerSupply> &supplies);
 
 private:
+    struct State;
+
     std::shared_ptr<Clock> m_clock;
     QString m_powerSupplyFolder;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace velmorant

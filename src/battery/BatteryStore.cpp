@@ -1,23 +1,16 @@
 #include "battery/BatteryStore.h"
 
-#include "battery/BatteryNotificationService.h"
-#include "battery/BatteryPowerService.h"
-#include "battery/BatterySessionRepository.h"
-#include "battery/SystemBatteryHealthService.h"
-#include "core/DeviceInfoService.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
-#include "platform/LogindSleepWakeSource.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PortalSaveFileChooser.h"
 #include "platform/SerialWorker.h"
-#include "platform/X11FrontmostApplicationSource.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 
-#include <algorithm>
+#include <coroutine>
+#include <stdexcept>
 
 namespace velmorant {
 
@@ -46,36 +39,35 @@ void copyReport(const QString &source, const QString &destination)
 
 } // namespace
 
+// Coroutines parked until release(), which resumes them from the event loop in the order they came.
+struct BatteryStore::Waiters
+{
+    struct Awaiter
+    {
+        Waiters &waiters;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { waiters.handles.push_back(handle); }
+        void await_resume() const noexcept { }
+    };
+
+    void release()
+    {
+        for (std::coroutine_handle<> handle : std::exchange(handles, {}))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+
+    std::vector<std::coroutine_handle<>> handles;
+};
+
 std::shared_ptr<BatteryStore> BatteryStore::create(
     bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services)
 {
-    if (!services.clock)
-        services.clock = SystemClock::shared();
-    if (!services.launcher)
-        services.launcher = std::make_shared<LiveDesktopEntryLauncher>();
-    if (!services.opener)
-        services.opener = std::make_shared<DesktopFileOpener>();
-    if (!services.powerReader)
-        services.powerReader = std::make_shared<BatteryPowerService>(services.clock);
-    if (!services.nativeHealthReader)
-        services.nativeHealthReader = std::make_shared<SystemBatteryHealthService>(services.clock);
-    if (!services.notificationService)
-        services.notificationService = std::make_shared<BatteryNotificationService>(
-            std::make_shared<LiveNotificationCenter>(), services.launcher);
-    if (!services.repository)
-        services.repository
-            = std::make_shared<BatterySessionRepository>(BatterySessionRepository::defaultDirectory(), services.clock);
-    if (!services.deviceInfo)
-        services.deviceInfo = std::make_shared<DeviceInfoService>();
-    if (!services.thermalState)
-        services.thermalState = std::make_shared<SysfsThermalStateSource>();
-    if (!services.frontmostApplication)
-        services.frontmostApplication = std::make_shared<X11FrontmostApplicationSource>();
-    if (!services.sleepWake)
-        services.sleepWake = std::make_shared<LogindSleepWakeSource>();
-    if (!services.fileChooser)
-        services.fileChooser = std::make_shared<PortalSaveFileChooser>();
-
+    const bool complete = services.powerReader && services.nativeHealthReader && services.notificationService
+        && services.repository && services.deviceInfo && services.thermalState && services.frontmostApplication
+        && services.sleepWake && services.clock && services.fileChooser && services.opener && services.launcher;
+    if (!complete)
+        throw std::invalid_argument("BatteryStore::create needs every service");
     std::shared_ptr<BatteryStore> store(
         new BatteryStore(temperatureAlertsEnabled, temperatureAlertThresholdCelsius, std::move(services)));
     refreshLoop(store, store->m_services.clock, store->m_refreshToken);
@@ -85,6 +77,8 @@ std::shared_ptr<BatteryStore> BatteryStore::create(
 BatteryStore::BatteryStore(bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services)
     : m_preferences { temperatureAlertsEnabled, BatteryPreferences::clampedThreshold(temperatureAlertThresholdCelsius) }
     , m_services(std::move(services))
+    , m_loadWaiters(std::make_unique<Waiters>())
+    , m_cycleWaiters(std::make_unique<Waiters>())
 {
     connect(m_services.sleepWake.get(), &SleepWakeSource::willSleep, this, &BatteryStore::handleSleep);
     connect(m_services.sleepWake.get(), &SleepWakeSource::didWake, this, &BatteryStore::handleWake);
@@ -108,7 +102,7 @@ QCoro::Task<void> BatteryStore::refreshLoop(
         if (token.isCancelled())
             co_return;
         if (auto store = weakStore.lock())
-            co_await store->runCycle();
+            co_await store->serialCycle();
     }
 }
 
@@ -141,7 +135,6 @@ void BatteryStore::setActiveCheck(std::optional<BatteryCheckRecord> check)
 void BatteryStore::setActiveMonitor(std::optional<BatteryMonitorSession> monitor)
 {
     m_activeMonitor = std::move(monitor);
-    ++m_monitorGeneration;
     Q_EMIT activeMonitorChanged();
 }
 
@@ -191,16 +184,52 @@ void BatteryStore::setAlertMessage(const std::optional<QString> &message)
 
 // ---- the refresh cycle
 
+QCoro::Task<void> BatteryStore::whenLoaded()
+{
+    if (m_hasLoadedState)
+        co_return;
+    Waiters::Awaiter loaded { *m_loadWaiters };
+    co_await loaded;
+}
+
 QCoro::Task<void> BatteryStore::refreshNow()
 {
     const auto self = shared_from_this();
-    co_await runCycle();
+    co_await whenLoaded();
+    co_await serialCycle();
+}
+
+QCoro::Task<void> BatteryStore::serialCycle()
+{
+    const auto self = shared_from_this();
+    const quint64 request = ++m_cycleRequests;
+    while (m_cyclesServed < request) {
+        if (m_cycleRunning) {
+            Waiters::Awaiter finished { *m_cycleWaiters };
+            co_await finished;
+            continue;
+        }
+        m_cycleRunning = true;
+        const quint64 serving = m_cycleRequests;
+        std::exception_ptr failure;
+        try {
+            co_await runCycle();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_cyclesServed = serving;
+        m_cycleRunning = false;
+        m_cycleWaiters->release();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 QCoro::Task<void> BatteryStore::runCycle()
 {
     const auto self = shared_from_this();
-    setSnapshot(m_services.powerReader->currentSnapshot());
+    QCoro::Task<std::optional<BatterySnapshot>> reading = m_services.powerReader->currentSnapshot();
+    setSnapshot(co_await std::move(reading));
     co_await refreshNativeHealth(false);
     setNotificationState(co_await m_services.notificationService->authorizationStatus());
     co_await evaluateTemperatureAlert();
@@ -221,14 +250,20 @@ QCoro::Task<void> BatteryStore::loadStoredState()
     setLastMonitorReportURL(state.lastMonitorReportURL);
     setLastMonitorCompletedAt(state.lastMonitorCompletedAt);
     setLastIncompleteMonitorReportURL(state.lastIncompleteMonitorReportURL);
-    if (state.activeCheck)
-        recoverCheck(*state.activeCheck);
-    if (state.activeMonitor)
-        co_await endMonitorAtRelaunch(*state.activeMonitor);
+    if (state.activeCheck) {
+        if (auto check = BatteryHealthCheck::recovered(*state.activeCheck))
+            setActiveCheck(std::move(check));
+    }
+    if (state.activeMonitor) {
+        const BatteryMonitorSession monitor = BatteryMonitor::relaunched(*state.activeMonitor, m_services.clock->now());
+        co_await endMonitor(monitor, BatteryMonitor::Ending::relaunched);
+    }
     m_hasLoadedState = true;
     m_loading = false;
     co_await persistState();
-    co_await runCycle();
+    // What was asked meanwhile runs now, in order, beside the first cycle.
+    m_loadWaiters->release();
+    co_await serialCycle();
 }
 
 QCoro::Task<void> BatteryStore::refreshNativeHealth(bool force)
@@ -240,6 +275,9 @@ QCoro::Task<void> BatteryStore::refreshNativeHealth(bool force)
 
 QCoro::Task<void> BatteryStore::persistState()
 {
+    // Before the load, the file still holds what this state has not seen yet.
+    if (!m_hasLoadedState)
+        co_return;
     BatteryStoredState state;
     state.version = 2;
     state.checkHistory = m_checkHistory;
@@ -249,6 +287,15 @@ QCoro::Task<void> BatteryStore::persistState()
     state.lastMonitorCompletedAt = m_lastMonitorCompletedAt;
     state.lastIncompleteMonitorReportURL = m_lastIncompleteMonitorReportURL;
     co_await m_services.repository->save(std::move(state));
+}
+
+QCoro::Task<void> BatteryStore::post(std::vector<BatteryNotice> notices)
+{
+    const auto self = shared_from_this();
+    for (const BatteryNotice &notice : notices) {
+        QCoro::Task<void> sending = m_services.notificationService->send(notice.suffix, notice.title, notice.body);
+        co_await std::move(sending);
+    }
 }
 
 // ---- temperature alert and notification permission
@@ -354,11 +401,6 @@ QCoro::Task<void> BatteryStore::saveHolding(std::shared_ptr<BatteryStore> store,
 
 // ---- predicates
 
-bool BatteryStore::isAtFullCharge(const std::optional<BatterySnapshot> &snapshot)
-{
-    return snapshot && snapshot->chargePercent > 99 && snapshot->isFullyCharged && snapshot->isPowerConnected;
-}
-
 bool BatteryStore::canStartBatteryActivity() const
 {
     return !m_activeCheck && !m_activeMonitor;
@@ -392,6 +434,7 @@ std::optional<BatteryCheckRecord> BatteryStore::latestCompletedCheck() const
 QCoro::Task<void> BatteryStore::exportReport()
 {
     const auto self = shared_from_this();
+    co_await whenLoaded();
     if (!m_lastMonitorReportURL)
         co_return;
     const QString source = m_lastMonitorReportURL->toLocalFile();

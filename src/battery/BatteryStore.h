@@ -1,7 +1,10 @@
 #pragma once
 
 #include "battery/BatteryCheckRecord.h"
+#include "battery/BatteryHealthCheck.h"
+#include "battery/BatteryMonitor.h"
 #include "battery/BatteryMonitorSession.h"
+#include "battery/BatteryNotice.h"
 #include "battery/BatteryNotificationServicing.h"
 #include "battery/BatteryPowerReading.h"
 #include "battery/BatteryPreferences.h"
@@ -33,14 +36,17 @@ namespace velmorant {
 class SerialWorker;
 
 // The one live owner of the battery state the battery screens show: a reading every 30 seconds,
-// the guided health check and the battery monitor, temperature alerts and the saved history.
+// the guided health check and the battery monitor (their rules are BatteryHealthCheck's and
+// BatteryMonitor's; the store runs their steps and carries out the effects), temperature alerts
+// and the saved history. One refresh cycle runs at a time. Operations asked before the stored
+// state has loaded wait for it and then run in order.
 // Lives in a shared_ptr; operations in flight keep it alive, the refresh loop does not.
 // Every published property emits its change signal on every assignment, equal or not.
 class BatteryStore : public QObject, public std::enable_shared_from_this<BatteryStore>
 {
     Q_OBJECT
 public:
-    // What the store reads and drives; each one left empty gets the live implementation.
+    // What the store reads and drives; every one is required. The owner builds the live ones.
     struct Services
     {
         std::shared_ptr<BatteryPowerReading> powerReader;
@@ -62,8 +68,9 @@ public:
 
     // The threshold is limited to 30...45. The refresh loop starts at once: it loads the stored
     // history, ends or pauses what the last run left active, and refreshes every 30 seconds.
+    // Throws std::invalid_argument when a service is missing.
     static std::shared_ptr<BatteryStore> create(
-        bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services = {});
+        bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services);
     ~BatteryStore() override;
 
     // Published state.
@@ -88,7 +95,8 @@ public:
     std::function<void(const BatteryPreferences &)> onPreferencesChanged;
 
     // One refresh cycle: reading, system health, permission, temperature alert, thermal state,
-    // check step, monitor step, save.
+    // check step, monitor step, save. Called while a cycle runs, it waits for that one; one more
+    // cycle then serves every request made meanwhile.
     QCoro::Task<void> refreshNow();
     QCoro::Task<void> refreshNativeHealth(bool force);
     void setTemperatureAlertsEnabled(bool enabled);
@@ -115,7 +123,10 @@ public:
     const Services &services() const { return m_services; }
 
     // Charge above 99 %, reported fully charged, on power.
-    static bool isAtFullCharge(const std::optional<BatterySnapshot> &snapshot);
+    static bool isAtFullCharge(const std::optional<BatterySnapshot> &snapshot)
+    {
+        return velmorant::isAtFullCharge(snapshot);
+    }
 
 Q_SIGNALS:
     void snapshotChanged();
@@ -132,6 +143,8 @@ Q_SIGNALS:
     void alertMessageChanged();
 
 private:
+    struct Waiters;
+
     BatteryStore(bool temperatureAlertsEnabled, int temperatureAlertThresholdCelsius, Services services);
 
     static QCoro::Task<void> refreshLoop(
@@ -140,28 +153,27 @@ private:
     static QCoro::Task<void> evaluateHolding(std::shared_ptr<BatteryStore> store);
     static QCoro::Task<void> saveHolding(std::shared_ptr<BatteryStore> store, SleepDelay delay);
 
+    // Resumes once the stored state has loaded.
+    QCoro::Task<void> whenLoaded();
+    // Runs a cycle, or waits for the running one and then joins the next.
+    QCoro::Task<void> serialCycle();
     QCoro::Task<void> runCycle();
     QCoro::Task<void> loadStoredState();
     QCoro::Task<void> evaluateTemperatureAlert();
     QCoro::Task<void> requestBatteryNotificationPermission();
     QCoro::Task<void> persistState();
+    QCoro::Task<void> post(std::vector<BatteryNotice> notices);
 
-    // Guided health check.
     QCoro::Task<void> advanceHealthCheck();
-    void recoverCheck(BatteryCheckRecord check);
-    QCoro::Task<void> sendCheckMilestone(Uuid checkId, QString milestone);
+    QCoro::Task<void> applyCheckStep(BatteryHealthCheck::Step step);
 
-    // Battery monitor.
     void recordThermalState();
     QCoro::Task<void> advanceBatteryMonitor();
-    QCoro::Task<void> completeMonitor(BatteryMonitorSession monitor);
-    QCoro::Task<void> failMonitorAtLimit(BatteryMonitorSession monitor);
-    QCoro::Task<void> endMonitorAtRelaunch(BatteryMonitorSession monitor);
+    QCoro::Task<void> applyMonitorStep(BatteryMonitor::Step step);
+    // Publishes the ended monitor, writes its report and carries out what follows, unless a
+    // start or a stop came meanwhile.
+    QCoro::Task<void> endMonitor(BatteryMonitorSession monitor, BatteryMonitor::Ending ending);
     void recordMonitorEvent(BatterySessionEventKind kind, const QString &detail, const SleepDelay &delay);
-    QCoro::Task<bool> writeIncompleteMonitorReport(BatteryMonitorSession monitor);
-    QCoro::Task<void> sendMonitorMilestone(Uuid monitorId, QString milestone);
-    // True while the active monitor is still the one a suspended step started with.
-    bool isCurrentMonitor(const Uuid &id, quint64 generation) const;
 
     void setSnapshot(const std::optional<BatterySnapshot> &snapshot);
     void setNativeHealth(const std::optional<NativeBatteryHealthReading> &reading);
@@ -193,9 +205,15 @@ private:
     bool m_loading = false;
     bool m_temperatureEpisodeNotified = false;
     std::optional<QString> m_lastThermalState;
-    // Counts every publication of the active monitor, so a step that suspended can tell whether
-    // a stop or a start happened meanwhile.
-    quint64 m_monitorGeneration = 0;
+    // Moved only by starting and stopping a check or a monitor, so an effect that suspended can
+    // tell whether the user's operation came meanwhile.
+    quint64 m_activityChanges = 0;
+    int m_reportsBeingWritten = 0;
+    quint64 m_cycleRequests = 0;
+    quint64 m_cyclesServed = 0;
+    bool m_cycleRunning = false;
+    std::unique_ptr<Waiters> m_loadWaiters;
+    std::unique_ptr<Waiters> m_cycleWaiters;
     std::unique_ptr<SerialWorker> m_exportWorker;
 };
 

@@ -7,7 +7,7 @@ namespace velmorant {
 
 namespace {
 
-// Only these files are read; other attributes may be slow or unreadable.
+// Only these files are read, "type" and "scope" first; other attributes may be slow or unreadable.
 const char *const attributeNames[] = {
     "type",
     "scope",
@@ -84,6 +84,10 @@ std::optional<std::vector<PowerSupply>> readPowerSupplies(const QString &folder)
             if (file.error() != QFileDevice::NoError)
                 continue;
             supply.attributes.emplace(QLatin1String(attribute), QString::fromUtf8(bytes).trimmed());
+            // A device's own battery (mouse, headset) is never used: its other files, often read
+            // over a wireless link, stay unread.
+            if (supply.text(QStringLiteral("scope")) == QLatin1String("Device"))
+                break;
         }
         supplies.push_back(std::move(supply));
     }

@@ -26,7 +26,8 @@ struct PowerSupply
 
 inline constexpr const char *powerSupplyClassFolder = "/sys/class/power_supply";
 
-// Every supply under folder in name order; absent when the folder cannot be listed.
+// Every supply under folder in name order; absent when the folder cannot be listed. A supply of
+// scope Device holds only its type and scope.
 // Blocks on file reads: a stuck driver stalls the caller.
 std::optional<std::vector<PowerSupply>> readPowerSupplies(const QString &folder);
 

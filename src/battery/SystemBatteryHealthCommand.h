@@ -4,15 +4,14 @@
 #include "battery/SystemBatteryHealthReportLoading.h"
 #include "core/Clock.h"
 #include "platform/Error.h"
-#include "platform/SerialWorker.h"
+#include "battery/TimedWorkerRead.h"
 
 #include <memory>
 
 namespace velmorant {
 
-// Loads the battery health report from the kernel's power_supply folder. The files are read on a
-// worker thread, raced against a time-out, since a battery driver can stall a read. A read still
-// running is joined rather than queued again, so a stuck driver holds one worker job at most.
+// Loads the battery health report from the kernel's power_supply folder on a worker thread,
+// raced against a time-out (see TimedWorkerRead).
 class SystemBatteryHealthCommand : public SystemBatteryHealthReportLoading
 {
 public:
@@ -36,21 +35,16 @@ public:
     // Throws CommandError (timedOut) after the time-out and CancelledError when the token fires.
     QCoro::Task<QByteArray> loadReport(CancellationToken token) override;
 
-    double timeout() const { return m_timeout; }
+    double timeout() const { return m_read.timeout(); }
 
     // The report of the computer's battery: the kernel's health word as the condition, full over
     // design capacity as the maximum capacity, the cycle count. No battery gives an empty list.
     // Blocks on the files.
     static QByteArray readReport(const QString &powerSupplyFolder);
 
-    struct Read;
-
 private:
-    std::shared_ptr<Clock> m_clock;
     QString m_powerSupplyFolder;
-    double m_timeout;
-    std::shared_ptr<SerialWorker> m_worker;
-    std::shared_ptr<Read> m_read; // the latest read, finished or not
+    TimedWorkerRead<QByteArray> m_read;
 };
 
 } // namespace velmorant

@@ -1,4 +1,5 @@
 #include "battery/BatteryPowerService.h"
+#include "support/Await.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ std::optional<BatterySnapshot> fixtureSnapshot(const char *tree)
 {
     BatteryPowerService service(
         std::make_shared<test::ManualClock>(now), QStringLiteral(VELMORANT_TEST_FIXTURES "/power_supply/") + tree);
-    return service.currentSnapshot();
+    return test::await(service.currentSnapshot());
 }
 
 TEST(BatteryPowerService, ReadsPowerSupplyTrees)
