@@ -144,6 +144,7 @@ BatterySessionRepository::BatterySessionRepository(QString directory, std::share
     , m_clock(std::move(clock))
     , m_zone(std::move(zone))
     , m_historyText(std::make_shared<CheckHistoryText>())
+    , m_lastWritten(std::make_shared<std::optional<QByteArray>>())
     , m_worker(std::make_unique<SerialWorker>())
 {
 }
@@ -218,10 +219,16 @@ QCoro::Task<BatteryStoredState> BatterySessionRepository::load()
 QCoro::Task<void> BatterySessionRepository::save(BatteryStoredState state)
 {
     const QString statePath = m_statePath;
-    auto job = [statePath, historyText = m_historyText, state = std::move(state)] {
+    auto job = [statePath, historyText = m_historyText, lastWritten = m_lastWritten, state = std::move(state)] {
         try {
+            const QByteArray bytes = batteryStateFileText(state, historyText.get());
+            // The file already holds these bytes.
+            if (lastWritten->has_value() && **lastWritten == bytes)
+                return;
+            lastWritten->reset();
             AppPaths::ensureFolder(QFileInfo(statePath).path());
-            AppPaths::writeFileAtomically(statePath, batteryStateFileText(state, historyText.get()));
+            AppPaths::writeFileAtomically(statePath, bytes);
+            *lastWritten = bytes;
         } catch (const Error &error) {
             log.error(QStringLiteral("Could not persist battery state: ") + error.localizedDescription());
         }

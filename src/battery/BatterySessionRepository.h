@@ -13,7 +13,8 @@ namespace velmorant {
 
 // The battery history in "battery-state-v1.json" (pretty printed, sorted keys, ISO-8601 dates,
 // replaced atomically) and monitor reports in "Reports", both in one folder. Files are read and
-// written on one worker thread, one operation at a time.
+// written on one worker thread, one operation at a time. A save of the bytes this repository last
+// wrote leaves the file alone.
 class BatterySessionRepository : public BatterySessionPersisting
 {
 public:
@@ -48,6 +49,8 @@ private:
     QTimeZone m_zone;
     // Touched only by jobs on the worker, which run one at a time.
     std::shared_ptr<CheckHistoryText> m_historyText;
+    // The bytes of this repository's last successful save; an equal save skips the write.
+    std::shared_ptr<std::optional<QByteArray>> m_lastWritten;
     std::unique_ptr<SerialWorker> m_worker;
 };
 

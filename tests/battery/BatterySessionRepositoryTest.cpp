@@ -259,6 +259,33 @@ TEST_F(BatteryRepository, FailedSaveIsLoggedNotThrown)
     EXPECT_TRUE(LogCapture::lines().front().startsWith("error Could not persist battery state: "));
 }
 
+TEST_F(BatteryRepository, SavingTheBytesLastWrittenLeavesTheFileAlone)
+{
+    BatteryStoredState state = BatteryStoredState::empty();
+    state.lastMonitorCompletedAt = Date { 700000000 };
+    await(repository.save(state));
+    const QByteArray written = readFile(statePath());
+    ASSERT_FALSE(written.isEmpty());
+
+    writeFile(statePath(), "marker"); // shows whether the next save writes
+    await(repository.save(state));
+    EXPECT_EQ(readFile(statePath()), "marker") << "equal bytes: no write";
+
+    state.lastMonitorCompletedAt = Date { 700000060 };
+    await(repository.save(state));
+    EXPECT_NE(readFile(statePath()), "marker");
+    EXPECT_NE(readFile(statePath()), written);
+
+    // A write that failed is not remembered: the same state is written once the folder is back.
+    QDir(root.filePath("Velmorant")).removeRecursively();
+    writeFile(root.filePath("Velmorant"), "a file where a folder should be");
+    state.lastMonitorCompletedAt.reset();
+    await(repository.save(state));
+    QFile::remove(root.filePath("Velmorant"));
+    await(repository.save(state));
+    EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(state));
+}
+
 TEST_F(BatteryRepository, ReportsAreNamedByCompletionAndKind)
 {
     struct Case
