@@ -1,5 +1,9 @@
 #include "support/BatteryStoreFixture.h"
 
+#include <QCoreApplication>
+
+#include <functional>
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -371,6 +375,86 @@ TEST_F(Monitor, StopWhileTheCompletionReportIsWrittenIsNotUndone)
     EXPECT_FALSE(store->lastMonitorReportURL()) << "the stop decides";
     EXPECT_TRUE(store->lastIncompleteMonitorReportURL());
     EXPECT_TRUE(newNotifications().isEmpty());
+}
+
+// A cycle that publishes the unchanged, ended record while a report is written must not be
+// taken for the user's stop: the ending still carries through.
+TEST_F(Monitor, ACycleDuringTheReportDoesNotStrandTheMonitor)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> end; // leaves a report waiting on the gate
+        std::function<void()> during;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases {
+        { "completion, with a refresh asked meanwhile", [this] { cycle(10, false); },
+            [this] { store->refreshNow(); },
+            [this] {
+                EXPECT_TRUE(store->lastMonitorReportURL());
+                EXPECT_EQ(store->lastMonitorCompletedAt(), repository->reports[0].session.completedAt);
+                EXPECT_EQ(newMilestones(), QStringList { "complete" });
+                EXPECT_EQ(store->alertMessage(), "Battery Monitor is complete. Your local report is ready.");
+            } },
+        { "stop, with a loop cycle meanwhile", [this] { store->stopBatteryMonitor(); },
+            [this] { cycle(40, false); },
+            [this] {
+                EXPECT_EQ(repository->reports[0].session.phase, Phase::cancelled);
+                EXPECT_TRUE(store->lastIncompleteMonitorReportURL());
+            } },
+        { "72-hour limit, with a refresh asked meanwhile",
+            [this] {
+                clock->setNow(monitor().createdAt.addingSeconds(72 * 3600));
+                cycle(40, false);
+            },
+            [this] { store->refreshNow(); },
+            [this] {
+                EXPECT_EQ(repository->reports[0].session.failureMessage, "The monitor exceeded 72 hours");
+                EXPECT_EQ(store->alertMessage(),
+                    "Battery Monitor stopped after 72 hours. The available results were saved in an incomplete "
+                    "report.");
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        repository->stored = BatteryStoredState::empty();
+        repository->reports.clear();
+        startMonitor();
+        cycle(50, false);
+        repository->reportGate.close();
+        c.end();
+        ASSERT_EQ(repository->reportGate.waiting(), 1);
+        c.during();
+        repository->reportGate.open();
+        ASSERT_TRUE(processEventsUntil([&] { return !store->activeMonitor(); })) << "the monitor ended";
+        ASSERT_EQ(repository->reports.size(), 1u);
+        c.check();
+        EXPECT_TRUE(store->canStartBatteryActivity());
+        cycle(40, false);
+        EXPECT_FALSE(repository->stored.activeMonitor) << "saved without the monitor";
+        store.reset();
+    }
+}
+
+TEST_F(Monitor, AWakeDuringTheCompletionReportGetsAFreshReading)
+{
+    startMonitor();
+    cycle(50, false);
+    repository->reportGate.close();
+    cycle(10, false);
+    ASSERT_EQ(repository->reportGate.waiting(), 1);
+    const int reads = power->reads;
+    power->snapshot = reading(8, true);
+    sleepWake->wake();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(power->reads, reads) << "the wake's cycle waits for the running one";
+    repository->reportGate.open();
+    ASSERT_TRUE(processEventsUntil([&] { return power->reads == reads + 1; })) << "then one more cycle runs";
+    EXPECT_FALSE(store->activeMonitor());
+    EXPECT_TRUE(store->lastMonitorReportURL());
+    EXPECT_EQ(newMilestones(), QStringList { "complete" });
+    ASSERT_TRUE(processEventsUntil([&] { return store->snapshot() == reading(8, true); }));
 }
 
 } // namespace

@@ -1,7 +1,13 @@
 #include "support/BatteryStoreFixture.h"
 
+#include "battery/BatteryPowerService.h"
 #include "support/FakeDesktopEntryLauncher.h"
 #include "support/FakeFileOpener.h"
+#include "support/StalledPowerSupplyTree.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +248,75 @@ TEST_F(BatteryStoreTest, SleepDuringRecordingIsSavedBeforeTheSuspend)
     sleepWake->wake();
     EXPECT_TRUE(processEventsUntil([&] { return power->reads == reads + 1; })) << "waking refreshes";
     EXPECT_EQ(store->activeMonitor()->events.back().detail, "Mac woke from sleep");
+}
+
+TEST_F(BatteryStoreTest, OperationsAskedBeforeTheLoadWaitForItAndRunInOrder)
+{
+    BatteryCheckRecord finished;
+    finished.id = Uuid::random();
+    finished.phase = BatteryCheckPhase::cancelled;
+    repository->stored.checkHistory = { finished };
+    repository->loadGate.close();
+    power->snapshot = full();
+    store = BatteryStore::create(false, 35, services());
+    ASSERT_EQ(repository->loadGate.waiting(), 1);
+
+    auto checking = store->startHealthCheck();
+    auto refreshing = store->refreshNow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->activeCheck()) << "held until the load";
+    EXPECT_EQ(power->reads, 0);
+    EXPECT_EQ(repository->saves, 0) << "nothing written before the load";
+
+    repository->loadGate.open();
+    await(std::move(checking));
+    await(std::move(refreshing));
+    ASSERT_TRUE(store->activeCheck()) << "the check started after the load survives it";
+    EXPECT_EQ(store->activeCheck()->phase, BatteryCheckPhase::readyAtFull);
+    EXPECT_EQ(store->checkHistory().size(), 1u);
+    EXPECT_EQ(repository->stored.activeCheck, store->activeCheck());
+    for (size_t size : repository->savedHistorySizes)
+        EXPECT_EQ(size, 1u) << "the history was never written empty";
+}
+
+TEST_F(BatteryStoreTest, RefreshesAskedDuringACycleShareTheNextOne)
+{
+    launch();
+    const int reads = power->reads;
+    power->gate.close();
+    auto first = store->refreshNow();
+    auto second = store->refreshNow();
+    auto third = store->refreshNow();
+    EXPECT_EQ(power->reads, reads + 1) << "one cycle at a time";
+    power->gate.open();
+    await(std::move(first));
+    await(std::move(second));
+    await(std::move(third));
+    EXPECT_EQ(power->reads, reads + 2) << "one more cycle served both waiting requests";
+}
+
+TEST_F(BatteryStoreTest, AStalledPowerSupplyReadLeavesTheMainThreadFree)
+{
+    StalledPowerSupplyTree stalled;
+    ASSERT_TRUE(stalled.ok());
+    const auto release = qScopeGuard([&] { stalled.release(); });
+    BatteryStore::Services live = services();
+    live.powerReader = std::make_shared<BatteryPowerService>(clock, stalled.path());
+    store = BatteryStore::create(false, 35, live);
+    ASSERT_TRUE(processEventsUntil([&] { return repository->saves == 1; })) << "loaded; the first cycle reads";
+
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    EXPECT_TRUE(processEventsUntil([&] { return timerFired; }, 2000)) << "the event loop runs during the read";
+
+    clock->advance(BatteryPowerService::defaultTimeout);
+    ASSERT_TRUE(processEventsUntil([&] { return repository->saves == 2; })) << "the timed-out cycle ends";
+    EXPECT_FALSE(store->snapshot());
+
+    clock->advance(BatteryStore::refreshInterval);
+    clock->advance(BatteryPowerService::defaultTimeout);
+    EXPECT_TRUE(processEventsUntil([&] { return repository->saves == 3; })) << "the next cycle runs";
+    EXPECT_FALSE(store->snapshot());
 }
 
 class BatteryStoreExport : public BatteryStoreFixture

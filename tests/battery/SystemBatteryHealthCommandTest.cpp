@@ -3,6 +3,7 @@
 #include "battery/SystemBatteryHealthService.h"
 #include "support/Await.h"
 #include "support/ManualClock.h"
+#include "support/StalledPowerSupplyTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,55 +69,10 @@ TEST(SystemBatteryHealthCommand, LoadsOnTheWorker)
     EXPECT_EQ(await(command.loadReport({})), SystemBatteryHealthCommand::readReport(tree("energy_charge_limited")));
 }
 
-// A copy of a tree whose battery "type" file is a named pipe: reading it blocks, as a stalled
-// driver does, until release() plays the writer.
-class StalledTree
-{
-public:
-    StalledTree()
-    {
-        const QString source = tree("charging_laptop");
-        for (const QString &supply : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDir().mkpath(m_folder.filePath(supply));
-            for (const QString &file : QDir(source + '/' + supply).entryList(QDir::Files))
-                QFile::copy(source + '/' + supply + '/' + file, m_folder.filePath(supply + '/' + file));
-        }
-        QFile::remove(pipe());
-        m_ok = ::mkfifo(QFile::encodeName(pipe()).constData(), 0600) == 0;
-    }
-    ~StalledTree() { release(); }
-
-    bool ok() const { return m_ok; }
-    QString path() const { return m_folder.path(); }
-
-    // Opens and closes the writing end once the reader waits on it.
-    void release()
-    {
-        if (m_released || !m_ok)
-            return;
-        m_released = true;
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            const int fd = ::open(QFile::encodeName(pipe()).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ::close(fd);
-                return;
-            }
-            QTest::qWait(10);
-        }
-    }
-
-private:
-    QString pipe() const { return m_folder.filePath("BAT0/type"); }
-
-    QTemporaryDir m_folder;
-    bool m_ok = false;
-    bool m_released = false;
-};
-
 TEST(SystemBatteryHealthCommand, StalledReadTimesOutOrIsCancelled)
 {
     auto clock = std::make_shared<test::ManualClock>(now);
-    StalledTree stalled;
+    test::StalledPowerSupplyTree stalled;
     ASSERT_TRUE(stalled.ok());
     auto command = std::make_shared<SystemBatteryHealthCommand>(clock, stalled.path());
     const auto release = qScopeGuard([&] { stalled.release(); }); // lets the worker's job end
@@ -150,7 +106,7 @@ TEST(SystemBatteryHealthCommand, StalledReadTimesOutOrIsCancelled)
 TEST(SystemBatteryHealthCommand, ServiceFallsBackWhenTheReadStalls)
 {
     auto clock = std::make_shared<test::ManualClock>(now);
-    StalledTree stalled;
+    test::StalledPowerSupplyTree stalled;
     ASSERT_TRUE(stalled.ok());
     SystemBatteryHealthService service(clock, std::make_shared<SystemBatteryHealthCommand>(clock, stalled.path()));
     const auto release = qScopeGuard([&] { stalled.release(); });

@@ -9,7 +9,7 @@
 namespace velmorant::test {
 
 // Keeps the battery history in memory and records the reports asked for. Report writing fails
-// while failReports is set; reports and saves wait on their gates when the test closes them.
+// while failReports is set; loads, reports and saves wait on their gates when the test closes them.
 class FakeBatterySessionRepository : public BatterySessionPersisting
 {
 public:
@@ -22,12 +22,14 @@ public:
     QCoro::Task<BatteryStoredState> load() override
     {
         ++loads;
+        co_await loadGate.pass();
         co_return stored;
     }
     QCoro::Task<void> save(BatteryStoredState state) override
     {
         co_await saveGate.pass();
         stored = state;
+        savedHistorySizes.push_back(state.checkHistory.size());
         ++saves;
     }
     QCoro::Task<QUrl> exportReport(BatteryMonitorSession session, DeviceProfile profile) override
@@ -45,8 +47,10 @@ public:
     BatteryStoredState stored = BatteryStoredState::empty();
     int loads = 0;
     int saves = 0;
+    std::vector<size_t> savedHistorySizes;
     bool failReports = false;
     std::vector<Report> reports;
+    Gate loadGate;
     Gate reportGate;
     Gate saveGate;
 };
