@@ -1,6 +1,7 @@
 // One refresh cycle of the battery store (reading, steps, save) in the heaviest state it reaches:
 // a monitor near its 72-hour end holding six hours of samples, its events and foreground tally,
-// and a long history of finished checks. Beside it, one atomic write of the same bytes.
+// and a long history of finished checks. Beside it, an idle cycle over the same history (no
+// check, no monitor, nothing changed) and one atomic write of the heavy state's bytes.
 #include "battery/BatterySessionRepository.h"
 #include "battery/BatteryStore.h"
 #include "platform/AppPaths.h"
@@ -18,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 using namespace velmorant;
 
@@ -270,6 +273,61 @@ void BM_RefreshCycle(benchmark::State &state)
     state.counters["checks"] = double(s.store->checkHistory().size());
 }
 
+// The common case: no check, no monitor, nothing changed since the last cycle.
+struct IdleScene
+{
+    IdleScene()
+        : folder(Scene::dataLocation() + "/velmorant-bench-idle-XXXXXX")
+    {
+        if (!folder.isValid())
+            throw std::runtime_error("no folder for the benchmark");
+        AppPaths::writeFileAtomically(folder.filePath("battery-state-v1.json"), checkHistoryFile(Scene::checkCount));
+        power->clock = clock;
+        repository = std::make_shared<Repository>(folder.path(), clock);
+        repository->persisting = true;
+        store = BatteryStore::create(false, 35,
+            { power, std::make_shared<Health>(), std::make_shared<Notifications>(), repository,
+                std::make_shared<Device>(), std::make_shared<Thermal>(), std::make_shared<Frontmost>(),
+                std::make_shared<SleepWakeSource>(), clock, std::make_shared<Chooser>(),
+                std::make_shared<DesktopFileOpener>(), std::make_shared<LiveDesktopEntryLauncher>() });
+        QDeadlineTimer deadline(60000);
+        while (store->checkHistory().size() != size_t(Scene::checkCount) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        runUntilDone(store->refreshNow());
+    }
+
+    // The state file's identity: an atomic write replaces the file, so its inode changes.
+    ino_t stateFile() const
+    {
+        struct stat info {};
+        ::stat(QFile::encodeName(repository->real.stateURL().toLocalFile()).constData(), &info);
+        return info.st_ino;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<BenchClock> clock = std::make_shared<BenchClock>();
+    std::shared_ptr<Power> power = std::make_shared<Power>();
+    std::shared_ptr<Repository> repository;
+    std::shared_ptr<BatteryStore> store;
+};
+
+void BM_IdleCycle(benchmark::State &state)
+{
+    static IdleScene s;
+    double written = 0;
+    for (auto _ : state) {
+        const ino_t before = s.stateFile();
+        s.clock->advance(30);
+        runUntilDone(s.store->refreshNow());
+        if (s.stateFile() != before)
+            written += double(QFileInfo(s.repository->real.stateURL().toLocalFile()).size());
+    }
+    if (s.store->activeCheck() || s.store->activeMonitor())
+        state.SkipWithError("the store is not idle");
+    state.counters["bytes_per_cycle"] = written / double(state.iterations());
+    state.counters["checks"] = double(s.store->checkHistory().size());
+}
+
 void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
 {
     Scene &s = scene();
@@ -284,6 +342,7 @@ void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
 }
 
 BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_IdleCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_AtomicWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
