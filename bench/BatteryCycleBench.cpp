@@ -299,7 +299,9 @@ struct IdleScene
     // The state file's identity: an atomic write replaces the file, so its inode changes.
     ino_t stateFile() const
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         ::stat(QFile::encodeName(repository->real.stateURL().toLocalFile()).constData(), &info);
         return info.st_ino;
     }

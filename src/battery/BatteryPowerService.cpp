@@ -116,8 +116,8 @@ BatteryPowerService::BatteryPowerService(
     std::shared_ptr<Clock> clock, QString powerSupplyFolder, double timeout, std::shared_ptr<SerialWorker> worker)
     : m_clock(std::move(clock))
     , m_powerSupplyFolder(std::move(powerSupplyFolder))
-    , m_state(std::make_shared<State>(State { { m_clock, worker ? std::move(worker) : std::make_shared<SerialWorker>(),
-          timeout } }))
+    , m_state(std::make_shared<State>(
+          State { { m_clock, worker ? std::move(worker) : std::make_shared<SerialWorker>(), timeout } }))
 {
 }
 

@@ -41,8 +41,8 @@ QCoro::Task<void> BatteryStore::stopBatteryMonitor()
         co_return;
     ++m_activityChanges;
     // Without a report the record stays, so its data is not lost; stopping again retries.
-    co_await endMonitor(BatteryMonitor::stopped(*m_activeMonitor, m_services.clock->now()),
-        BatteryMonitor::Ending::stopped);
+    co_await endMonitor(
+        BatteryMonitor::stopped(*m_activeMonitor, m_services.clock->now()), BatteryMonitor::Ending::stopped);
     co_await persistState();
 }
 

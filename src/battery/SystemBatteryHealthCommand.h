@@ -2,9 +2,9 @@
 
 #include "battery/PowerSupply.h"
 #include "battery/SystemBatteryHealthReportLoading.h"
+#include "battery/TimedWorkerRead.h"
 #include "core/Clock.h"
 #include "platform/Error.h"
-#include "battery/TimedWorkerRead.h"
 
 #include <memory>
 

@@ -52,8 +52,8 @@ TEST(HealthCheckStep, PhaseTable)
         bool phaseRestarts;
     };
     const Row rows[] = {
-        { "charging, not yet full", Phase::chargingToFull, 60, reading(100, true, false), Phase::chargingToFull, nullptr,
-            {}, false },
+        { "charging, not yet full", Phase::chargingToFull, 60, reading(100, true, false), Phase::chargingToFull,
+            nullptr, {}, false },
         { "charging, full", Phase::chargingToFull, 60, atFull, Phase::readyAtFull, "ready", {}, true },
         { "ready waits for the owner", Phase::readyAtFull, 60, reading(50, false), Phase::readyAtFull, nullptr, {},
             false },

@@ -59,7 +59,8 @@ TEST(MonitorStep, PhaseTable)
         size_t expectedSamples;
     };
     const Row rows[] = {
-        { "waiting on power", monitor(Phase::waitingForUnplug), reading(100, true), Phase::waitingForUnplug, {}, {}, 0 },
+        { "waiting on power", monitor(Phase::waitingForUnplug), reading(100, true), Phase::waitingForUnplug, {}, {},
+            0 },
         { "waiting, unplugged", monitor(Phase::waitingForUnplug), reading(99, false), Phase::recording, {}, {}, 1 },
         { "recording at 21%", monitor(Phase::recording), reading(21, false), Phase::recording, {}, {}, 1 },
         { "recording at 20%", monitor(Phase::recording), reading(20, false), Phase::recording, {}, { "twenty" }, 1 },
@@ -161,8 +162,8 @@ TEST(MonitorStep, WhatFollowsTheReport)
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << int(row.ending) << (row.written ? " written" : " not written"));
         const Phase reportedPhase = row.ending == Ending::completed ? Phase::complete
-            : row.ending == Ending::stopped                        ? Phase::cancelled
-                                                                   : Phase::failed;
+            : row.ending == Ending::stopped                         ? Phase::cancelled
+                                                                    : Phase::failed;
         const BatteryMonitorSession reported = monitor(reportedPhase);
         const auto step = BatteryMonitor::afterReport(reported, row.ending, row.written);
         EXPECT_EQ(step.active.has_value(), row.expectedActive.has_value());

@@ -389,16 +389,14 @@ TEST_F(Monitor, ACycleDuringTheReportDoesNotStrandTheMonitor)
         std::function<void()> check;
     };
     const std::vector<Case> cases {
-        { "completion, with a refresh asked meanwhile", [this] { cycle(10, false); },
-            [this] { store->refreshNow(); },
+        { "completion, with a refresh asked meanwhile", [this] { cycle(10, false); }, [this] { store->refreshNow(); },
             [this] {
                 EXPECT_TRUE(store->lastMonitorReportURL());
                 EXPECT_EQ(store->lastMonitorCompletedAt(), repository->reports[0].session.completedAt);
                 EXPECT_EQ(newMilestones(), QStringList { "complete" });
                 EXPECT_EQ(store->alertMessage(), "Battery Monitor is complete. Your local report is ready.");
             } },
-        { "stop, with a loop cycle meanwhile", [this] { store->stopBatteryMonitor(); },
-            [this] { cycle(40, false); },
+        { "stop, with a loop cycle meanwhile", [this] { store->stopBatteryMonitor(); }, [this] { cycle(40, false); },
             [this] {
                 EXPECT_EQ(repository->reports[0].session.phase, Phase::cancelled);
                 EXPECT_TRUE(store->lastIncompleteMonitorReportURL());
