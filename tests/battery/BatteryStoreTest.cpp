@@ -3,6 +3,7 @@
 #include "battery/BatteryPowerService.h"
 #include "support/FakeDesktopEntryLauncher.h"
 #include "support/FakeFileOpener.h"
+#include "support/LogCapture.h"
 #include "support/StalledPowerSupplyTree.h"
 
 #include <QCoreApplication>
@@ -302,6 +303,7 @@ TEST_F(BatteryStoreTest, AStalledPowerSupplyReadLeavesTheMainThreadFree)
     const auto release = qScopeGuard([&] { stalled.release(); });
     BatteryStore::Services live = services();
     live.powerReader = std::make_shared<BatteryPowerService>(clock, stalled.path());
+    LogCapture log("com.pennavorthltd.Velmorant.Battery");
     store = BatteryStore::create(false, 35, live);
     ASSERT_TRUE(processEventsUntil([&] { return repository->saves == 1; })) << "loaded; the first cycle reads";
 
@@ -317,6 +319,7 @@ TEST_F(BatteryStoreTest, AStalledPowerSupplyReadLeavesTheMainThreadFree)
     clock->advance(BatteryPowerService::defaultTimeout);
     EXPECT_TRUE(processEventsUntil([&] { return repository->saves == 3; })) << "the next cycle runs";
     EXPECT_FALSE(store->snapshot());
+    EXPECT_EQ(log.messages().filter("Reading the power supplies timed out").size(), 1) << "logged once";
 }
 
 class BatteryStoreExport : public BatteryStoreFixture
