@@ -44,6 +44,86 @@ TEST(AppPaths, AtomicWriteIsOwnerOnlyAndReadIsCapped)
     EXPECT_THROW(AppPaths::writeFileAtomically(AppPaths::dataFolder() + "/no/such/folder/x", "x"), Error);
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+AppPaths::ReadError::Reason readFailure(const QString &path)
+{
+    try {
+        AppPaths::readFile(path, 100);
+    } catch (const AppPaths::ReadError &error) {
+        return error.reason();
+    }
+    ADD_FAILURE() << path.toStdString() << " was read";
+    return AppPaths::ReadError::Reason::failed;
+}
+
+TEST(AppPaths, ReadsOnlyRegularFilesAndNeverBlocks)
+{
+    using Reason = AppPaths::ReadError::Reason;
+    const QString folder = AppPaths::ensureFolder(AppPaths::dataFolder() + "/Reading");
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+    QFile::link(folder + "/pipe", folder + "/link-to-pipe");
+    AppPaths::writeFileAtomically(folder + "/file", "text");
+    QFile::link(folder + "/file", folder + "/link-to-file");
+    AppPaths::writeFileAtomically(folder + "/locked", "text");
+    QFile::setPermissions(folder + "/locked", QFile::Permissions());
+
+    EXPECT_EQ(readFailure(folder + "/pipe"), Reason::notRegularFile);
+    EXPECT_EQ(readFailure(folder + "/link-to-pipe"), Reason::notRegularFile);
+    EXPECT_EQ(readFailure(folder), Reason::notRegularFile);
+    EXPECT_EQ(readFailure(folder + "/absent"), Reason::missing);
+    EXPECT_EQ(AppPaths::readFile(folder + "/link-to-file", 100), QByteArray("text"));
+    if (geteuid() != 0)
+        EXPECT_EQ(readFailure(folder + "/locked"), Reason::failed);
+    EXPECT_EQ(AppPaths::entryKind(folder + "/pipe"), AppPaths::EntryKind::other);
+    EXPECT_EQ(AppPaths::entryKind(folder + "/link-to-file"), AppPaths::EntryKind::regularFile);
+    EXPECT_EQ(AppPaths::entryKind(folder + "/absent"), AppPaths::EntryKind::missing);
+}
+
+TEST(AppPaths, WritesReplaceALinkOrPipeItselfAndLeaveTheTargetAlone)
+{
+    const QString folder = AppPaths::ensureFolder(AppPaths::dataFolder() + "/Writing");
+    const QString outside = AppPaths::ensureFolder(AppPaths::dataFolder() + "/Outside");
+    AppPaths::writeFileAtomically(outside + "/target", "theirs", AppPaths::readableByAll);
+    ASSERT_TRUE(QFile::link(outside + "/target", folder + "/kept.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/pipe.json").constData(), 0600), 0);
+
+    for (const QString name : { "kept.json", "pipe.json" }) {
+        SCOPED_TRACE(name.toStdString());
+        AppPaths::writeFileAtomically(folder + "/" + name, "ours");
+        EXPECT_FALSE(QFileInfo(folder + "/" + name).isSymLink());
+        EXPECT_EQ(AppPaths::readFile(folder + "/" + name, 100), QByteArray("ours"));
+        EXPECT_EQ(mode(folder + "/" + name), 0600u);
+    }
+    EXPECT_EQ(contents(outside + "/target"), QByteArray("theirs"));
+    EXPECT_EQ(mode(outside + "/target"), 0644u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2) << "no temporary left";
+}
+
+TEST(AppPaths, UnreadableEntriesAreKeptAsideUnderFreeNames)
+{
+    const QString folder = AppPaths::ensureFolder(AppPaths::dataFolder() + "/Keeping");
+    const QString path = folder + "/state.json";
+    AppPaths::writeFileAtomically(path, "first");
+    EXPECT_EQ(AppPaths::keepUnreadable(path), path + ".unreadable");
+    AppPaths::writeFileAtomically(path, "second");
+    EXPECT_EQ(AppPaths::keepUnreadable(path), path + ".unreadable.2");
+    AppPaths::writeFileAtomically(folder + "/elsewhere", "theirs");
+    QFile::link(folder + "/elsewhere", path);
+    EXPECT_EQ(AppPaths::keepUnreadable(path), path + ".unreadable.3");
+
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(contents(path + ".unreadable"), QByteArray("first"));
+    EXPECT_EQ(contents(path + ".unreadable.2"), QByteArray("second"));
+    EXPECT_TRUE(QFileInfo(path + ".unreadable.3").isSymLink()) << "a link is moved as itself";
+    EXPECT_EQ(contents(folder + "/elsewhere"), QByteArray("theirs"));
+    EXPECT_THROW(AppPaths::keepUnreadable(path), Error);
+}
+
 TEST(AppPaths, InsideChecksResolveTraversalAndLinks)
 {
     const QString root = AppPaths::ensureFolder(AppPaths::dataFolder() + "/Reports");
