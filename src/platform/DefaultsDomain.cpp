@@ -23,7 +23,9 @@ namespace {
 
 const Log log("Defaults");
 
-constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions ownerOnly = AppPaths::ownerOnly;
+// Far above any settings this application keeps.
+constexpr qint64 maxSettingsBytes = 16 * 1024 * 1024;
 
 QString configFilePath(QStringView fileName)
 {
@@ -31,16 +33,57 @@ QString configFilePath(QStringView fileName)
         + QLatin1String(AppPaths::bundleIdentifier) + QLatin1Char('/') + fileName.toString();
 }
 
-// The folder and an empty file exist before the settings code writes, so the file it
-// swaps in takes over 0600 rather than the process's default mode.
+// Whether the settings code may open the file: a named pipe or device there would block it.
+bool isReadable(const QString &path)
+{
+    if (AppPaths::entryKind(path) != AppPaths::EntryKind::other)
+        return true;
+    if (AppPaths::firstNotice(path))
+        log.warning(QStringLiteral("%1 is not a regular file; its settings are unreadable.").arg(path));
+    return false;
+}
+
+bool isLinkOrSpecial(const QByteArray &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// The folder and a regular file of our own exist before the settings code writes, so the file
+// it swaps in takes over 0600 rather than the process's default mode, and it never writes
+// through a link: a link is replaced by a file holding what it pointed to (its target is left
+// alone), and a pipe or anything else that is not a file by an empty one.
 void prepareFile(const QString &path)
 {
     AppPaths::ensureFolder(QFileInfo(path).absolutePath());
+    if (isLinkOrSpecial(QFile::encodeName(path))) {
+        QByteArray bytes;
+        try {
+            bytes = AppPaths::readFile(path, maxSettingsBytes);
+        } catch (const AppPaths::ReadError &error) {
+            if (error.reason() != AppPaths::ReadError::Reason::missing)
+                log.warning(QStringLiteral("%1 is replaced by a settings file of our own: %2")
+                                .arg(path, error.localizedDescription()));
+        }
+        AppPaths::writeFileAtomically(path, bytes);
+        return;
+    }
     QFile file(path);
     if (file.exists())
         return;
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !file.exists())
         throw Error(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
+}
+
+// The settings code reads its lock file when it cannot create it; a pipe there would block it.
+// Only a regular file can be a lock the settings code left, so anything else there is removed.
+void removeForeignLock(const QString &settingsPath)
+{
+    const QByteArray lockPath = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+    if (isLinkOrSpecial(lockPath) && ::unlink(lockPath.constData()) == 0)
+        log.warning(QStringLiteral("Removed a settings lock that was not a file."));
 }
 
 // QSettings writes under "<file>.lock" and takes over a lock left by a dead writer by the process
@@ -55,7 +98,7 @@ void removeAbandonedLock(const QString &settingsPath)
     constexpr milliseconds settleTime { 100 };
     const QByteArray lockPath = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0)
             return;
         struct stat info
@@ -81,6 +124,7 @@ void removeAbandonedLock(const QString &settingsPath)
 template <typename Change> void write(const QString &path, Change change)
 {
     prepareFile(path);
+    removeForeignLock(path);
     removeAbandonedLock(path);
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() == QSettings::AccessError)
@@ -114,6 +158,8 @@ DefaultsDomain::DefaultsDomain(QString filePath)
 
 QVariant DefaultsDomain::value(QStringView key) const
 {
+    if (!isReadable(m_filePath))
+        return {};
     return QSettings(m_filePath, QSettings::IniFormat).value(key);
 }
 
@@ -127,11 +173,15 @@ std::optional<QByteArray> DefaultsDomain::data(QStringView key) const
 
 bool DefaultsDomain::contains(QStringView key) const
 {
+    if (!isReadable(m_filePath))
+        return false;
     return QSettings(m_filePath, QSettings::IniFormat).contains(key);
 }
 
 QStringList DefaultsDomain::keys() const
 {
+    if (!isReadable(m_filePath))
+        return {};
     return QSettings(m_filePath, QSettings::IniFormat).allKeys();
 }
 

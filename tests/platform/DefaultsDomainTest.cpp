@@ -115,6 +115,59 @@ TEST_F(DefaultsDomainTest, EmptyLockLeftByAKilledWriterIsNotWaitedFor)
     EXPECT_FALSE(QFileInfo::exists(domain.filePath() + ".lock"));
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool makePipe(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// Each of these would block the thread forever if the file were opened as it stands.
+TEST_F(DefaultsDomainTest, PipeAtTheFileOrItsLockDoesNotBlock)
+{
+    const DefaultsDomain domain = DefaultsDomain::standard();
+    ASSERT_TRUE(makePipe(domain.filePath()));
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), std::nullopt);
+    EXPECT_FALSE(domain.contains(u"Velmorant.AppSettings"));
+    EXPECT_TRUE(domain.keys().isEmpty());
+
+    domain.setData(u"Velmorant.AppSettings", "after a pipe");
+    EXPECT_TRUE(QFileInfo(domain.filePath()).isFile());
+    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), QByteArray("after a pipe"));
+
+    ASSERT_TRUE(makePipe(domain.filePath() + ".lock"));
+    domain.setData(u"Velmorant.AppSettings", "after a pipe lock");
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), QByteArray("after a pipe lock"));
+    EXPECT_FALSE(QFileInfo::exists(domain.filePath() + ".lock"));
+}
+
+TEST_F(DefaultsDomainTest, LinkedFileIsReadButReplacedOnWrite)
+{
+    const DefaultsDomain domain = DefaultsDomain::standard();
+    const QString outside = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("elsewhere.ini");
+    DefaultsDomain { outside }.setData(u"Kept", "theirs");
+    const QByteArray theirs = contents(outside);
+    QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QDir().mkpath(configFolder());
+    ASSERT_TRUE(QFile::link(outside, domain.filePath()));
+
+    EXPECT_EQ(domain.data(u"Kept"), QByteArray("theirs"));
+    domain.setData(u"Velmorant.AppSettings", "ours");
+    EXPECT_FALSE(QFileInfo(domain.filePath()).isSymLink());
+    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_EQ(domain.data(u"Kept"), QByteArray("theirs")) << "what the link held is carried over";
+    EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), QByteArray("ours"));
+    EXPECT_EQ(contents(outside), theirs) << "the link's target is untouched";
+    EXPECT_EQ(mode(outside), 0644u);
+    QFile::remove(outside);
+}
+
 TEST_F(DefaultsDomainTest, UnwritableDomainReportsFailure)
 {
     // A regular file where the folder should be stops every write, even for root.
