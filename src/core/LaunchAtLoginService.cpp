@@ -1,10 +1,11 @@
 #include "core/LaunchAtLoginService.h"
 
+#include "platform/AppPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -84,12 +85,15 @@ void LaunchAtLoginService::setEnabled(bool enabled)
 
     const QString entry
         = QStringLiteral("[Desktop Entry]\nType=Application\nName=Velmorant\nExec=%1\n").arg(execValue(m_program));
-    if (!QDir().mkpath(m_autostartFolder))
-        throw LaunchAtLoginError(QStringLiteral("Could not create the folder %1.").arg(m_autostartFolder));
-    QSaveFile file(path);
-    const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LaunchAtLoginError(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    // Desktop entries and their folder are readable by all (0644 in 0755), as the desktop expects.
+    // A link standing at the entry's path is replaced, never written through.
+    try {
+        AppPaths::ensureFolder(m_autostartFolder, AppPaths::readableByAll | QFile::ExeOwner | QFile::ExeGroup
+                | QFile::ExeOther);
+        AppPaths::writeFileAtomically(path, entry.toUtf8(), AppPaths::readableByAll);
+    } catch (const Error &error) {
+        throw LaunchAtLoginError(error.localizedDescription());
+    }
 }
 
 QString LaunchAtLoginService::execValue(const QString &program)

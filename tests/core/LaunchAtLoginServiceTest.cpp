@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace velmorant;
 
@@ -89,6 +92,44 @@ TEST(LaunchAtLoginService, ChangesOnlyWhenTheStateDiffers)
     service.setEnabled(true);
     EXPECT_TRUE(service.isEnabled());
     EXPECT_FALSE(readText(service.entryPath()).contains("Hidden"));
+}
+
+unsigned mode(const QString &path)
+{
+    struct stat info
+    {
+    };
+    stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+// Desktop entries are for the desktop to read: 0644 in a 0755 folder, never through a link.
+TEST(LaunchAtLoginService, EntryIsReadableByAllAndReplacesALinkOrPipe)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("autostart"));
+    LaunchAtLoginService service(folder, QStringLiteral("/usr/bin/velmorant"));
+    service.setEnabled(true);
+    EXPECT_EQ(mode(folder), 0755u);
+    EXPECT_EQ(mode(service.entryPath()), 0644u);
+
+    // Someone else's switched-off entry, linked in: turning on replaces the link, not the entry.
+    const QString outside = home.filePath(QStringLiteral("other.desktop"));
+    writeText(outside, "[Desktop Entry]\nHidden=true\n");
+    QFile::remove(service.entryPath());
+    ASSERT_TRUE(QFile::link(outside, service.entryPath()));
+    EXPECT_FALSE(service.isEnabled());
+    service.setEnabled(true);
+    EXPECT_TRUE(service.isEnabled());
+    EXPECT_FALSE(QFileInfo(service.entryPath()).isSymLink());
+    EXPECT_EQ(mode(service.entryPath()), 0644u);
+    EXPECT_EQ(readText(outside), QByteArray("[Desktop Entry]\nHidden=true\n"));
+
+    QFile::remove(service.entryPath());
+    ASSERT_EQ(mkfifo(QFile::encodeName(service.entryPath()).constData(), 0644), 0);
+    EXPECT_FALSE(service.isEnabled()) << "a pipe is not an entry, and is not waited on";
+    service.setEnabled(true);
+    EXPECT_TRUE(service.isEnabled());
 }
 
 TEST(LaunchAtLoginService, FailuresReachTheCaller)
