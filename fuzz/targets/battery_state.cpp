@@ -13,8 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The records' own coding of the current layout.
     fuzz::checkRoundTrip<BatteryStoredState>(bytes, iso);
 
-    // Loading never fails: the current layout, the earlier one migrated, or the empty history.
-    const BatteryStoredState state = BatterySessionRepository::decodeState(bytes);
+    // The current layout, the earlier one migrated, or the documented failure (the file is kept aside).
+    BatteryStoredState state;
+    try {
+        state = BatterySessionRepository::decodeState(bytes);
+    } catch (const DecodingError &) {
+        return 0;
+    }
     fuzz::check(state.version == 2, "a loaded history has version 2");
 
     // The file text written straight from the records is the records' JSON as QJsonDocument prints it.

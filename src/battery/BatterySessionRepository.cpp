@@ -130,6 +130,22 @@ void dropForeignReportLocations(BatteryStoredState &state, const QString &report
     }
 }
 
+// An unreadable history is moved aside whole before the next save could replace the only copy of
+// long-kept checks; a history from a newer version stays there untouched.
+void keepUnreadableHistory(const QString &statePath, const QString &reason)
+{
+    try {
+        const QString kept = AppPaths::keepUnreadable(statePath);
+        log.error(QStringLiteral("The battery history could not be read (%1); kept as %2, starting with an empty "
+                                 "history.")
+                      .arg(reason, QFileInfo(kept).fileName()));
+    } catch (const Error &error) {
+        log.error(QStringLiteral("The battery history could not be read (%1) nor kept aside (%2); starting with an "
+                                 "empty history.")
+                      .arg(reason, Log::priv(error.localizedDescription())));
+    }
+}
+
 } // namespace
 
 QString BatterySessionRepository::defaultDirectory()
@@ -158,23 +174,17 @@ QByteArray BatterySessionRepository::encodeState(const BatteryStoredState &state
 
 BatteryStoredState BatterySessionRepository::decodeState(const QByteArray &bytes)
 {
-    QJsonValue root;
-    try {
-        root = parseJson(bytes);
-    } catch (const DecodingError &) {
-        return BatteryStoredState::empty();
-    }
-    try {
-        BatteryStoredState state = decodeJsonValue<BatteryStoredState>(root, fileCoding);
-        if (state.version == 2)
-            return state;
-    } catch (const DecodingError &) {
-    }
-    try {
+    const QJsonValue root = parseJson(bytes);
+    // Only the earlier layout lacks a version. A file with one is read in the current layout
+    // alone: a newer file the earlier reader happened to accept would lose what it does not know.
+    if (root.isObject() && !root.toObject().contains(QLatin1String("version")))
         return migrateLegacyBatteryState(decodeLegacy(root));
-    } catch (const DecodingError &) {
-        return BatteryStoredState::empty();
-    }
+    BatteryStoredState state = decodeJsonValue<BatteryStoredState>(root, fileCoding);
+    if (state.version != 2)
+        throw DecodingError(DecodingError::Kind::dataCorrupted,
+            QStringLiteral("Version %1 is not a layout this version reads.").arg(state.version),
+            QStringLiteral("version"));
+    return state;
 }
 
 QString BatterySessionRepository::reportFileName(const BatteryMonitorSession &session, Date now, const QTimeZone &zone)
@@ -201,17 +211,42 @@ QCoro::Task<BatteryStoredState> BatterySessionRepository::load()
     const QString statePath = m_statePath;
     const QString reportsPath = m_reportsPath;
     // Jobs are named first: g++ 12 mishandles temporaries inside a co_await expression.
-    auto job = [statePath, reportsPath] {
+    auto job = [statePath, reportsPath, lastWritten = m_lastWritten] {
+        // Whatever is on disk now (or was moved aside below) is no longer known to hold those bytes.
+        lastWritten->reset();
         QByteArray bytes;
         try {
             bytes = AppPaths::readFile(statePath, maxStateBytes);
-        } catch (const Error &) {
-            log.info(QStringLiteral("No existing battery state was available to load"));
+        } catch (const AppPaths::ReadError &error) {
+            switch (error.reason()) {
+            case AppPaths::ReadError::Reason::missing:
+                log.info(QStringLiteral("No existing battery state was available to load"));
+                break;
+            case AppPaths::ReadError::Reason::notRegularFile:
+                // Nothing to keep; the next save puts a file in its place.
+                if (AppPaths::firstNotice(statePath))
+                    log.error(QStringLiteral("The battery history is not a regular file; starting with an empty "
+                                             "history."));
+                break;
+            case AppPaths::ReadError::Reason::tooLarge:
+                keepUnreadableHistory(statePath, QStringLiteral("larger than %1 bytes").arg(maxStateBytes));
+                break;
+            case AppPaths::ReadError::Reason::failed:
+                keepUnreadableHistory(statePath, QStringLiteral("it could not be read"));
+                break;
+            }
             return BatteryStoredState::empty();
         }
-        BatteryStoredState state = decodeState(bytes);
-        dropForeignReportLocations(state, reportsPath);
-        return state;
+        try {
+            BatteryStoredState state = decodeState(bytes);
+            dropForeignReportLocations(state, reportsPath);
+            return state;
+        } catch (const DecodingError &error) {
+            const QString where = error.path().isEmpty() ? QString() : QStringLiteral(" at %1").arg(error.path());
+            keepUnreadableHistory(
+                statePath, QStringLiteral("decoding failed%1: %2").arg(where, Log::priv(error.description())));
+            return BatteryStoredState::empty();
+        }
     };
     co_return co_await m_worker->run(std::move(job));
 }

@@ -14,7 +14,8 @@ namespace velmorant {
 // The battery history in "battery-state-v1.json" (pretty printed, sorted keys, ISO-8601 dates,
 // replaced atomically) and monitor reports in "Reports", both in one folder. Files are read and
 // written on one worker thread, one operation at a time. A save of the bytes this repository last
-// wrote leaves the file alone.
+// wrote leaves the file alone. A history that cannot be read is moved aside to
+// "battery-state-v1.json.unreadable" (".2", ".3", … for later ones) and loads empty.
 class BatterySessionRepository : public BatterySessionPersisting
 {
 public:
@@ -35,7 +36,8 @@ public:
 
     // The state file's bytes for a state.
     static QByteArray encodeState(const BatteryStoredState &state);
-    // The current layout at version 2, else the earlier layout migrated, else the empty state.
+    // The current layout at version 2, or a file without a version in the earlier layout,
+    // migrated. Throws DecodingError for anything else, newer versions included.
     static BatteryStoredState decodeState(const QByteArray &bytes);
     // "Velmorant-Battery-Report-2026-03-01-0930.txt", with "-Incomplete" unless the session is complete.
     static QString reportFileName(const BatteryMonitorSession &session, Date now, const QTimeZone &zone);

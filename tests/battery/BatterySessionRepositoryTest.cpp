@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace velmorant;
 using test::await;
 
@@ -135,45 +138,121 @@ TEST_F(BatteryRepository, SaveWritesSortedPrettyIsoJsonAndLoadsItBack)
     EXPECT_EQ(await(repository.load()), state);
 }
 
-TEST_F(BatteryRepository, OtherVersionsAndDamagedFilesLoadEmptyOrMigrated)
+TEST_F(BatteryRepository, UnreadableAndNewerHistoriesAreKeptAsideUnchanged)
 {
     const QByteArray legacyCheck
         = R"({"id": "0A8E2D5C-4C1B-4E44-9C7D-5D3B51F0A001", "startedAt": "2025-06-01T08:00:00Z",
         "completedAt": "2025-06-02T10:00:00Z", "phaseStartedAt": "2025-06-02T09:00:00Z", "createdAt": "2025-06-01T08:00:00Z",
-        "phase": "complete", "startingHealth": {"capturedAt": "2025-06-01T08:00:00Z"},
-        "endingHealth": {"capturedAt": "2025-06-02T10:00:00Z"}, "interruptionNotes": [], "deliveredMilestones": []})";
-    const QByteArray currentOnlyCheck
+        "phase": "complete", "startingHealth": {"capturedAt": "2025-06-01T08:00:00Z", "designCapacity": 4563},
+        "endingHealth": {"capturedAt": "2025-06-02T10:00:00Z", "nominalCapacity": 4120}, "interruptionNotes": [],
+        "deliveredMilestones": []})";
+    const QByteArray currentCheck
         = R"({"id": "0A8E2D5C-4C1B-4E44-9C7D-5D3B51F0A002", "createdAt": "2025-06-01T08:00:00Z",
-        "phase": "chargingToFull", "phaseStartedAt": "2025-06-01T08:00:00Z", "interruptionNotes": [], "deliveredMilestones": []})";
+        "phase": "chargingToFull", "phaseStartedAt": "2025-06-01T08:00:00Z", "interruptionNotes": ["secret note"],
+        "deliveredMilestones": []})";
+    const QByteArray whole = R"({"version": 2, "checkHistory": [)" + currentCheck + "]}";
     struct Case
     {
         const char *name;
         QByteArray file;
-        size_t expectedChecks;
     };
     const std::vector<Case> cases {
-        { "version 1 in the current layout", R"({"version": 1, "checkHistory": [)" + currentOnlyCheck + "]}", 0 },
-        { "version 3 in the current layout", R"({"version": 3, "checkHistory": []})", 0 },
-        { "version 3 whose checks read in the earlier layout",
-            R"({"version": 3, "checkHistory": [)" + legacyCheck + R"(], "activeCheck": )" + currentOnlyCheck + "}", 1 },
-        { "not JSON", "{\"version\": 2, ", 0 },
-        { "an array", "[]", 0 },
-        { "no check history", R"({"version": 2})", 0 },
-        { "unknown phase",
-            R"({"version": 2, "checkHistory": [)" + QByteArray(currentOnlyCheck).replace("chargingToFull", "resting")
-                + "]}",
-            0 },
+        { "version 3 whose checks also read in the earlier layout",
+            R"({"version": 3, "checkHistory": [)" + legacyCheck + R"(], "activeCheck": )" + currentCheck + "}" },
+        { "version 1 in the current layout", R"({"version": 1, "checkHistory": [)" + currentCheck + "]}" },
+        { "a version that is not a number", R"({"version": "2", "checkHistory": []})" },
+        { "an unknown phase", QByteArray(whole).replace("chargingToFull", "calibrating") },
+        { "a date with fractional seconds", QByteArray(whole).replace("08:00:00Z", "08:00:00.5Z") },
+        { "a missing brace", whole.chopped(1) },
+        { "cut in half", whole.left(whole.size() / 2) },
+        { "an array", "[]" },
+        { "no check history", R"({"version": 2})" },
+        { "no version and not the earlier layout", R"({"checkHistory": [{"id": 1}]})" },
     };
-    for (const Case &c : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
         SCOPED_TRACE(c.name);
+        const QString kept = statePath() + ".unreadable" + (i == 0 ? QString() : QStringLiteral(".%1").arg(i + 1));
         writeFile(statePath(), c.file);
-        const BatteryStoredState state = await(repository.load());
-        EXPECT_EQ(state.version, 2);
-        EXPECT_EQ(state.checkHistory.size(), c.expectedChecks);
-        EXPECT_FALSE(state.activeCheck);
-        EXPECT_FALSE(state.activeMonitor);
-        EXPECT_EQ(readFile(statePath()), c.file) << "loading never rewrites the file";
+        LogCapture capture;
+        EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+        EXPECT_FALSE(QFileInfo::exists(statePath()));
+        EXPECT_EQ(readFile(kept), c.file) << "kept whole under its own name";
+        ASSERT_EQ(LogCapture::lines().size(), 1);
+        const QString line = LogCapture::lines().front();
+        EXPECT_TRUE(line.startsWith("error The battery history could not be read (")) << line.toStdString();
+        EXPECT_TRUE(line.contains(QFileInfo(kept).fileName())) << line.toStdString();
+        EXPECT_FALSE(line.contains("secret") || line.contains("calibrating") || line.contains(root.path()))
+            << "no private content: " << line.toStdString();
     }
+
+    // The next save writes a whole file of its own and leaves every kept copy as it was.
+    await(repository.save(BatteryStoredState::empty()));
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(readFile(statePath() + ".unreadable"), cases.front().file) << "the newer history survives unchanged";
+    EXPECT_EQ(QDir(directory()).entryList(QDir::Files).size(), cases.size() + 1);
+}
+
+TEST_F(BatteryRepository, OversizedOrUnreadableFileIsKeptAside)
+{
+    writeFile(statePath(), "");
+    ASSERT_TRUE(QFile::resize(statePath(), 64 * 1024 * 1024 + 1)); // sparse: nothing is written
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(QFileInfo(statePath() + ".unreadable").size(), 64 * 1024 * 1024 + 1);
+
+    if (geteuid() != 0) {
+        writeFile(statePath(), R"({"version": 2, "checkHistory": []})");
+        QFile::setPermissions(statePath(), QFile::Permissions());
+        EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+        EXPECT_TRUE(QFileInfo::exists(statePath() + ".unreadable.2"));
+    }
+}
+
+TEST_F(BatteryRepository, PipeAtTheHistoryReturnsAtOnceAndIsReplacedBySave)
+{
+    QDir().mkpath(directory());
+    ASSERT_EQ(mkfifo(QFile::encodeName(statePath()).constData(), 0600), 0);
+    LogCapture capture;
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(LogCapture::lines(),
+        QStringList { "error The battery history is not a regular file; starting with an empty history." })
+        << "logged once";
+
+    BatteryStoredState state = BatteryStoredState::empty();
+    state.lastMonitorCompletedAt = at("2026-03-01T09:00:00Z");
+    await(repository.save(state));
+    EXPECT_TRUE(QFileInfo(statePath()).isFile());
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(statePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(await(repository.load()), state);
+}
+
+TEST_F(BatteryRepository, LinkedHistoryIsReadButNeverWrittenThrough)
+{
+    const QString outside = root.filePath("elsewhere/history.json");
+    const QByteArray theirs = R"({"version": 2, "checkHistory": [], "lastMonitorCompletedAt": "2026-01-01T00:00:00Z"})";
+    writeFile(outside, theirs);
+    QDir().mkpath(directory());
+    ASSERT_TRUE(QFile::link(outside, statePath()));
+
+    const BatteryStoredState state = await(repository.load());
+    EXPECT_EQ(state.lastMonitorCompletedAt, at("2026-01-01T00:00:00Z"));
+    await(repository.save(BatteryStoredState::empty()));
+    EXPECT_FALSE(QFileInfo(statePath()).isSymLink());
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_EQ(readFile(outside), theirs) << "the link's target is untouched";
+
+    // A link to something unreadable is moved aside as the link itself.
+    writeFile(outside, "{");
+    QFile::remove(statePath());
+    ASSERT_TRUE(QFile::link(outside, statePath()));
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    EXPECT_TRUE(QFileInfo(statePath() + ".unreadable").isSymLink());
+    EXPECT_EQ(readFile(outside), QByteArray("{"));
 }
 
 TEST_F(BatteryRepository, LegacyFileIsMigrated)
