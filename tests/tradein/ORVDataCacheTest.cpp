@@ -171,6 +171,40 @@ TEST_F(ORVDataCacheTest, UnreadableFileIsLoggedOncePerProcess)
     }
 }
 
+TEST_F(ORVDataCacheTest, PipeOrLinkAtTheFileIsNeverReadOrWrittenThrough)
+{
+    QDir().mkpath(QFileInfo(path()).path());
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    {
+        ORVDataCache cache(path());
+        EXPECT_EQ(await(cache.mappingsLookup("A", noon, 300)), std::nullopt) << "returns at once";
+        EXPECT_EQ(await(cache.mappingsLookup("A", noon, 300)), std::nullopt);
+        EXPECT_EQ(log.count("Ignoring an unreadable ORV cache: "), 1);
+        await(cache.storeMappings(mappings, "MK193B/A", noon));
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile().value("mappings").toObject().keys(), QStringList { "MK193B/A" });
+
+    // A link to someone else's file: read through, replaced as a link, its target untouched.
+    const QByteArray theirs = R"({"version":1,"mappings":{"OLD":{"updatedAt":0,"value":[]}},"components":{},"variations":{}})";
+    writeFile(theirs, QStringLiteral("elsewhere.json"));
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::link(path("elsewhere.json"), path()));
+    ORVDataCache cache(path());
+    EXPECT_TRUE(await(cache.mappingsLookup("OLD", noon, 300)));
+    await(cache.storeMappings(mappings, "MK193B/A", noon));
+    EXPECT_FALSE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(readFile().value("mappings").toObject().keys(), (QStringList { "MK193B/A", "OLD" }));
+    QFile target(path("elsewhere.json"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), theirs);
+}
+
 TEST_F(ORVDataCacheTest, WholeListModifiersEntrySurvivesTheNextStore)
 {
     const QJsonObject modifiers { { "updatedAt", 5.5 },
