@@ -2,11 +2,14 @@
 #include "support/Await.h"
 #include "support/FakeProcessRunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 using namespace velmorant;
@@ -32,6 +35,34 @@ ProcessError::Kind errorKind(const std::exception_ptr &error)
         return processError.kind();
     }
 }
+
+// A shell child that ignores SIGTERM. It writes its process number to a file once its trap is
+// set, so a test stops it only then; the sleep it turns into keeps that number.
+class StubbornChild
+{
+public:
+    ProcessRequest request(int sleepSeconds) const
+    {
+        const QString ready = m_folder.filePath(QStringLiteral("ready"));
+        return shell(QStringLiteral("trap '' TERM; echo $$ > '%1.part' && mv '%1.part' '%1'; exec sleep %2")
+                         .arg(ready)
+                         .arg(sleepSeconds));
+    }
+
+    // The child's process number once its trap is set; 0 when it never said so.
+    pid_t waitUntilReady() const
+    {
+        QFile ready(m_folder.filePath(QStringLiteral("ready")));
+        if (!velmorant::test::processEventsUntil([&ready] { return ready.exists(); }, 5000) || !ready.open(QIODevice::ReadOnly))
+            return 0;
+        return pid_t(ready.readAll().trimmed().toInt());
+    }
+
+    static bool isGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 // Fails a test that lets a process object go while its child still runs.
 class ProcessRunnerTest : public testing::Test
@@ -123,13 +154,22 @@ TEST_F(ProcessRunnerTest, TimeOutTerminatesAndKeepsOutput)
 
 TEST_F(ProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
 {
-    ProcessRequest request = shell(QStringLiteral("trap '' TERM; printf ready; exec sleep 30"));
-    request.timeout = 200ms;
+    StubbornChild child;
+    CancellationToken token;
+    ProcessRequest request = child.request(30);
     request.killGrace = 200ms;
-    const ProcessResult result = await(m_runner.run(request));
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.exitCode, SIGKILL);
-    EXPECT_EQ(result.standardOutput, "ready");
+    auto run = m_runner.run(request, token);
+    const pid_t pid = child.waitUntilReady();
+    ASSERT_GT(pid, 0);
+
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    token.cancel();
+    const auto error = awaitError(std::move(run));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(errorKind(error), ProcessError::Kind::cancelled);
+    EXPECT_GE(sinceCancel.elapsed(), 200) << "terminating alone does not end it";
+    EXPECT_TRUE(StubbornChild::isGone(pid)) << "killed and reaped before the caller is answered";
 }
 
 TEST_F(ProcessRunnerTest, StoppingReachesWhatTheChildStarted)
@@ -152,13 +192,24 @@ TEST_F(ProcessRunnerTest, StoppingReachesWhatTheChildStarted)
 
 TEST_F(ProcessRunnerTest, WithoutKillTheCallerIsAnsweredAfterTheGrace)
 {
-    ProcessRequest request = shell(QStringLiteral("trap '' TERM; printf ready; exec sleep 2"));
-    request.timeout = 200ms;
+    StubbornChild child;
+    CancellationToken token;
+    ProcessRequest request = child.request(30);
     request.killGrace = 200ms;
     request.killAfterGrace = false;
-    const ProcessResult result = await(m_runner.run(request), 1500);
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.standardOutput, "ready");
+    auto run = m_runner.run(request, token);
+    const pid_t pid = child.waitUntilReady();
+    ASSERT_GT(pid, 0);
+
+    token.cancel();
+    const auto error = awaitError(std::move(run), 1500);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(errorKind(error), ProcessError::Kind::cancelled);
+    EXPECT_FALSE(StubbornChild::isGone(pid)) << "left running";
+
+    // The test ends what it started: the runner lets its process object go once the child ends.
+    kill(pid, SIGKILL);
+    EXPECT_TRUE(velmorant::test::processEventsUntil([pid] { return StubbornChild::isGone(pid); }, 5000));
 }
 
 TEST_F(ProcessRunnerTest, ChattyChildIsDrainedAndCapped)
