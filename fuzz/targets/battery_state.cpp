@@ -1,4 +1,4 @@
-// The battery history file: any bytes read as a usable history, and what is written reads back.
+// The battery history file: any bytes read as a usable history or fail as documented, and what is written reads back.
 #include "FuzzSupport.h"
 
 #include "battery/BatterySessionRepository.h"
