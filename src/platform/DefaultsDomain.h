@@ -13,7 +13,9 @@ namespace velmorant {
 // A user-defaults domain: named values kept in one settings file of our own.
 // The standard domain is "defaults.ini" and the suite "Velmorant.UITests" is
 // "Velmorant.UITests.ini", both in $XDG_CONFIG_HOME/com.pennavorthltd.Velmorant.
-// Writes are flushed before returning and leave the file 0600 in a 0700 folder.
+// Writes are flushed before returning and leave the file 0600 in a 0700 folder. A file that is
+// not a regular file (a named pipe, say) reads as empty and is never opened; a write replaces it,
+// and replaces a symbolic link with a file of its own rather than writing through it.
 // A domain is a cheap value; copies name the same file.
 class DefaultsDomain
 {
