@@ -4,12 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 
 using namespace velmorant;
@@ -36,29 +36,43 @@ ProcessError::Kind errorKind(const std::exception_ptr &error)
     }
 }
 
-// A shell child that ignores SIGTERM. It writes its process number to a file once its trap is
-// set, so a test stops it only then; the sleep it turns into keeps that number.
+// True once the process has ended: no longer listed, or a zombie waiting for its parent.
+bool hasEnded(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// True once the process has ended and its parent has collected it.
+bool isReaped(const QString &pid)
+{
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// A shell child that ignores SIGTERM and starts a sleep that ignores it too, in its group. It
+// writes both process numbers to a file once its trap is set, so a test stops it only then.
 class StubbornChild
 {
 public:
-    ProcessRequest request(int sleepSeconds) const
+    ProcessRequest request() const
     {
         const QString ready = m_folder.filePath(QStringLiteral("ready"));
-        return shell(QStringLiteral("trap '' TERM; echo $$ > '%1.part' && mv '%1.part' '%1'; exec sleep %2")
-                         .arg(ready)
-                         .arg(sleepSeconds));
+        return shell(
+            QStringLiteral("trap '' TERM; sleep 30 & echo \"$$ $!\" > '%1.part' && mv '%1.part' '%1'; wait").arg(ready));
     }
 
-    // The child's process number once its trap is set; 0 when it never said so.
-    pid_t waitUntilReady() const
+    // The shell's and the sleep's process numbers once the trap is set; empty when it never said so.
+    QStringList waitUntilReady() const
     {
         QFile ready(m_folder.filePath(QStringLiteral("ready")));
-        if (!velmorant::test::processEventsUntil([&ready] { return ready.exists(); }, 5000) || !ready.open(QIODevice::ReadOnly))
-            return 0;
-        return pid_t(ready.readAll().trimmed().toInt());
+        if (!velmorant::test::processEventsUntil([&ready] { return ready.exists(); }, 5000)
+            || !ready.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(ready.readAll()).split(u' ', Qt::SkipEmptyParts);
     }
-
-    static bool isGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 private:
     QTemporaryDir m_folder;
@@ -156,11 +170,11 @@ TEST_F(ProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
 {
     StubbornChild child;
     CancellationToken token;
-    ProcessRequest request = child.request(30);
-    request.killGrace = 200ms;
+    ProcessRequest request = child.request();
+    request.killGrace = 300ms;
     auto run = m_runner.run(request, token);
-    const pid_t pid = child.waitUntilReady();
-    ASSERT_GT(pid, 0);
+    const QStringList pids = child.waitUntilReady();
+    ASSERT_EQ(pids.size(), 2);
 
     QElapsedTimer sinceCancel;
     sinceCancel.start();
@@ -168,8 +182,11 @@ TEST_F(ProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
     const auto error = awaitError(std::move(run));
     ASSERT_TRUE(error);
     EXPECT_EQ(errorKind(error), ProcessError::Kind::cancelled);
-    EXPECT_GE(sinceCancel.elapsed(), 200) << "terminating alone does not end it";
-    EXPECT_TRUE(StubbornChild::isGone(pid)) << "killed and reaped before the caller is answered";
+    // Timers may fire up to 5 % early.
+    EXPECT_GE(sinceCancel.elapsed(), 280) << "answered before the grace ended";
+    EXPECT_TRUE(isReaped(pids[0]));
+    // The sleep ignores termination as well: only the kill sent to the group ends it.
+    EXPECT_TRUE(velmorant::test::processEventsUntil([&pids] { return hasEnded(pids[1]); }, 5000));
 }
 
 TEST_F(ProcessRunnerTest, StoppingReachesWhatTheChildStarted)
@@ -180,36 +197,30 @@ TEST_F(ProcessRunnerTest, StoppingReachesWhatTheChildStarted)
     EXPECT_TRUE(result.timedOut);
     const QString grandchild = QString::fromLatin1(result.standardOutput.trimmed());
     ASSERT_FALSE(grandchild.isEmpty());
-    const auto gone = [&grandchild] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(grandchild));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray fields = stat.readAll();
-        return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
-    };
-    EXPECT_TRUE(velmorant::test::processEventsUntil(gone, 5000));
+    EXPECT_TRUE(velmorant::test::processEventsUntil([&grandchild] { return hasEnded(grandchild); }, 5000));
 }
 
 TEST_F(ProcessRunnerTest, WithoutKillTheCallerIsAnsweredAfterTheGrace)
 {
     StubbornChild child;
     CancellationToken token;
-    ProcessRequest request = child.request(30);
+    ProcessRequest request = child.request();
     request.killGrace = 200ms;
     request.killAfterGrace = false;
     auto run = m_runner.run(request, token);
-    const pid_t pid = child.waitUntilReady();
-    ASSERT_GT(pid, 0);
+    const QStringList pids = child.waitUntilReady();
+    ASSERT_EQ(pids.size(), 2);
 
     token.cancel();
     const auto error = awaitError(std::move(run), 1500);
     ASSERT_TRUE(error);
     EXPECT_EQ(errorKind(error), ProcessError::Kind::cancelled);
-    EXPECT_FALSE(StubbornChild::isGone(pid)) << "left running";
+    EXPECT_FALSE(hasEnded(pids[0])) << "left running";
 
-    // The test ends what it started: the runner lets its process object go once the child ends.
-    kill(pid, SIGKILL);
-    EXPECT_TRUE(velmorant::test::processEventsUntil([pid] { return StubbornChild::isGone(pid); }, 5000));
+    // The test ends what it started; the runner lets its process object go once the child ends.
+    kill(-pids[0].toInt(), SIGKILL);
+    EXPECT_TRUE(velmorant::test::processEventsUntil(
+        [&pids] { return isReaped(pids[0]) && hasEnded(pids[1]); }, 5000));
 }
 
 TEST_F(ProcessRunnerTest, ChattyChildIsDrainedAndCapped)
