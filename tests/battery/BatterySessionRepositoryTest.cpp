@@ -193,6 +193,17 @@ TEST_F(BatteryRepository, UnreadableAndNewerHistoriesAreKeptAsideUnchanged)
     EXPECT_EQ(QDir(directory()).entryList(QDir::Files).size(), cases.size() + 1);
 }
 
+TEST_F(BatteryRepository, SaveAfterAHistoryWasKeptAsideWritesTheFileAgain)
+{
+    await(repository.save(BatteryStoredState::empty()));
+    writeFile(statePath(), "{");
+    EXPECT_EQ(await(repository.load()), BatteryStoredState::empty());
+    await(repository.save(BatteryStoredState::empty()));
+    EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(BatteryStoredState::empty()))
+        << "the bytes written before the load are no longer on disk";
+    EXPECT_EQ(readFile(statePath() + ".unreadable"), QByteArray("{"));
+}
+
 TEST_F(BatteryRepository, OversizedOrUnreadableFileIsKeptAside)
 {
     writeFile(statePath(), "");
