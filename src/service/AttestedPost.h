@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/AttestationTokenProvider.h"
+#include "platform/Error.h"
+#include "platform/HttpTransport.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+namespace velmorant {
+
+// Why a delivery carrying the app-attestation token was not accepted.
+class AttestedSendError : public Error
+{
+public:
+    enum class Kind { rejected, appCheckUnavailable, invalidResponse };
+
+    static AttestedSendError rejected(int status);
+    static AttestedSendError appCheckUnavailable();
+    static AttestedSendError invalidResponse();
+
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; } // the refused status; 0 for the other cases
+
+    bool operator==(const AttestedSendError &other) const
+    {
+        return m_kind == other.m_kind && m_status == other.m_status;
+    }
+
+private:
+    AttestedSendError(Kind kind, int status, QString description);
+
+    Kind m_kind;
+    int m_status;
+};
+
+// The service address with a relative path ("v1/client-presence") appended as path components.
+QUrl serviceURL(const QUrl &baseURL, const QString &path);
+
+// POSTs a JSON body with the current attestation token and accepts exactly acceptedStatus.
+// The token comes first: none (or an empty one) throws appCheckUnavailable before the body is
+// encoded. Another status throws rejected(status), an answer without an HTTP status invalidResponse;
+// the provider's and the transport's own errors pass through unchanged.
+QCoro::Task<void> postWithAttestation(std::shared_ptr<HttpTransport> transport,
+    std::shared_ptr<AttestationTokenProvider> tokens, QUrl url, int acceptedStatus,
+    std::function<QByteArray()> encodeBody, std::chrono::milliseconds timeout = std::chrono::seconds(12));
+
+} // namespace velmorant
