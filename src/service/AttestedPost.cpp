@@ -36,21 +36,32 @@ QUrl serviceURL(const QUrl &baseURL, const QString &path)
     return url;
 }
 
-QCoro::Task<void> postWithAttestation(std::shared_ptr<HttpTransport> transport,
-    std::shared_ptr<AttestationTokenProvider> tokens, QUrl url, int acceptedStatus,
-    std::function<QByteArray()> encodeBody, std::chrono::milliseconds timeout)
+AttestedSender::AttestedSender(
+    QUrl baseURL, std::shared_ptr<HttpTransport> transport, std::shared_ptr<AttestationTokenProvider> tokens)
+    : m_baseURL(std::move(baseURL))
+    , m_transport(std::move(transport))
+    , m_tokens(std::move(tokens))
 {
+}
+
+QCoro::Task<void> AttestedSender::post(QString path, int acceptedStatus, std::function<QByteArray()> encodeBody) const
+{
+    // Held here, so the call finishes even if the sender goes away meanwhile.
+    const std::shared_ptr<HttpTransport> transport = m_transport;
+    const std::shared_ptr<AttestationTokenProvider> tokens = m_tokens;
+    const QUrl url = serviceURL(m_baseURL, path);
+
     auto asking = tokens->currentToken();
     const QString token = co_await asking;
     if (token.isEmpty())
         throw AttestedSendError::appCheckUnavailable();
 
     HttpRequest request;
-    request.url = std::move(url);
+    request.url = url;
     request.method = "POST";
     request.body = encodeBody();
     request.headers = { { "Content-Type", "application/json" }, { "X-Firebase-AppCheck", token.toUtf8() } };
-    request.timeout = timeout;
+    request.timeout = std::chrono::seconds(12);
 
     HttpResponse response;
     try {

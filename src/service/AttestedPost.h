@@ -9,7 +9,6 @@
 
 #include <QCoroTask>
 
-#include <chrono>
 #include <functional>
 
 namespace velmorant {
@@ -42,12 +41,23 @@ private:
 // The service address with a relative path ("v1/client-presence") appended as path components.
 QUrl serviceURL(const QUrl &baseURL, const QString &path);
 
-// POSTs a JSON body with the current attestation token and accepts exactly acceptedStatus.
-// The token comes first: none (or an empty one) throws appCheckUnavailable before the body is
-// encoded. Another status throws rejected(status), an answer without an HTTP status invalidResponse;
-// the provider's and the transport's own errors pass through unchanged.
-QCoro::Task<void> postWithAttestation(std::shared_ptr<HttpTransport> transport,
-    std::shared_ptr<AttestationTokenProvider> tokens, QUrl url, int acceptedStatus,
-    std::function<QByteArray()> encodeBody, std::chrono::milliseconds timeout = std::chrono::seconds(12));
+// The common part of the senders that carry the app-attestation token: where they post and how.
+class AttestedSender
+{
+protected:
+    AttestedSender(
+        QUrl baseURL, std::shared_ptr<HttpTransport> transport, std::shared_ptr<AttestationTokenProvider> tokens);
+
+    // POSTs the JSON body to the path below the base address (12 s) and accepts exactly
+    // acceptedStatus. The token comes first: none, or an empty one, throws appCheckUnavailable
+    // before the body is encoded. Another status throws rejected(status), an answer without an
+    // HTTP status invalidResponse; the provider's and the transport's own errors pass unchanged.
+    QCoro::Task<void> post(QString path, int acceptedStatus, std::function<QByteArray()> encodeBody) const;
+
+private:
+    QUrl m_baseURL;
+    std::shared_ptr<HttpTransport> m_transport;
+    std::shared_ptr<AttestationTokenProvider> m_tokens;
+};
 
 } // namespace velmorant

@@ -29,7 +29,7 @@ public:
 };
 
 // POSTs to "v1/client-presence" with the attestation token (sorted keys, 12 s); accepts only 204.
-class FirebaseClientPresenceSender : public ClientPresenceSending
+class FirebaseClientPresenceSender : public ClientPresenceSending, private AttestedSender
 {
 public:
     using SendError = AttestedSendError;
@@ -38,11 +38,6 @@ public:
         QUrl baseURL, std::shared_ptr<HttpTransport> transport, std::shared_ptr<AttestationTokenProvider> tokens);
 
     QCoro::Task<void> send(ClientPresenceReport report) override;
-
-private:
-    QUrl m_baseURL;
-    std::shared_ptr<HttpTransport> m_transport;
-    std::shared_ptr<AttestationTokenProvider> m_tokens;
 };
 
 } // namespace velmorant

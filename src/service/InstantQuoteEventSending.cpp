@@ -4,9 +4,7 @@ namespace velmorant {
 
 FirebaseInstantQuoteEventSender::FirebaseInstantQuoteEventSender(
     QUrl baseURL, std::shared_ptr<HttpTransport> transport, std::shared_ptr<AttestationTokenProvider> tokens)
-    : m_baseURL(std::move(baseURL))
-    , m_transport(std::move(transport))
-    , m_tokens(std::move(tokens))
+    : AttestedSender(std::move(baseURL), std::move(transport), std::move(tokens))
 {
 }
 
@@ -21,9 +19,8 @@ QByteArray FirebaseInstantQuoteEventSender::requestBody(const InstantQuoteEvent 
 
 QCoro::Task<void> FirebaseInstantQuoteEventSender::send(InstantQuoteEvent event, Uuid installationID)
 {
-    auto posting
-        = postWithAttestation(m_transport, m_tokens, serviceURL(m_baseURL, QStringLiteral("v1/instant-quote-events")),
-            202, [event = std::move(event), installationID] { return requestBody(event, installationID); });
+    auto posting = post(QStringLiteral("v1/instant-quote-events"), 202,
+        [event = std::move(event), installationID] { return requestBody(event, installationID); });
     co_await posting;
 }
 

@@ -30,7 +30,7 @@ public:
 };
 
 // POSTs to "v1/instant-quote-events" with the attestation token (12 s); accepts only 202.
-class FirebaseInstantQuoteEventSender : public InstantQuoteEventSending
+class FirebaseInstantQuoteEventSender : public InstantQuoteEventSending, private AttestedSender
 {
 public:
     using SendError = AttestedSendError;
@@ -43,11 +43,6 @@ public:
     // The event's own keys with ISO-8601 dates, plus "installation_id" in lower case; every
     // object's keys sorted.
     static QByteArray requestBody(const InstantQuoteEvent &event, const Uuid &installationID);
-
-private:
-    QUrl m_baseURL;
-    std::shared_ptr<HttpTransport> m_transport;
-    std::shared_ptr<AttestationTokenProvider> m_tokens;
 };
 
 } // namespace velmorant
