@@ -83,7 +83,9 @@ MeasurementProtocolAnalyticsClient::MeasurementProtocolAnalyticsClient(
 
 MeasurementProtocolAnalyticsClient::~MeasurementProtocolAnalyticsClient()
 {
-    m_inFlight.cancel();
+    // The aborted batch resumes its flush here, while the members still live; with nothing left
+    // waiting it ends at once.
+    dropWaiting();
 }
 
 bool MeasurementProtocolAnalyticsClient::mayCollect() const

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,23 @@ TEST_F(MeasurementProtocolAnalyticsClientTest, ResetReplacesTheInstanceAndDropsW
     again->logEvent(QStringLiteral("later"), {});
     test::await(again->flush());
     EXPECT_EQ(collector.requests().back().json().value("app_instance_id").toString(), after);
+}
+
+TEST_F(MeasurementProtocolAnalyticsClientTest, DestroyingTheClientEndsABatchInFlight)
+{
+    // A collector that accepts the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    MeasurementProtocolSettings settings { "app", "secret",
+        QUrl(QStringLiteral("http://127.0.0.1:%1/mp/collect").arg(silent.serverPort())) };
+    auto client = std::make_unique<MeasurementProtocolAnalyticsClient>(settings, transport, idFile(), 1h);
+    allow(*client);
+    for (int i = 0; i < 30; ++i)
+        client->logEvent(QStringLiteral("event_%1").arg(i), {});
+    QCoro::Task<void> flushing = client->flush();
+    ASSERT_TRUE(test::processEventsUntil([&] { return silent.hasPendingConnections(); }));
+    client.reset();
+    EXPECT_NO_THROW(test::await(std::move(flushing)));
 }
 
 TEST_F(MeasurementProtocolAnalyticsClientTest, TheTimerSendsWhatWaits)

@@ -137,8 +137,9 @@ TEST_F(AttestedSendersTest, OnlyTheOneAcceptedStatusDelivers)
         server.setReply(presencePath, status);
         const Outcome outcome = outcomeOf(presenceSender(tokens).send(sellReport()));
         EXPECT_EQ(outcome.delivered, delivered) << outcome.otherError.toStdString();
-        if (!delivered)
+        if (!delivered) {
             EXPECT_EQ(outcome.sendError, AttestedSendError::rejected(status));
+        }
     }
     const std::pair<int, bool> events[]
         = { { 202, true }, { 200, false }, { 201, false }, { 204, false }, { 400, false }, { 503, false } };
@@ -147,8 +148,9 @@ TEST_F(AttestedSendersTest, OnlyTheOneAcceptedStatusDelivers)
         server.setReply(eventsPath, status, "{\"accepted\":true}");
         const Outcome outcome = outcomeOf(eventSender(tokens).send(fixtureEvent(), installation));
         EXPECT_EQ(outcome.delivered, delivered) << outcome.otherError.toStdString();
-        if (!delivered)
+        if (!delivered) {
             EXPECT_EQ(outcome.sendError, AttestedSendError::rejected(status));
+        }
     }
 }
 
