@@ -1,6 +1,8 @@
 #include "service/AttestedPost.h"
 
 #include "platform/NetworkError.h"
+#include "service/ServiceURL.h"
+#include "service/VelmorantAPI.h"
 
 namespace velmorant {
 
@@ -26,16 +28,6 @@ AttestedSendError AttestedSendError::invalidResponse()
     return { Kind::invalidResponse, 0, QStringLiteral("The service's answer was not an HTTP response.") };
 }
 
-QUrl serviceURL(const QUrl &baseURL, const QString &path)
-{
-    QUrl url = baseURL;
-    QString joined = url.path();
-    if (!joined.endsWith(QLatin1Char('/')))
-        joined += QLatin1Char('/');
-    url.setPath(joined + path);
-    return url;
-}
-
 AttestedSender::AttestedSender(
     QUrl baseURL, std::shared_ptr<HttpTransport> transport, std::shared_ptr<AttestationTokenProvider> tokens)
     : m_baseURL(std::move(baseURL))
@@ -49,7 +41,7 @@ QCoro::Task<void> AttestedSender::post(QString path, int acceptedStatus, std::fu
     // Held here, so the call finishes even if the sender goes away meanwhile.
     const std::shared_ptr<HttpTransport> transport = m_transport;
     const std::shared_ptr<AttestationTokenProvider> tokens = m_tokens;
-    const QUrl url = serviceURL(m_baseURL, path);
+    const QUrl url = makeServiceURL(m_baseURL, path);
 
     auto asking = tokens->currentToken();
     const QString token = co_await asking;
@@ -61,7 +53,9 @@ QCoro::Task<void> AttestedSender::post(QString path, int acceptedStatus, std::fu
     request.method = "POST";
     request.body = encodeBody();
     request.headers = { { "Content-Type", "application/json" }, { "X-Firebase-AppCheck", token.toUtf8() } };
-    request.timeout = std::chrono::seconds(12);
+    request.timeout = VelmorantAPI::defaultTimeout;
+    request.deadline = VelmorantAPI::requestDeadline;
+    request.maxReplyBytes = VelmorantAPI::maxReplyBytes;
 
     HttpResponse response;
     try {

@@ -38,9 +38,6 @@ private:
     int m_status;
 };
 
-// The service address with a relative path ("v1/client-presence") appended as path components.
-QUrl serviceURL(const QUrl &baseURL, const QString &path);
-
 // The common part of the senders that carry the app-attestation token: where they post and how.
 class AttestedSender
 {

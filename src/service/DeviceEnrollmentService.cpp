@@ -40,10 +40,31 @@ QCoro::Task<QByteArray> DeviceEnrollmentService::publicKey()
 
 QCoro::Task<QString> DeviceEnrollmentService::signature(QString text)
 {
+    return sign(std::move(text), false);
+}
+
+QCoro::Task<QString> DeviceEnrollmentService::storedKeySignature(QString text)
+{
+    return sign(std::move(text), true);
+}
+
+QCoro::Task<QString> DeviceEnrollmentService::sign(QString text, bool storedKeyOnly)
+{
     const auto self = shared_from_this();
     OperationQueue::Turn turn = co_await m_queue.acquire();
-    const P256SigningKey key = co_await signingKey();
-    const QByteArray der = key.derSignature(text.toUtf8());
+    std::optional<P256SigningKey> key;
+    if (storedKeyOnly) {
+        // No key, or one that cannot be read, is a failure here: nothing is made or replaced.
+        std::optional<QByteArray> data = co_await loadPrivateKeyData();
+        const SecretBytes bytes(std::move(data).value_or(QByteArray()));
+        key = P256SigningKey::fromRawRepresentation(bytes.bytes());
+        if (!key)
+            throw EnrollmentError::signingFailed();
+    } else {
+        P256SigningKey made = co_await signingKey();
+        key.emplace(std::move(made));
+    }
+    const QByteArray der = key->derSignature(text.toUtf8());
     if (der.isEmpty())
         throw EnrollmentError::signingFailed();
     co_return QString::fromLatin1(der.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));

@@ -30,6 +30,7 @@ public:
 
     QCoro::Task<QByteArray> publicKey() override;
     QCoro::Task<QString> signature(QString text) override;
+    QCoro::Task<QString> storedKeySignature(QString text) override;
     QCoro::Task<std::optional<QString>> loadInstallationRecord(QString serialNumber) override;
     QCoro::Task<void> saveInstallationRecord(QString installationID, QString serialNumber) override;
     QCoro::Task<void> removeInstallationRecord(QString serialNumber) override;
@@ -39,6 +40,7 @@ public:
 
 private:
     QCoro::Task<P256SigningKey> signingKey();
+    QCoro::Task<QString> sign(QString text, bool storedKeyOnly);
     QCoro::Task<std::optional<QByteArray>> loadPrivateKeyData();
     QCoro::Task<void> writeVerified(QString service, QString account, QByteArray data);
     QCoro::Task<std::optional<QString>> readRecord(QString serialNumber);

@@ -22,6 +22,9 @@ public:
     // ECDSA P-256 / SHA-256 over the text's UTF-8 bytes: the DER form in URL-safe Base64 without
     // padding. Throws EnrollmentError.
     virtual QCoro::Task<QString> signature(QString text) = 0;
+    // The same signature with the key already stored; never creates or replaces one. Throws
+    // EnrollmentError when there is no usable key.
+    virtual QCoro::Task<QString> storedKeySignature(QString text) = 0;
 
     // Never throws: any failure reads as no record.
     virtual QCoro::Task<std::optional<QString>> loadInstallationRecord(QString serialNumber) = 0;

@@ -38,7 +38,7 @@ QByteArray RequestSigner::canonicalText(const QByteArray &method, const QString 
 }
 
 QCoro::Task<HttpHeaders> RequestSigner::signedHeaders(
-    QByteArray method, QString path, QByteArray body, QString installationID) const
+    QByteArray method, QString path, QByteArray body, QString installationID, KeyUse keyUse) const
 {
     const QByteArray time = timestamp(m_clock->now());
     QByteArray nonceBytes;
@@ -53,7 +53,10 @@ QCoro::Task<HttpHeaders> RequestSigner::signedHeaders(
 
     QString signature;
     try {
-        signature = co_await m_enrollment->signature(QString::fromUtf8(text));
+        QCoro::Task<QString> signing = keyUse == KeyUse::storedOnly
+            ? m_enrollment->storedKeySignature(QString::fromUtf8(text))
+            : m_enrollment->signature(QString::fromUtf8(text));
+        signature = co_await std::move(signing);
     } catch (...) {
         throw VelmorantAPIError(VelmorantAPIError::Case::secureEnclaveUnavailable);
     }

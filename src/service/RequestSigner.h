@@ -28,12 +28,15 @@ public:
     RequestSigner(
         std::shared_ptr<DeviceEnrollmentServicing> enrollment, std::shared_ptr<Clock> clock, RandomBytes randomBytes);
 
+    // Whether signing may create the key when there is none.
+    enum class KeyUse { createWhenMissing, storedOnly };
+
     // "X-Velmorant-Installation", "X-Velmorant-Timestamp", "X-Velmorant-Nonce" and
     // "X-Velmorant-Signature" for exactly these body bytes (empty for a GET). Throws
     // VelmorantAPIError::secureEnclaveUnavailable when the random source, the keychain or the
-    // signing fails.
-    QCoro::Task<HttpHeaders> signedHeaders(
-        QByteArray method, QString path, QByteArray body, QString installationID) const;
+    // signing fails (with storedOnly, also when no key is stored).
+    QCoro::Task<HttpHeaders> signedHeaders(QByteArray method, QString path, QByteArray body, QString installationID,
+        KeyUse keyUse = KeyUse::createWhenMissing) const;
 
     // Whole Unix seconds, truncated toward zero.
     static QByteArray timestamp(Date now);

@@ -3,7 +3,7 @@
 #include "service/InstantQuoteEventSending.h"
 #include "support/Await.h"
 #include "support/FakeAttestationTokenProvider.h"
-#include "support/ScriptedHttpServer.h"
+#include "support/FakeServiceAPI.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -83,14 +83,13 @@ protected:
         return { server.baseURL(), transport, std::move(tokens) };
     }
 
-    test::ScriptedHttpServer server;
+    test::FakeServiceAPI server;
     std::shared_ptr<HttpTransport> transport = std::make_shared<HttpTransport>();
     std::shared_ptr<FakeAttestationTokenProvider> tokens = FakeAttestationTokenProvider::giving("attestation-token");
 };
 
 TEST_F(AttestedSendersTest, PresenceReportBodyAndHeaders)
 {
-    server.setReply(presencePath, 204);
     const Outcome outcome = outcomeOf(presenceSender(tokens).send(sellReport()));
     EXPECT_TRUE(outcome.delivered);
 
@@ -107,7 +106,6 @@ TEST_F(AttestedSendersTest, PresenceReportBodyAndHeaders)
 
 TEST_F(AttestedSendersTest, EventBodyHasSortedKeysAtEveryLevelAndALowerCaseInstallation)
 {
-    server.setReply(eventsPath, 202);
     const Outcome outcome = outcomeOf(eventSender(tokens).send(fixtureEvent(), installation));
     EXPECT_TRUE(outcome.delivered);
 
@@ -134,7 +132,7 @@ TEST_F(AttestedSendersTest, OnlyTheOneAcceptedStatusDelivers)
         = { { 204, true }, { 200, false }, { 202, false }, { 401, false }, { 500, false } };
     for (const auto &[status, delivered] : presence) {
         SCOPED_TRACE(status);
-        server.setReply(presencePath, status);
+        server.script("POST", presencePath, status);
         const Outcome outcome = outcomeOf(presenceSender(tokens).send(sellReport()));
         EXPECT_EQ(outcome.delivered, delivered) << outcome.otherError.toStdString();
         if (!delivered) {
@@ -145,7 +143,7 @@ TEST_F(AttestedSendersTest, OnlyTheOneAcceptedStatusDelivers)
         = { { 202, true }, { 200, false }, { 201, false }, { 204, false }, { 400, false }, { 503, false } };
     for (const auto &[status, delivered] : events) {
         SCOPED_TRACE(status);
-        server.setReply(eventsPath, status, "{\"accepted\":true}");
+        server.script("POST", eventsPath, status, QByteArray("{\"accepted\":true}"));
         const Outcome outcome = outcomeOf(eventSender(tokens).send(fixtureEvent(), installation));
         EXPECT_EQ(outcome.delivered, delivered) << outcome.otherError.toStdString();
         if (!delivered) {
@@ -156,8 +154,6 @@ TEST_F(AttestedSendersTest, OnlyTheOneAcceptedStatusDelivers)
 
 TEST_F(AttestedSendersTest, NoUsableTokenSendsNothing)
 {
-    server.setReply(presencePath, 204);
-    server.setReply(eventsPath, 202);
     struct Case
     {
         const char *name;

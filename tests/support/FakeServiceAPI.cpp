@@ -140,6 +140,11 @@ FakeServiceAPI::FakeServiceAPI()
         "PATCH", QStringLiteral("/v1/notification-preferences"),
         [this](Request &) { return json(200, preferencesReply); }, true);
 
+    route("GET", QStringLiteral("/v1/admin-panel-access"),
+        [this](Request &request) { return adminPanelAccess(request); });
+    route("POST", QStringLiteral("/v1/client-presence"), [](Request &) { return Reply { 204, {} }; });
+    route("POST", QStringLiteral("/v1/instant-quote-events"), [](Request &) { return Reply { 202, {} }; });
+
     m_port = listen(QHostAddress::LocalHost, 0);
     if (m_port == 0)
         throw std::runtime_error("the fake service API cannot listen");
@@ -228,6 +233,16 @@ FakeServiceAPI::Reply FakeServiceAPI::verifyActivation(Request &request)
     m_installations[installationID] = challenge->second.publicKey;
     m_challenges.erase(challenge);
     return json(201, { { "installation_id", installationID } });
+}
+
+FakeServiceAPI::Reply FakeServiceAPI::adminPanelAccess(Request &request)
+{
+    if (request.hasHeader("X-Velmorant-Signature")) {
+        request.installationID = verifySignedRequest(request);
+        if (!request.installationID)
+            return json(401, { { "error", "signature_not_accepted" } });
+    }
+    return json(200, adminPanelReply);
 }
 
 bool FakeServiceAPI::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)

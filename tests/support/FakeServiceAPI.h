@@ -24,7 +24,9 @@ bool verifyP256Signature(const QByteArray &publicKey, const QByteArray &message,
 // logs every request, and checks every signed request: the canonical text rebuilt from the
 // request line (path, "?", raw query), the timestamp and nonce headers and the SHA-256 of the
 // received body, verified against the public key sent with that installation's activation.
-// A signature that does not verify is answered 401.
+// A signature that does not verify is answered 401. It also answers the admin-panel question
+// (unsigned, or signed and then verified like the others), presence reports (204) and quote
+// events (202).
 class FakeServiceAPI : public QAbstractHttpServer
 {
 public:
@@ -76,6 +78,7 @@ public:
     QString code = QStringLiteral("123456"); // the code the verification accepts
     QJsonObject orderLookupReply; // tests/fixtures/service/order-lookup.json
     QJsonObject preferencesReply; // tests/fixtures/service/notification-preferences.json
+    QJsonObject adminPanelReply { { "adminPanelAllowed", false } };
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -95,6 +98,7 @@ private:
 
     Reply requestActivation(Request &request);
     Reply verifyActivation(Request &request);
+    Reply adminPanelAccess(Request &request);
 
     quint16 m_port = 0;
     std::vector<Request> m_requests;
