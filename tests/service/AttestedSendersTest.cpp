@@ -128,27 +128,33 @@ TEST_F(AttestedSendersTest, EventBodyHasSortedKeysAtEveryLevelAndALowerCaseInsta
 
 TEST_F(AttestedSendersTest, OnlyTheOneAcceptedStatusDelivers)
 {
-    const std::pair<int, bool> presence[]
-        = { { 204, true }, { 200, false }, { 202, false }, { 401, false }, { 500, false } };
-    for (const auto &[status, delivered] : presence) {
-        SCOPED_TRACE(status);
-        server.script("POST", presencePath, status);
-        const Outcome outcome = outcomeOf(presenceSender(tokens).send(sellReport()));
-        EXPECT_EQ(outcome.delivered, delivered) << outcome.otherError.toStdString();
-        if (!delivered) {
-            EXPECT_EQ(outcome.sendError, AttestedSendError::rejected(status));
-        }
-    }
-    const std::pair<int, bool> events[]
-        = { { 202, true }, { 200, false }, { 201, false }, { 204, false }, { 400, false }, { 503, false } };
-    for (const auto &[status, delivered] : events) {
-        SCOPED_TRACE(status);
-        server.script("POST", eventsPath, status, QByteArray("{\"accepted\":true}"));
-        const Outcome outcome = outcomeOf(eventSender(tokens).send(fixtureEvent(), installation));
-        EXPECT_EQ(outcome.delivered, delivered) << outcome.otherError.toStdString();
-        if (!delivered) {
-            EXPECT_EQ(outcome.sendError, AttestedSendError::rejected(status));
-        }
+    struct Case
+    {
+        const QString &path;
+        int status;
+        bool delivered;
+    };
+    const Case cases[] = {
+        { presencePath, 204, true },
+        { presencePath, 200, false },
+        { presencePath, 202, false },
+        { presencePath, 401, false },
+        { presencePath, 500, false },
+        { eventsPath, 202, true },
+        { eventsPath, 200, false },
+        { eventsPath, 201, false },
+        { eventsPath, 204, false },
+        { eventsPath, 400, false },
+        { eventsPath, 503, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path.toStdString() << " " << c.status);
+        server.script("POST", c.path, c.status, QByteArray("{\"accepted\":true}"));
+        const Outcome outcome
+            = outcomeOf(c.path == presencePath ? presenceSender(tokens).send(sellReport())
+                                               : eventSender(tokens).send(fixtureEvent(), installation));
+        EXPECT_EQ(outcome.delivered, c.delivered) << outcome.otherError.toStdString();
+        EXPECT_EQ(outcome.sendError, c.delivered ? std::nullopt : std::optional(AttestedSendError::rejected(c.status)));
     }
 }
 
