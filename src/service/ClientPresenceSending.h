@@ -2,7 +2,7 @@
 
 #include "platform/AttestationTokenProvider.h"
 #include "platform/HttpTransport.h"
-#include "service/AttestedPost.h"
+#include "service/AttestedSender.h"
 #include "service/ClientPresenceReport.h"
 
 #include <QUrl>

@@ -3,7 +3,7 @@
 #include "core/Uuid.h"
 #include "platform/AttestationTokenProvider.h"
 #include "platform/HttpTransport.h"
-#include "service/AttestedPost.h"
+#include "service/AttestedSender.h"
 #include "tradein/InstantQuoteEvent.h"
 
 #include <QUrl>

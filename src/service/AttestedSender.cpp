@@ -1,4 +1,4 @@
-#include "service/AttestedPost.h"
+#include "service/AttestedSender.h"
 
 #include "platform/NetworkError.h"
 #include "service/ServiceURL.h"
