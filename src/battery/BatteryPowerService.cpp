@@ -1,6 +1,8 @@
 #include "battery/BatteryPowerService.h"
 
+#include "battery/SystemBatteryHealthReportParser.h"
 #include "platform/Log.h"
+#include "platform/SystemBattery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,57 +222,33 @@ std::optional<BatterySnapshot> BatteryPowerService::snapshot(
 
 namespace {
 
-// Charge in µAh, or energy in µWh over the minimum design voltage in µV, as mAh.
-std::optional<qint64> milliampHours(const PowerSupply &battery, const char *suffix)
-{
-    if (const auto charge = battery.number(QStringLiteral("charge_") + QLatin1String(suffix)))
-        return std::llround(static_cast<double>(*charge) / 1000.0);
-    const auto energy = battery.number(QStringLiteral("energy_") + QLatin1String(suffix));
-    const auto voltage = battery.number(QStringLiteral("voltage_min_design"));
-    if (energy && voltage && *voltage > 0)
-        return std::llround(static_cast<double>(*energy) / static_cast<double>(*voltage) * 1000.0);
-    return std::nullopt;
-}
-
-std::optional<qint64> estimateSeconds(const PowerSupply &battery, const QString &name)
-{
-    if (const auto now = battery.number(name + QStringLiteral("_now")))
-        return now;
-    return battery.number(name + QStringLiteral("_avg"));
-}
-
-QVariantMap batteryDescription(const PowerSupply &battery, bool externalPower)
+QVariantMap batteryDescription(const SystemBattery &battery, bool externalPower)
 {
     QVariantMap description;
     description.insert(key("Type"), QStringLiteral("InternalBattery"));
-
-    const QString status = battery.text(QStringLiteral("status")).value_or(QString());
-    if (const auto capacity = battery.number(QStringLiteral("capacity"))) {
-        description.insert(key("Current Capacity"), *capacity);
-        description.insert(key("Max Capacity"), 100);
-    } else if (const auto now = milliampHours(battery, "now"), full = milliampHours(battery, "full"); now && full) {
-        description.insert(key("Current Capacity"), *now);
-        description.insert(key("Max Capacity"), *full);
+    if (battery.level) {
+        description.insert(key("Current Capacity"), battery.level->now);
+        description.insert(key("Max Capacity"), battery.level->full);
     }
     description.insert(
         key("Power Source State"), externalPower ? QStringLiteral("AC Power") : QStringLiteral("Battery Power"));
     // A battery held at a charge limit says "Not charging": on mains, not charging, and full
     // only when the limit is 100 %.
-    description.insert(key("Is Charging"), status == QLatin1String("Charging"));
-    if (status == QLatin1String("Full"))
+    description.insert(key("Is Charging"), battery.status == SystemBattery::Status::charging);
+    if (battery.status == SystemBattery::Status::full)
         description.insert(key("Is Charged"), true);
-    if (const auto full = milliampHours(battery, "full"))
-        description.insert(key("Nominal Capacity"), *full);
-    if (const auto design = milliampHours(battery, "full_design"))
-        description.insert(key("DesignCapacity"), *design);
-    if (const auto tenths = battery.number(QStringLiteral("temp")))
-        description.insert(key("Temperature"), static_cast<double>(*tenths) / 10.0);
-    if (const auto health = battery.text(QStringLiteral("health")); health && !health->isEmpty())
-        description.insert(key("BatteryHealth"), *health);
-    if (const auto seconds = estimateSeconds(battery, QStringLiteral("time_to_empty")); seconds && *seconds >= 0)
-        description.insert(key("Time to Empty"), *seconds / 60);
-    if (const auto seconds = estimateSeconds(battery, QStringLiteral("time_to_full")); seconds && *seconds >= 0)
-        description.insert(key("Time to Full Charge"), *seconds / 60);
+    if (battery.fullCapacity)
+        description.insert(key("Nominal Capacity"), std::llround(*battery.fullCapacity));
+    if (battery.designCapacity)
+        description.insert(key("DesignCapacity"), std::llround(*battery.designCapacity));
+    if (battery.temperatureCelsius)
+        description.insert(key("Temperature"), *battery.temperatureCelsius);
+    if (const auto word = SystemBatteryHealthReportParser::mostSevere(battery.healthWords))
+        description.insert(key("BatteryHealth"), *word);
+    if (battery.secondsToEmpty)
+        description.insert(key("Time to Empty"), *battery.secondsToEmpty / 60);
+    if (battery.secondsToFull)
+        description.insert(key("Time to Full Charge"), *battery.secondsToFull / 60);
     return description;
 }
 
@@ -280,34 +258,28 @@ PowerSourceInformation BatteryPowerService::informationFromPowerSupplies(const s
 {
     bool anyAdapter = false;
     bool adapterOnline = false;
+    PowerSourceInformation information;
+    QVariantList sources;
     for (const PowerSupply &supply : supplies) {
         if (supply.isExternalSupply()) {
             anyAdapter = true;
             adapterOnline = adapterOnline || supply.number(QStringLiteral("online")) == 1;
         }
+        if (!supply.isSystemBattery())
+            sources.append(QVariantMap { { key("Type"), supply.text(QStringLiteral("type")).value_or(QString()) } });
     }
 
-    PowerSourceInformation information;
-    QVariantList sources;
-    for (const PowerSupply &supply : supplies) {
-        if (!supply.isSystemBattery()) {
-            sources.append(QVariantMap { { key("Type"), supply.text(QStringLiteral("type")).value_or(QString()) } });
-            continue;
-        }
-        bool externalPower = adapterOnline;
-        if (!anyAdapter) {
-            // No adapter entry at all: the battery's own status is the only sign of power.
-            const QString status = supply.text(QStringLiteral("status")).value_or(QString());
-            externalPower = status == QLatin1String("Charging") || status == QLatin1String("Full")
-                || status == QLatin1String("Not charging");
-        }
-        sources.append(batteryDescription(supply, externalPower));
-        if (!information.smartBattery) {
-            QVariantMap registry;
-            if (const auto cycles = supply.number(QStringLiteral("cycle_count")))
-                registry.insert(key("CycleCount"), *cycles);
-            information.smartBattery = registry;
-        }
+    const SystemBattery battery = SystemBattery::fromSupplies(supplies);
+    if (battery.count > 0) {
+        // No adapter entry at all: the batteries' own status is the only sign of power.
+        const bool externalPower = anyAdapter
+            ? adapterOnline
+            : battery.status != SystemBattery::Status::discharging && battery.status != SystemBattery::Status::unknown;
+        sources.append(batteryDescription(battery, externalPower));
+        QVariantMap registry;
+        if (battery.cycleCount)
+            registry.insert(key("CycleCount"), *battery.cycleCount);
+        information.smartBattery = registry;
     }
     information.sources = sources;
     return information;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "battery/BatteryPowerReading.h"
-#include "battery/PowerSupply.h"
 #include "battery/TimedWorkerRead.h"
 #include "core/Clock.h"
+#include "platform/PowerSupply.h"
 
 #include <QVariant>
 #include <QVariantMap>
@@ -42,8 +42,8 @@ public:
     static std::optional<BatterySnapshot> snapshot(
         const std::optional<PowerSourceInformation> &information, Date capturedAt);
 
-    // The power_supply entries as keyed descriptions: the computer's battery becomes the
-    // "InternalBattery" source (charge or energy turned into mAh), other entries keep their kernel type.
+    // The power_supply entries as keyed descriptions: the computer's batteries, read as one, become
+    // the "InternalBattery" source (capacities in mAh), other entries keep their kernel type.
     static PowerSourceInformation informationFromPowerSupplies(const std::vector<PowerSupply> &supplies);
 
 private:

@@ -1,25 +1,13 @@
 #include "battery/SystemBatteryHealthCommand.h"
 
+#include "battery/SystemBatteryHealthReportParser.h"
+#include "platform/SystemBattery.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace velmorant {
-
-namespace {
-
-std::optional<double> maximumCapacityPercent(const PowerSupply &battery)
-{
-    for (const char *kind : { "charge", "energy" }) {
-        const auto full = battery.number(QLatin1String(kind) + QStringLiteral("_full"));
-        const auto design = battery.number(QLatin1String(kind) + QStringLiteral("_full_design"));
-        if (full && design && *design > 0)
-            return static_cast<double>(*full) / static_cast<double>(*design) * 100.0;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 SystemBatteryHealthCommand::CommandError::CommandError(Kind kind)
     : Error(QStringLiteral("Reading battery health from the power-supply folder timed out."))
@@ -44,19 +32,17 @@ QCoro::Task<QByteArray> SystemBatteryHealthCommand::loadReport(CancellationToken
 QByteArray SystemBatteryHealthCommand::readReport(const QString &powerSupplyFolder)
 {
     QJsonArray items;
-    const auto supplies = readPowerSupplies(powerSupplyFolder);
-    for (const PowerSupply &supply : supplies.value_or(std::vector<PowerSupply> {})) {
-        if (!supply.isSystemBattery())
-            continue;
+    const SystemBattery battery
+        = SystemBattery::fromSupplies(readPowerSupplies(powerSupplyFolder).value_or(std::vector<PowerSupply> {}));
+    if (battery.count > 0) {
         QJsonObject health;
-        if (const auto word = supply.text(QStringLiteral("health")); word && !word->isEmpty())
+        if (const auto word = SystemBatteryHealthReportParser::mostSevere(battery.healthWords))
             health.insert(u"sppower_battery_health", *word);
-        if (const auto percent = maximumCapacityPercent(supply))
-            health.insert(u"sppower_battery_health_maximum_capacity", *percent);
-        if (const auto cycles = supply.number(QStringLiteral("cycle_count")))
-            health.insert(u"sppower_battery_cycle_count", static_cast<double>(*cycles));
+        if (battery.healthPercent)
+            health.insert(u"sppower_battery_health_maximum_capacity", *battery.healthPercent);
+        if (battery.cycleCount)
+            health.insert(u"sppower_battery_cycle_count", static_cast<double>(*battery.cycleCount));
         items.append(QJsonObject { { "sppower_battery_health_info", health } });
-        break;
     }
     return QJsonDocument(QJsonObject { { "SPPowerDataType", items } }).toJson(QJsonDocument::Compact);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "battery/PowerSupply.h"
 #include "battery/SystemBatteryHealthReportLoading.h"
 #include "battery/TimedWorkerRead.h"
 #include "core/Clock.h"
 #include "platform/Error.h"
+#include "platform/PowerSupply.h"
 
 #include <memory>
 
@@ -37,8 +37,9 @@ public:
 
     double timeout() const { return m_read.timeout(); }
 
-    // The report of the computer's battery: the kernel's health word as the condition, full over
-    // design capacity as the maximum capacity, the cycle count. No battery gives an empty list.
+    // The report of the computer's batteries read as one: the gravest of their kernel health words
+    // as the condition, summed full over design capacity as the maximum capacity, the most worn
+    // battery's cycle count. No battery gives an empty list.
     // Blocks on the files.
     static QByteArray readReport(const QString &powerSupplyFolder);
 

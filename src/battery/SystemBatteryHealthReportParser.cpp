@@ -117,12 +117,37 @@ NativeBatteryCondition SystemBatteryHealthReportParser::condition(const std::opt
     };
     if (equalsAny({ "good", "normal", "healthy" }))
         return NativeBatteryCondition::normal;
-    if (containsAny({ "replace now", "service required", "permanent failure" }) || equalsAny({ "failed", "failure" }))
+    // The kernel's power-supply health words sit beside the system profiler's texts.
+    if (containsAny({ "replace now", "service required", "permanent failure" })
+        || equalsAny({ "failed", "failure", "dead", "unspecified failure" }))
         return NativeBatteryCondition::serviceRequired;
     if (containsAny({ "service recommended", "check battery", "service battery", "replace soon" })
-        || equalsAny({ "fair", "poor" }))
+        || equalsAny({ "fair", "poor", "over voltage", "over current", "calibration required" }))
         return NativeBatteryCondition::serviceRecommended;
     return NativeBatteryCondition::notAvailable;
+}
+
+std::optional<QString> SystemBatteryHealthReportParser::mostSevere(const QStringList &texts)
+{
+    const auto gravity = [](const QString &text) {
+        switch (condition(text)) {
+        case NativeBatteryCondition::serviceRequired:
+            return 3;
+        case NativeBatteryCondition::serviceRecommended:
+            return 2;
+        case NativeBatteryCondition::normal:
+            return 1;
+        case NativeBatteryCondition::notAvailable:
+            break;
+        }
+        return 0;
+    };
+    std::optional<QString> gravest;
+    for (const QString &text : texts) {
+        if (!gravest || gravity(text) > gravity(*gravest))
+            gravest = text;
+    }
+    return gravest;
 }
 
 } // namespace velmorant

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QStringList>
 
 namespace velmorant {
 
@@ -26,6 +27,8 @@ public:
     // Throws DecodingError for text that is not JSON and ParseError for the wrong shape.
     static NativeBatteryHealthReading parse(const QByteArray &report, Date capturedAt);
     static NativeBatteryCondition condition(const std::optional<QString> &text);
+    // Of several batteries' condition texts, the first of the gravest condition; absent for none.
+    static std::optional<QString> mostSevere(const QStringList &texts);
     // A number's whole part, or the first number in a text, limited to 0...100.
     static std::optional<int> percentValue(const QJsonValue &value);
     // A number's whole part, or a text that is a whole number with an optional sign.

@@ -58,7 +58,13 @@ QCoro::Task<NativeBatteryHealthReading> SystemBatteryHealthService::reading(bool
     } catch (...) {
         failure = std::current_exception();
     }
-    log.error(QStringLiteral("Could not read native macOS battery health: ") + describe(failure));
+    // A computer without a battery fails alike every cycle: each failure is logged once a run.
+    const QString description = describe(failure);
+    if (!self || !self->m_loggedFailures.contains(description)) {
+        if (self)
+            self->m_loggedFailures.insert(description);
+        log.error(QStringLiteral("Could not read native macOS battery health: ") + description);
+    }
     if (self && self->m_cachedReading)
         co_return *self->m_cachedReading;
     co_return NativeBatteryHealthReading::notAvailable(clock->now());

@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -12,8 +14,8 @@
 namespace velmorant {
 
 // Battery health as the system reports it, with a good reading kept for 300 seconds. Used from
-// the main thread; a failure is logged and answered with the last good reading, however old, or a
-// not-available one, and is never kept.
+// the main thread; a failure is answered with the last good reading, however old, or a
+// not-available one, and is never kept. Each different failure is logged once.
 class SystemBatteryHealthService : public QObject, public SystemBatteryHealthReading
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<SystemBatteryHealthReportLoading> m_reportLoader;
     std::optional<NativeBatteryHealthReading> m_cachedReading;
+    QSet<QString> m_loggedFailures; // descriptions
 };
 
 } // namespace velmorant

@@ -1,10 +1,15 @@
 #include "core/DeviceInfoService.h"
 
-#include "core/DeviceProbes.h"
+#include "platform/DeviceProbes.h"
+#include "platform/DiskProbes.h"
+#include "platform/SystemBattery.h"
 
 #include <QDir>
 #include <QSysInfo>
 #include <QThread>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmorant {
 
@@ -43,7 +48,9 @@ DeviceProfile DeviceInfoService::collectProfile() const
     DeviceProfile p;
 
     const bool appleSilicon = probes::isAppleSiliconBoard(root);
-    const probes::BatteryReading battery = probes::systemBattery(root);
+    const SystemBattery battery
+        = SystemBattery::fromSupplies(readPowerSupplies(QDir(root).filePath(QStringLiteral("sys/class/power_supply")))
+                                          .value_or(std::vector<PowerSupply> {}));
     // Only the firmware knows the built-in keyboard; the desktop's layout setting is the owner's choice.
     if (const auto raw = probes::firmwareKeyboardLayout(root))
         p.keyboardLayoutDetection = { keyboardLayoutVerdict(raw), KeyboardLayoutSource::nvram, raw };
@@ -68,9 +75,11 @@ DeviceProfile DeviceInfoService::collectProfile() const
     p.storageFreeBytes = probes::availableBytes(m_homeFolder);
     p.macOSVersion = probes::operatingSystemVersionText(root);
     p.serialNumber = probes::serialNumber(root).value_or(QStringLiteral("Unknown"));
-    p.batteryHealthPercentage = battery.healthPercentage;
+    if (battery.healthPercent)
+        p.batteryHealthPercentage
+            = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(*battery.healthPercent)), 0, 100);
     p.batteryCycleCount = battery.cycleCount;
-    p.hasInternalBattery = battery.present;
+    p.hasInternalBattery = battery.count > 0;
     p.isAppleSilicon = appleSilicon;
     return p;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/LaunchAtLoginServicing.h"
+#include "platform/AutostartFolder.h"
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace velmorant {
 
@@ -13,15 +15,18 @@ public:
     using Error::Error;
 };
 
-// The login item as an XDG autostart entry. It is on while the entry exists and is neither
-// hidden nor switched off by the desktop; turning it off deletes the entry. Nothing is cached.
+// The login item as an XDG autostart entry. It is on while the entry is a valid application
+// entry that starts this program and that the current desktop neither hides nor switches off;
+// turning it on rewrites anything else, turning it off deletes the entry. Nothing is cached.
 class LaunchAtLoginService : public LaunchAtLoginServicing
 {
 public:
     static constexpr const char *entryFileName = "com.pennavorthltd.Velmorant.desktop";
 
     // Defaults: $XDG_CONFIG_HOME/autostart and this program's own absolute path.
-    explicit LaunchAtLoginService(QString autostartFolder = {}, QString program = {});
+    // currentDesktops: the session's desktop names, as XDG_CURRENT_DESKTOP lists them.
+    explicit LaunchAtLoginService(QString autostartFolder = {}, QString program = {},
+        QStringList currentDesktops = DesktopEntry::currentDesktops());
 
     bool isEnabled() const override;
     void setEnabled(bool enabled) override;
@@ -29,12 +34,15 @@ public:
     QString entryPath() const;
 
     // The Exec value that starts program: quoted, with the desktop-entry escapes.
-    // Throws LaunchAtLoginError for a path no entry can hold (control characters, "=").
+    // Throws LaunchAtLoginError for a path no entry can hold (control characters, "=", "%").
     static QString execValue(const QString &program);
 
 private:
-    QString m_autostartFolder;
+    bool startsThisProgram(const DesktopEntry &entry) const;
+
+    AutostartFolder m_folder;
     QString m_program;
+    QStringList m_currentDesktops;
 };
 
 } // namespace velmorant

@@ -66,9 +66,13 @@ LocalDeviceLockCheckService::LocalDeviceLockCheckService(std::shared_ptr<DeviceL
 LocalDeviceLockCheckService LocalDeviceLockCheckService::live(
     std::shared_ptr<ProcessRunner> runner, std::shared_ptr<Clock> clock)
 {
+    // Where the other system is not the host, its preference files prove nothing: a home folder
+    // copied from it would read as signed in. Nothing is read there.
+    const bool nativeHost = ProcessDeviceLockCommandRunner::hostHasDeviceLockTools;
     return LocalDeviceLockCheckService(std::make_shared<ProcessDeviceLockCommandRunner>(std::move(runner)),
-        QDir::home().filePath(QStringLiteral("Library/Preferences/MobileMeAccounts.plist")),
-        QStringLiteral("/Library/Preferences/com.apple.FindMyMac.plist"), currentLoginName(), std::move(clock));
+        nativeHost ? QDir::home().filePath(QStringLiteral("Library/Preferences/MobileMeAccounts.plist")) : QString(),
+        nativeHost ? QStringLiteral("/Library/Preferences/com.apple.FindMyMac.plist") : QString(), currentLoginName(),
+        std::move(clock));
 }
 
 QCoro::Task<DeviceLockCheckResult> LocalDeviceLockCheckService::check()
@@ -79,6 +83,8 @@ QCoro::Task<DeviceLockCheckResult> LocalDeviceLockCheckService::check()
 DeviceLockEvidence LocalDeviceLockCheckService::preferenceFileEvidence(
     const QString &path, DeviceLockEvidence (*reader)(const QByteArray &))
 {
+    if (path.isEmpty())
+        return DeviceLockEvidence::unavailable;
     const QFileInfo info(path);
     if (!info.exists())
         return DeviceLockEvidence::inactive;

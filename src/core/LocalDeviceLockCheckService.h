@@ -23,7 +23,8 @@ public:
         QString findMyURL, QString username, std::shared_ptr<Clock> clock);
 
     // The live service: the current user's account preferences, the system's find-my
-    // preferences and the current login name.
+    // preferences and the current login name. Where the tools' system is not the host, no
+    // preference file is named and both files' evidence is unavailable.
     static LocalDeviceLockCheckService live(std::shared_ptr<ProcessRunner> runner, std::shared_ptr<Clock> clock);
 
     QCoro::Task<DeviceLockCheckResult> check() override;
@@ -32,7 +33,7 @@ public:
     const QString &findMyURL() const { return m_findMyURL; }
     const QString &username() const { return m_username; }
 
-    // A missing file is inactive; one that cannot be read (or is too large) is unavailable.
+    // A missing file is inactive; one that cannot be read (or is too large), or no path, is unavailable.
     static DeviceLockEvidence preferenceFileEvidence(
         const QString &path, DeviceLockEvidence (*reader)(const QByteArray &));
 

@@ -1,18 +1,8 @@
 #include "core/UnicodeText.h"
 
 #include <QChar>
-#include <QStringDecoder>
 
 namespace velmorant {
-
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 bool isAlphanumeric(char32_t codePoint)
 {

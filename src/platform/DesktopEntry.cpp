@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace velmorant {
 
 namespace {
@@ -89,12 +91,22 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path, const QLocal
         if (const qsizetype rank = nameKeys.indexOf(key); rank >= 0 && rank < nameRank) {
             entry.name = value;
             nameRank = int(rank);
+        } else if (key == QLatin1String("Type")) {
+            entry.type = value;
         } else if (key == QLatin1String("Exec")) {
             entry.exec = value;
+        } else if (key == QLatin1String("TryExec")) {
+            entry.tryExec = value;
         } else if (key == QLatin1String("StartupWMClass")) {
             entry.startupWMClass = value;
         } else if (key == QLatin1String("Hidden")) {
             entry.hidden = value == QLatin1String("true");
+        } else if (key == QLatin1String("OnlyShowIn")) {
+            entry.onlyShowIn = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        } else if (key == QLatin1String("NotShowIn")) {
+            entry.notShowIn = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        } else if (key == QLatin1String("X-GNOME-Autostart-enabled")) {
+            entry.autostartEnabled = value != QLatin1String("false");
         }
     }
     if (!sawGroup)
@@ -102,9 +114,50 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path, const QLocal
     return entry;
 }
 
+bool DesktopEntry::shownIn(const QStringList &desktops) const
+{
+    const auto listed = [&](const QStringList &list) {
+        return std::any_of(
+            desktops.begin(), desktops.end(), [&](const QString &desktop) { return list.contains(desktop); });
+    };
+    if (!onlyShowIn.isEmpty() && !listed(onlyShowIn))
+        return false;
+    return !listed(notShowIn);
+}
+
 QStringList DesktopEntry::applicationFolders()
 {
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+QStringList DesktopEntry::currentDesktops()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+std::optional<QString> DesktopEntry::quotedExecArgument(const QString &argument)
+{
+    QString value = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        // "%" would be a field code to some launchers however it is escaped.
+        if (c.category() == QChar::Other_Control || c == u'=' || c == u'%')
+            return std::nullopt;
+        switch (c.unicode()) {
+        case u'"':
+        case u'`':
+        case u'$':
+            // Quoting escape, then the string escape of its backslash.
+            value += QStringLiteral("\\\\");
+            value += c;
+            break;
+        case u'\\':
+            value += QStringLiteral("\\\\\\\\");
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value + u'"';
 }
 
 } // namespace velmorant

@@ -1,7 +1,7 @@
 #include "service/DeviceEnrollmentService.h"
 
-#include "core/UnicodeText.h"
 #include "platform/P256SigningKey.h"
+#include "platform/Utf8.h"
 #include "service/EnrollmentError.h"
 
 namespace velmorant {

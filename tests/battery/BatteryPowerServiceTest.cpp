@@ -195,6 +195,7 @@ TEST(BatteryPowerService, ReadsPowerSupplyTrees)
         std::optional<BatterySnapshot> expected;
     };
     const Row rows[] = {
+        // Its driver also writes 0 minutes to empty while charging.
         { "charging_laptop",
             BatterySnapshot { now, 64, 4382, 4563, 96, std::nullopt, 312, 30.5, true, true, false, std::nullopt, 60 } },
         { "discharging_laptop",
@@ -204,6 +205,18 @@ TEST(BatteryPowerService, ReadsPowerSupplyTrees)
         { "energy_charge_limited",
             BatterySnapshot {
                 now, 80, 4386, 5000, 87, "Good", 140, std::nullopt, true, false, false, std::nullopt, std::nullopt } },
+        // Two batteries read as one: sums, charging when either charges, times from the summed rate.
+        { "two_batteries_energy",
+            BatterySnapshot {
+                now, 43, 6096, 6435, 94, std::nullopt, 150, std::nullopt, false, false, false, 240, std::nullopt } },
+        { "two_batteries_charge",
+            BatterySnapshot { now, 71, 7000, 7600, 92, "Calibration required", 88, std::nullopt, true, true, false,
+                std::nullopt, 80 } },
+        // No minimum design voltage: the present voltage converts; no capacity file: energy now over full.
+        { "energy_no_design_voltage",
+            BatterySnapshot {
+                now, 63, 4000, 4750, 84, "Dead", std::nullopt, std::nullopt, false, false, false, 180, std::nullopt } },
+        { "empty_bay", std::nullopt },
         { "no_battery", std::nullopt },
         { "desktop_with_mouse", std::nullopt },
         { "missing_tree", std::nullopt },

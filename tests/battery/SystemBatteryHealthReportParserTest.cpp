@@ -35,7 +35,17 @@ TEST(SystemBatteryHealthReportParser, ClassifiesConditions)
         { "Service recommended, service required", C::serviceRequired },
         { "Failure detected", C::notAvailable },
         { "Goodish", C::notAvailable },
+        // The kernel's power-supply health words.
+        { "Dead", C::serviceRequired },
+        { "Unspecified failure", C::serviceRequired },
+        { "Over voltage", C::serviceRecommended },
+        { "Over current", C::serviceRecommended },
+        { "Calibration required", C::serviceRecommended },
         { "Overheat", C::notAvailable },
+        { "Cold", C::notAvailable },
+        { "Watchdog timer expire", C::notAvailable },
+        { "Safety timer expire", C::notAvailable },
+        { "Unknown", C::notAvailable },
         { "  ", C::notAvailable },
         { std::nullopt, C::notAvailable },
     };

@@ -123,4 +123,25 @@ TEST(SystemBatteryHealthService, FailuresFallBackAndAreNeverKept)
                   .localizedDescription());
 }
 
+// A computer without a battery fails the same way every 30 seconds: one line per kind per run.
+TEST(SystemBatteryHealthService, RepeatedFailureIsLoggedOncePerRun)
+{
+    LogCapture log;
+    LogCapture::errors.clear();
+    Fixture f;
+    const QByteArray noBattery(R"({"SPPowerDataType": []})");
+    const QString timedOut = QStringLiteral("Reading battery health timed out.");
+    f.loader->answers = { noBattery, noBattery, timedOut, noBattery, timedOut, report("Good", 90), noBattery };
+    const auto answers = f.loader->answers.size();
+    for (std::size_t cycle = 0; cycle < answers; ++cycle)
+        await(f.service.reading(true));
+    EXPECT_EQ(f.loader->loads, 7);
+    EXPECT_EQ(LogCapture::errors,
+        QStringList({ "Could not read native macOS battery health: "
+                + SystemBatteryHealthReportParser::ParseError(
+                    SystemBatteryHealthReportParser::ParseError::Kind::missingBatteryHealth)
+                      .localizedDescription(),
+            "Could not read native macOS battery health: " + timedOut }));
+}
+
 } // namespace

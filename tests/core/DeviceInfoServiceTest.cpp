@@ -1,5 +1,5 @@
 #include "core/DeviceInfoService.h"
-#include "core/DeviceProbes.h"
+#include "support/FileTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,34 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace velmorant;
-namespace probes = velmorant::deviceprobes;
 
 namespace {
 
 const QString fixtures = QStringLiteral(VELMORANT_TEST_FIXTURES "/device");
-
-// A throw-away root folder filled with the given files.
-class Tree
-{
-public:
-    Tree(std::initializer_list<std::pair<const char *, QByteArray>> files)
-    {
-        for (const auto &[path, bytes] : files)
-            write(QString::fromUtf8(path), bytes);
-    }
-    void write(const QString &path, const QByteArray &bytes) const
-    {
-        const QString full = m_folder.filePath(path);
-        QDir().mkpath(QFileInfo(full).path());
-        QFile file(full);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-    }
-    QString root() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-};
 
 QByteArray efiVariable(const QByteArray &value)
 {
@@ -101,20 +77,160 @@ TEST(DeviceInfoService, GenericPc)
     EXPECT_EQ(p.batteryHealthSummary(true).text, QStringLiteral("Battery health unavailable"));
 }
 
+// A btrfs root gives its mount an anonymous device number; the source names the partition.
+TEST(DeviceInfoService, BtrfsDesktopWithFirmwarePlaceholders)
+{
+    QTemporaryDir home;
+    const DeviceProfile p
+        = DeviceInfoService(fixtures + QStringLiteral("/btrfs-desktop"), home.path()).collectProfile();
+    ASSERT_TRUE(p.storageBytes);
+    EXPECT_EQ(marketingStorageText(*p.storageBytes), QStringLiteral("512GB")); // not the 2 TB data disk
+    EXPECT_EQ(p.modelIdentifier, QStringLiteral("Mac"));
+    EXPECT_EQ(p.serialNumber, QStringLiteral("Unknown"));
+    EXPECT_EQ(p.id(), QStringLiteral("Unknown"));
+    EXPECT_FALSE(p.hasInternalBattery); // an empty battery bay
+    EXPECT_FALSE(p.batteryHealthPercentage || p.batteryCycleCount);
+}
+
+// A ZFS root names its dataset; the pool's member partitions carry the pool's name.
+TEST(DeviceInfoService, ZfsRoot)
+{
+    QTemporaryDir home;
+    const DeviceProfile p = DeviceInfoService(fixtures + QStringLiteral("/zfs-root"), home.path()).collectProfile();
+    ASSERT_TRUE(p.storageBytes);
+    EXPECT_EQ(marketingStorageText(*p.storageBytes), QStringLiteral("512GB"));
+}
+
+TEST(DeviceInfoService, FirmwarePlaceholdersReadAsAbsent)
+{
+    const char *placeholders[] = { "To Be Filled By O.E.M.", "To be filled by O.E.M.", "Default string",
+        "System Serial Number", "System Product Name", "Not Specified", "Not Applicable", "None", "NONE", "0123456789",
+        "0", "00000000", "x", "XXXXXXXX", "0000 0000", "\t0\t" };
+    for (const char *text : placeholders) {
+        SCOPED_TRACE(text);
+        test::FileTree tree({ { "sys/class/dmi/id/product_serial", QByteArray(text) + '\n' },
+            { "sys/class/dmi/id/product_name", QByteArray(text) + '\n' } });
+        const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
+        EXPECT_EQ(p.serialNumber, QStringLiteral("Unknown"));
+        EXPECT_EQ(p.modelIdentifier, QStringLiteral("Mac"));
+    }
+
+    // The device tree still answers behind a placeholder; real texts are kept.
+    test::FileTree board({ { "sys/class/dmi/id/product_serial", "Default string\n" },
+        { "proc/device-tree/serial-number", QByteArray("FVFXXXXXQ6L4\0", 13) } });
+    EXPECT_EQ(
+        DeviceInfoService(board.root(), board.root()).collectProfile().serialNumber, QStringLiteral("FVFXXXXXQ6L4"));
+    for (const char *text : { "PF2X0ABC", "x86-0001", "None2", "20XW004QUK" }) {
+        SCOPED_TRACE(text);
+        test::FileTree tree({ { "sys/class/dmi/id/product_serial", QByteArray(text) },
+            { "sys/class/dmi/id/product_name", QByteArray(text) } });
+        const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
+        EXPECT_EQ(p.serialNumber, QString::fromUtf8(text));
+        EXPECT_EQ(p.modelIdentifier, QString::fromUtf8(text));
+    }
+}
+
+// The profile reads the batteries by the same rules as the power reader.
+TEST(DeviceInfoService, BatteryTrees)
+{
+    struct Row
+    {
+        const char *tree;
+        bool present;
+        std::optional<std::int64_t> health;
+        std::optional<std::int64_t> cycles;
+    };
+    const Row rows[] = {
+        { "charging_laptop", true, 96, 312 }, { "empty_bay", false, std::nullopt, std::nullopt },
+        { "two_batteries_energy", true, 94, 150 }, { "two_batteries_charge", true, 92, 88 },
+        { "energy_no_design_voltage", true, 84, std::nullopt }, // a cycle count of 0 is unknown
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tree);
+        test::FileTree tree;
+        ASSERT_TRUE(tree.link(QStringLiteral("sys/class/power_supply"),
+            QStringLiteral(VELMORANT_TEST_FIXTURES "/power_supply/") + row.tree));
+        const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
+        EXPECT_EQ(p.hasInternalBattery, row.present);
+        EXPECT_EQ(p.batteryHealthPercentage, row.health);
+        EXPECT_EQ(p.batteryCycleCount, row.cycles);
+    }
+}
+
+TEST(DeviceInfoService, BatteryFigures)
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<std::pair<const char *, QByteArray>> files;
+        bool present;
+        std::optional<std::int64_t> health;
+        std::optional<std::int64_t> cycles;
+    };
+    const Row rows[] = {
+        { "no battery", { { "sys/class/power_supply/AC/type", "Mains\n" } }, false, std::nullopt, std::nullopt },
+        { "capped at 100",
+            { { "sys/class/power_supply/BAT0/type", "Battery\n" },
+                { "sys/class/power_supply/BAT0/charge_full", "4400000\n" },
+                { "sys/class/power_supply/BAT0/charge_full_design", "4000000\n" },
+                { "sys/class/power_supply/BAT0/cycle_count", "7\n" } },
+            true, 100, 7 },
+        { "rounded down",
+            { { "sys/class/power_supply/BAT0/type", "Battery\n" },
+                { "sys/class/power_supply/BAT0/charge_full", "3999\n" },
+                { "sys/class/power_supply/BAT0/charge_full_design", "4000\n" } },
+            true, 99, std::nullopt },
+        { "no design capacity",
+            { { "sys/class/power_supply/BAT1/type", "Battery\n" },
+                { "sys/class/power_supply/BAT1/energy_full", "50000000\n" },
+                { "sys/class/power_supply/BAT1/energy_full_design", "0\n" },
+                { "sys/class/power_supply/BAT1/cycle_count", "1500\n" } },
+            true, std::nullopt, 1500 },
+        { "energy figures",
+            { { "sys/class/power_supply/BAT1/type", "Battery\n" },
+                { "sys/class/power_supply/BAT1/energy_full", "45600000\n" },
+                { "sys/class/power_supply/BAT1/energy_full_design", "57000000\n" } },
+            true, 80, std::nullopt },
+        { "peripheral only",
+            { { "sys/class/power_supply/hid-mouse/type", "Battery\n" },
+                { "sys/class/power_supply/hid-mouse/scope", "Device\n" },
+                { "sys/class/power_supply/hid-mouse/cycle_count", "3\n" } },
+            false, std::nullopt, std::nullopt },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        test::FileTree tree(row.files);
+        const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
+        EXPECT_EQ(p.hasInternalBattery, row.present);
+        EXPECT_EQ(p.batteryHealthPercentage, row.health);
+        EXPECT_EQ(p.batteryCycleCount, row.cycles);
+    }
+}
+
 TEST(DeviceInfoService, EmptyRootFallsBack)
 {
-    Tree tree({});
+    test::FileTree tree;
     const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
     EXPECT_EQ(p.modelIdentifier, QStringLiteral("Mac"));
     EXPECT_EQ(p.modelName, QStringLiteral("Mac"));
     EXPECT_EQ(p.serialNumber, QStringLiteral("Unknown"));
     EXPECT_EQ(p.macOSVersion, QStringLiteral("Linux"));
+    EXPECT_EQ(p.macOSVersionText(), QStringLiteral("Linux"));
     EXPECT_FALSE(p.name.isEmpty());
     EXPECT_FALSE(p.chipName.isEmpty());
     EXPECT_GE(p.cpuCoreCount.value_or(0), 1);
     EXPECT_FALSE(p.memoryBytes || p.storageBytes || p.batteryCycleCount || p.modelNumber || p.gpuCoreCount);
     EXPECT_FALSE(p.hasInternalBattery);
     EXPECT_FALSE(p.isAppleSilicon);
+}
+
+// A bare release number is never shown as a release of the other system.
+TEST(DeviceInfoService, BareReleaseNumber)
+{
+    test::FileTree tree({ { "etc/os-release", "PRETTY_NAME=\"12\"\n" } });
+    const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
+    EXPECT_EQ(p.macOSVersion, QStringLiteral("Linux 12"));
+    EXPECT_EQ(p.macOSVersionText(), QStringLiteral("Linux 12"));
 }
 
 TEST(DeviceInfoService, ModelFamilies)
@@ -135,51 +251,6 @@ TEST(DeviceInfoService, ModelFamilies)
     for (const auto &[identifier, family] : rows) {
         SCOPED_TRACE(identifier);
         EXPECT_EQ(DeviceInfoService::modelFamilyName(QString::fromUtf8(identifier)), QString::fromUtf8(family));
-    }
-}
-
-TEST(DeviceProbes, Battery)
-{
-    struct Row
-    {
-        const char *name;
-        std::initializer_list<std::pair<const char *, QByteArray>> files;
-        probes::BatteryReading expected;
-    };
-    const Row rows[] = {
-        { "no battery", { { "sys/class/power_supply/AC/type", "Mains\n" } }, { false, {}, {} } },
-        { "capped at 100",
-            { { "sys/class/power_supply/BAT0/type", "Battery\n" },
-                { "sys/class/power_supply/BAT0/charge_full", "4400000\n" },
-                { "sys/class/power_supply/BAT0/charge_full_design", "4000000\n" },
-                { "sys/class/power_supply/BAT0/cycle_count", "7\n" } },
-            { true, 100, 7 } },
-        { "rounded down",
-            { { "sys/class/power_supply/BAT0/type", "Battery\n" },
-                { "sys/class/power_supply/BAT0/charge_full", "3999\n" },
-                { "sys/class/power_supply/BAT0/charge_full_design", "4000\n" } },
-            { true, 99, {} } },
-        { "no design capacity",
-            { { "sys/class/power_supply/BAT1/type", "Battery\n" },
-                { "sys/class/power_supply/BAT1/energy_full", "50000000\n" },
-                { "sys/class/power_supply/BAT1/energy_full_design", "0\n" },
-                { "sys/class/power_supply/BAT1/cycle_count", "1500\n" } },
-            { true, {}, 1500 } },
-        { "energy figures",
-            { { "sys/class/power_supply/BAT1/type", "Battery\n" },
-                { "sys/class/power_supply/BAT1/energy_full", "45600000\n" },
-                { "sys/class/power_supply/BAT1/energy_full_design", "57000000\n" } },
-            { true, 80, {} } },
-        { "peripheral only",
-            { { "sys/class/power_supply/hid-mouse/type", "Battery\n" },
-                { "sys/class/power_supply/hid-mouse/scope", "Device\n" },
-                { "sys/class/power_supply/hid-mouse/cycle_count", "3\n" } },
-            { false, {}, {} } },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        Tree tree(row.files);
-        EXPECT_EQ(probes::systemBattery(tree.root()), row.expected);
     }
 }
 
@@ -210,7 +281,7 @@ TEST(DeviceProbes, FirmwareKeyboardLayout)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        Tree tree({});
+        test::FileTree tree;
         for (const auto &[variable, bytes] : row.files)
             tree.write(folder + variable + guid, bytes);
         EXPECT_EQ(DeviceInfoService(tree.root(), tree.root()).collectProfile().keyboardLayoutDetection, row.expected);
@@ -235,139 +306,13 @@ TEST(DeviceProbes, AppleSiliconNeedsAnArmBoardOfThatMaker)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        Tree tree({ { "proc/sys/kernel/arch", row.arch } });
+        test::FileTree tree({ { "proc/sys/kernel/arch", row.arch } });
         if (!row.compatible.isEmpty())
             tree.write(QStringLiteral("proc/device-tree/compatible"), row.compatible);
         const DeviceProfile p = DeviceInfoService(tree.root(), tree.root()).collectProfile();
         EXPECT_EQ(p.isAppleSilicon, row.expected);
         // Without a processor brand the chip is named for the board or the architecture.
         EXPECT_EQ(p.chipName, row.expected ? QStringLiteral("Apple Silicon") : QString::fromUtf8(row.arch.trimmed()));
-    }
-}
-
-TEST(DeviceProbes, IdentityFromTheDeviceTree)
-{
-    Tree tree({ { "proc/device-tree/model", QByteArray("Apple MacBook Air (M1, 2020)\0", 29) },
-        { "proc/device-tree/serial-number", QByteArray("FVFXXXXXQ6L4\0", 13) },
-        { "sys/class/dmi/id/product_serial", "" } });
-    EXPECT_EQ(probes::modelIdentifier(tree.root()), QStringLiteral("Apple MacBook Air (M1, 2020)"));
-    EXPECT_EQ(probes::serialNumber(tree.root()), QStringLiteral("FVFXXXXXQ6L4"));
-}
-
-TEST(DeviceProbes, OperatingSystemText)
-{
-    struct Row
-    {
-        const char *name;
-        std::initializer_list<std::pair<const char *, QByteArray>> files;
-        const char *expected;
-    };
-    const Row rows[] = {
-        { "pretty name", { { "etc/os-release", "NAME=Debian\nPRETTY_NAME='Debian GNU/Linux 12 (bookworm)'\n" } },
-            "Debian GNU/Linux 12 (bookworm)" },
-        { "etc before usr/lib",
-            { { "etc/os-release", "PRETTY_NAME=\"First\"\n" }, { "usr/lib/os-release", "PRETTY_NAME=Second\n" } },
-            "First" },
-        { "name and version", { { "etc/os-release", "NAME=\"Example Linux\"\nVERSION_ID=\"7.2\"\n" } },
-            "Example Linux 7.2" },
-        { "bare number", { { "etc/os-release", "PRETTY_NAME=\"12\"\n" } }, "Linux 12" },
-        { "escapes", { { "etc/os-release", "PRETTY_NAME=\"Say \\\"hi\\\" \\$x\"\n" } }, "Say \"hi\" $x" },
-        { "kernel only", { { "proc/sys/kernel/osrelease", "6.1.0-18-amd64\n" } }, "Linux 6.1.0-18-amd64" },
-        { "nothing", {}, "Linux" },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        Tree tree(row.files);
-        const QString text = probes::operatingSystemVersionText(tree.root());
-        EXPECT_EQ(text, QString::fromUtf8(row.expected));
-        DeviceProfile p;
-        p.macOSVersion = text;
-        EXPECT_EQ(p.macOSVersionText(), text); // never given a release name of the other system
-    }
-}
-
-TEST(DeviceProbes, InternalDisk)
-{
-    struct Row
-    {
-        const char *name;
-        std::initializer_list<std::pair<const char *, QByteArray>> files;
-        std::optional<std::uint64_t> expected;
-    };
-    const Row rows[] = {
-        { "largest without a root match",
-            { { "sys/block/sda/size", "1000\n" }, { "sys/block/sda/removable", "0\n" },
-                { "sys/block/sdb/size", "3000\n" }, { "sys/block/sdb/removable", "0\n" },
-                { "proc/self/mountinfo", "1 0 0:30 / / rw - overlay overlay rw\n" } },
-            3000 * 512 },
-        { "removable never counts",
-            { { "sys/block/sda/size", "1000\n" }, { "sys/block/sda/removable", "0\n" },
-                { "sys/block/mmcblk0/size", "90000\n" }, { "sys/block/mmcblk0/removable", "1\n" },
-                { "sys/block/sdc/size", "90000\n" } },
-            1000 * 512 },
-        { "root on a whole disk",
-            { { "sys/block/vda/size", "1000\n" }, { "sys/block/vda/removable", "0\n" },
-                { "sys/block/vda/dev", "254:0\n" }, { "sys/block/vdb/size", "5000\n" },
-                { "sys/block/vdb/removable", "0\n" }, { "sys/block/vdb/dev", "254:16\n" },
-                { "proc/self/mountinfo", "27 1 254:0 / / rw - ext4 /dev/vda rw\n28 27 0:5 / /x rw - tmpfs t rw\n" } },
-            1000 * 512 },
-        { "only virtual devices",
-            { { "sys/block/loop0/size", "1000\n" }, { "sys/block/loop0/removable", "0\n" },
-                { "sys/block/zram0/size", "1000\n" }, { "sys/block/zram0/removable", "0\n" },
-                { "sys/block/sda/size", "0\n" }, { "sys/block/sda/removable", "0\n" } },
-            std::nullopt },
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        Tree tree(row.files);
-        EXPECT_EQ(probes::internalDiskBytes(tree.root()), row.expected);
-    }
-}
-
-TEST(DeviceProbes, CoresAndMemory)
-{
-    // Two capacity levels: performance and efficiency clusters.
-    Tree arm({ { "sys/devices/system/cpu/cpu0/cpu_capacity", "485\n" },
-        { "sys/devices/system/cpu/cpu1/cpu_capacity", "485\n" },
-        { "sys/devices/system/cpu/cpu2/cpu_capacity", "1024\n" },
-        { "sys/devices/system/cpu/cpu0/topology/core_cpus_list", "0\n" },
-        { "sys/devices/system/cpu/cpu1/topology/core_cpus_list", "1\n" },
-        { "sys/devices/system/cpu/cpu2/topology/core_cpus_list", "2\n" },
-        { "sys/devices/system/cpu/online", "0-2\n" } });
-    const auto counts = probes::coreCounts(arm.root());
-    EXPECT_EQ(counts.physical, 3);
-    EXPECT_EQ(counts.logical, 3);
-    EXPECT_EQ(counts.performance, 1);
-    EXPECT_EQ(counts.efficiency, 2);
-
-    Tree uniform({ { "sys/devices/system/cpu/cpu0/cpu_capacity", "1024\n" },
-        { "sys/devices/system/cpu/cpu1/cpu_capacity", "1024\n" } });
-    EXPECT_FALSE(probes::coreCounts(uniform.root()).performance);
-
-    Tree memory({ { "sys/devices/system/memory/block_size_bytes", "zz\n" },
-        { "sys/devices/system/memory/memory0/state", "online\n" }, { "proc/meminfo", "MemTotal:  1024 kB\n" } });
-    EXPECT_EQ(probes::installedMemoryBytes(memory.root()), 1024U * 1024U);
-
-    const std::pair<const char *, std::optional<std::set<int>>> lists[] = {
-        { "0-3,8,10-11\n", std::set<int> { 0, 1, 2, 3, 8, 10, 11 } },
-        { "", std::set<int> {} },
-        { "3-1", std::nullopt },
-        { "0-99999999", std::nullopt },
-        { "a", std::nullopt },
-    };
-    for (const auto &[text, expected] : lists) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(probes::parseCpuList(QString::fromUtf8(text)), expected);
-    }
-}
-
-TEST(DeviceProbes, OversizedAndOddFilesAreMissing)
-{
-    Tree tree({ { "big", QByteArray(70 * 1024, 'x') }, { "bad", "\xc3\x28" }, { "blank", " \n\0" } });
-    QDir(tree.root()).mkdir(QStringLiteral("folder"));
-    for (const char *path : { "big", "bad", "blank", "folder", "missing" }) {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(probes::readText(tree.root(), QString::fromUtf8(path)));
     }
 }
 

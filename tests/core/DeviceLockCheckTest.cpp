@@ -8,6 +8,7 @@
 
 #include <QCoroTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -418,11 +419,20 @@ TEST(ProcessDeviceLockCommandRunner, ToolsOfAnotherSystemAreNeverRun)
         test::await(commands.run("/usr/bin/profiles", { "status" }, 10)), (DeviceLockCommandResult { {}, -1, false }));
     EXPECT_TRUE(runner->requests().empty());
 
-    // The whole live check: both locks unavailable, never unlocked.
+    // The whole live check: both locks unavailable, never unlocked, and never locked by the
+    // other system's account file in a home folder copied from it.
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QByteArray(VELMORANT_TEST_FIXTURES "/device/copied-home"));
     auto live = LocalDeviceLockCheckService::live(
         std::make_shared<LiveProcessRunner>(), std::make_shared<test::ManualClock>(Date { 9 }));
     EXPECT_FALSE(live.username().isEmpty());
     EXPECT_EQ(test::await(live.check()), (DeviceLockCheckResult { S::unavailable, S::unavailable, Date { 9 } }));
+    EXPECT_EQ(
+        LocalDeviceLockCheckService::preferenceFileEvidence(
+            QStringLiteral(VELMORANT_TEST_FIXTURES "/device/copied-home/Library/Preferences/MobileMeAccounts.plist"),
+            readAppleAccountEvidence),
+        E::active); // what it would have read
 }
 
 TEST(ProcessDeviceLockCommandRunner, RealChildProcesses)

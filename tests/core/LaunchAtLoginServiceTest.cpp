@@ -26,36 +26,67 @@ QByteArray readText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(LaunchAtLoginService, ReadsTheAutostartEntry)
+const QString program = QStringLiteral("/opt/velmorant/bin/velmorant");
+const QStringList desktops { QStringLiteral("ubuntu"), QStringLiteral("GNOME") };
+const QByteArray validEntry
+    = "[Desktop Entry]\nType=Application\nName=Velmorant\nExec=\"/opt/velmorant/bin/velmorant\"\n";
+
+TEST(LaunchAtLoginService, OnOnlyForAValidEntryThatStartsThisProgram)
 {
     QTemporaryDir folder;
-    LaunchAtLoginService service(folder.path(), QStringLiteral("/opt/velmorant/bin/velmorant"));
+    LaunchAtLoginService service(folder.path(), program, desktops);
     EXPECT_FALSE(service.isEnabled());
 
     struct Row
     {
-        const char *entry;
+        const char *name;
+        QByteArray entry;
         bool enabled;
     };
     const Row rows[] = {
-        { "[Desktop Entry]\nType=Application\nExec=x\n", true },
-        { "", true },
-        { "[Desktop Entry]\nHidden=true\n", false },
-        { "[Desktop Entry]\nHidden = true\n", false },
-        { "[Desktop Entry]\nHidden=false\n", true },
-        { "[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false },
-        { "[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", true },
-        { "[Desktop Entry]\n# Hidden=true\n", true },
-        { "[Desktop Entry]\nHidden[de]=true\n", true },
-        { "[Desktop Action quit]\nHidden=true\n", true },
-        { "[Desktop Entry]\nHidden=true\nHidden=false\n", true },
-        { "\xff\xfe[Desktop", false },
+        { "valid", validEntry, true },
+        { "unquoted, with arguments and a field code",
+            "[Desktop Entry]\nType=Application\nName=V\nExec=/opt/velmorant/bin/velmorant --hidden %U\n", true },
+        { "empty file", "", false },
+        { "no entry group", "Type=Application\nName=V\nExec=/opt/velmorant/bin/velmorant\n", false },
+        { "stale program path", "[Desktop Entry]\nType=Application\nName=V\nExec=/opt/velmorant-1.0/bin/velmorant\n",
+            false },
+        { "program only as an argument",
+            "[Desktop Entry]\nType=Application\nName=V\nExec=/usr/bin/env /opt/velmorant/bin/velmorant\n", false },
+        { "no Exec", "[Desktop Entry]\nType=Application\nName=V\n", false },
+        { "malformed quoting", "[Desktop Entry]\nType=Application\nName=V\nExec=\"/opt/velmorant/bin/velmorant\n",
+            false },
+        { "no Type", "[Desktop Entry]\nName=V\nExec=/opt/velmorant/bin/velmorant\n", false },
+        { "a link", "[Desktop Entry]\nType=Link\nName=V\nExec=/opt/velmorant/bin/velmorant\n", false },
+        { "no Name", "[Desktop Entry]\nType=Application\nExec=/opt/velmorant/bin/velmorant\n", false },
+        { "hidden", validEntry + "Hidden=true\n", false },
+        { "hidden, spaced", validEntry + "Hidden = true\n", false },
+        { "not hidden", validEntry + "Hidden=false\n", true },
+        { "switched off by the desktop", validEntry + "X-GNOME-Autostart-enabled=false\n", false },
+        { "switched on by the desktop", validEntry + "X-GNOME-Autostart-enabled=true\n", true },
+        { "only for another desktop", validEntry + "OnlyShowIn=KDE;XFCE;\n", false },
+        { "only for this desktop among others", validEntry + "OnlyShowIn=KDE;GNOME;\n", true },
+        { "not for this desktop", validEntry + "NotShowIn=GNOME;\n", false },
+        { "not for another desktop", validEntry + "NotShowIn=KDE;\n", true },
+        { "test program missing", validEntry + "TryExec=/nonexistent/velmorant\n", false },
+        { "test program present", validEntry + "TryExec=/bin/sh\n", true },
+        { "commented out", validEntry + "# Hidden=true\n", true },
+        { "localised key", validEntry + "Hidden[de]=true\n", true },
+        { "other group", validEntry + "[Desktop Action quit]\nHidden=true\n", true },
+        { "later value wins", validEntry + "Hidden=true\nHidden=false\n", true },
+        { "not UTF-8", "\xff\xfe[Desktop", false },
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(row.entry);
+        SCOPED_TRACE(row.name);
         writeText(service.entryPath(), row.entry);
         EXPECT_EQ(service.isEnabled(), row.enabled);
     }
+
+    // Outside any desktop, an entry limited to some desktops starts nowhere.
+    writeText(service.entryPath(), validEntry + "OnlyShowIn=GNOME;\n");
+    EXPECT_FALSE(LaunchAtLoginService(folder.path(), program, {}).isEnabled());
+    writeText(service.entryPath(), validEntry + "NotShowIn=GNOME;\n");
+    EXPECT_TRUE(LaunchAtLoginService(folder.path(), program, {}).isEnabled());
 
     QFile::remove(service.entryPath());
     QDir(folder.path()).mkdir(QString::fromLatin1(LaunchAtLoginService::entryFileName));
@@ -66,7 +97,7 @@ TEST(LaunchAtLoginService, ChangesOnlyWhenTheStateDiffers)
 {
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("config/autostart"));
-    LaunchAtLoginService service(folder, QStringLiteral("/opt/velmorant/bin/velmorant"));
+    LaunchAtLoginService service(folder, program, desktops);
 
     service.setEnabled(true);
     EXPECT_TRUE(service.isEnabled());
@@ -86,12 +117,22 @@ TEST(LaunchAtLoginService, ChangesOnlyWhenTheStateDiffers)
     service.setEnabled(false);
 
     // Switched off by the desktop: turning off leaves the entry, turning on writes a fresh one.
-    writeText(service.entryPath(), "[Desktop Entry]\nHidden=true\n");
+    writeText(service.entryPath(), validEntry + "Hidden=true\n");
     service.setEnabled(false);
-    EXPECT_EQ(readText(service.entryPath()), QByteArray("[Desktop Entry]\nHidden=true\n"));
+    EXPECT_EQ(readText(service.entryPath()), validEntry + "Hidden=true\n");
     service.setEnabled(true);
     EXPECT_TRUE(service.isEnabled());
     EXPECT_FALSE(readText(service.entryPath()).contains("Hidden"));
+
+    // An empty file or one that starts an old copy of the program is replaced.
+    for (const QByteArray &entry :
+        { QByteArray(), QByteArray("[Desktop Entry]\nType=Application\nName=V\nExec=/opt/old/velmorant\n") }) {
+        SCOPED_TRACE(entry.constData());
+        writeText(service.entryPath(), entry);
+        service.setEnabled(true);
+        EXPECT_TRUE(service.isEnabled());
+        EXPECT_EQ(readText(service.entryPath()), written);
+    }
 }
 
 unsigned mode(const QString &path)
@@ -137,13 +178,18 @@ TEST(LaunchAtLoginService, FailuresReachTheCaller)
     QTemporaryDir home;
     const QString blocker = home.filePath(QStringLiteral("autostart"));
     writeText(blocker, "not a folder");
-    LaunchAtLoginService service(blocker, QStringLiteral("/usr/bin/velmorant"));
+    LaunchAtLoginService service(blocker, QStringLiteral("/usr/bin/velmorant"), desktops);
     EXPECT_THROW(service.setEnabled(true), LaunchAtLoginError);
     EXPECT_FALSE(service.isEnabled());
 
-    LaunchAtLoginService oddPath(home.path(), QStringLiteral("/opt/a=b/velmorant"));
-    EXPECT_THROW(oddPath.setEnabled(true), LaunchAtLoginError);
-    EXPECT_FALSE(oddPath.isEnabled());
+    // Paths that a launcher would read differently are refused, and nothing is written.
+    for (const char *path : { "/opt/a=b/velmorant", "/opt/100%/velmorant", "/opt/%U/velmorant" }) {
+        SCOPED_TRACE(path);
+        LaunchAtLoginService oddPath(home.path(), QString::fromUtf8(path), desktops);
+        EXPECT_THROW(oddPath.setEnabled(true), LaunchAtLoginError);
+        EXPECT_FALSE(oddPath.isEnabled());
+        EXPECT_FALSE(QFile::exists(oddPath.entryPath()));
+    }
 }
 
 TEST(LaunchAtLoginService, ExecQuoting)
@@ -159,14 +205,13 @@ TEST(LaunchAtLoginService, ExecQuoting)
         { R"(/opt/"q"/v)", R"("/opt/\\"q\\"/v")" },
         { "/opt/$HOME/`x`/v", R"("/opt/\\$HOME/\\`x\\`/v")" },
         { R"(/opt/back\slash/v)", R"("/opt/back\\\\slash/v")" },
-        { "/opt/100%/v", R"("/opt/100%%/v")" },
         { "/opt/it's;(x)|y/v", R"("/opt/it's;(x)|y/v")" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.program);
         EXPECT_EQ(LaunchAtLoginService::execValue(QString::fromUtf8(row.program)), QString::fromUtf8(row.exec));
     }
-    for (const char *bad : { "/opt/a\nb", "/opt/a\tb", "/opt/a=b" }) {
+    for (const char *bad : { "/opt/a\nb", "/opt/a\tb", "/opt/a=b", "/opt/100%/v" }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(LaunchAtLoginService::execValue(QString::fromUtf8(bad)), LaunchAtLoginError);
     }

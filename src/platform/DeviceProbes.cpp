@@ -1,6 +1,6 @@
-#include "core/DeviceProbes.h"
+#include "platform/DeviceProbes.h"
 
-#include "core/UnicodeText.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <sys/statvfs.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -19,27 +18,11 @@ namespace velmorant::deviceprobes {
 
 namespace {
 
-constexpr qint64 maxListingBytes = 4 * 1024 * 1024; // cpuinfo and mountinfo of large machines
+constexpr qint64 maxListingBytes = 4 * 1024 * 1024; // cpuinfo of large machines
 
 QString joined(const QString &root, const QString &path)
 {
     return QDir(root).filePath(path);
-}
-
-// Sub-folders (or links to folders) of a folder, sorted by name.
-QStringList folderNames(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-std::optional<std::int64_t> readInteger(const QString &root, const QString &path)
-{
-    const auto text = readText(root, path);
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = text->toLongLong(&ok, 10);
-    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
 std::optional<double> readNumber(const QString &root, const QString &path)
@@ -115,6 +98,21 @@ std::optional<QString> readText(const QString &root, const QString &path, qint64
     return text;
 }
 
+std::optional<std::int64_t> readInteger(const QString &root, const QString &path)
+{
+    const auto text = readText(root, path);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text->toLongLong(&ok, 10);
+    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+QStringList folderNames(const QString &root, const QString &path)
+{
+    return QDir(joined(root, path)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QMap<QString, QString> parseKeyValueText(const QString &text)
 {
     QMap<QString, QString> values;
@@ -187,19 +185,51 @@ bool isAppleSiliconBoard(const QString &root)
         entries.begin(), entries.end(), [](const QByteArray &entry) { return entry.startsWith("apple,"); });
 }
 
+bool isFirmwarePlaceholder(const QString &text)
+{
+    static const QLatin1String placeholders[] = {
+        QLatin1String("To Be Filled By O.E.M."),
+        QLatin1String("Default string"),
+        QLatin1String("System Serial Number"),
+        QLatin1String("System Product Name"),
+        QLatin1String("Not Specified"),
+        QLatin1String("Not Applicable"),
+        QLatin1String("None"),
+        QLatin1String("0123456789"),
+    };
+    const QString trimmed = text.trimmed();
+    for (const QLatin1String placeholder : placeholders) {
+        if (trimmed.compare(placeholder, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    // Runs of zeros, x's and blanks ("00000000", "XXXXXXXX").
+    return std::all_of(
+        trimmed.begin(), trimmed.end(), [](QChar c) { return c == u'0' || c == u'x' || c == u'X' || c.isSpace(); });
+}
+
+namespace {
+
+// The first of the files that holds a real value.
+std::optional<QString> firmwareIdentity(const QString &root, std::initializer_list<const char *> paths)
+{
+    for (const char *path : paths) {
+        if (auto text = readText(root, QLatin1String(path)); text && !isFirmwarePlaceholder(*text))
+            return text;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> modelIdentifier(const QString &root)
 {
-    if (auto name = readText(root, QStringLiteral("sys/class/dmi/id/product_name")))
-        return name;
-    return readText(root, QStringLiteral("proc/device-tree/model"));
+    return firmwareIdentity(root, { "sys/class/dmi/id/product_name", "proc/device-tree/model" });
 }
 
 std::optional<QString> serialNumber(const QString &root)
 {
     // Usually readable by the administrator only; we take what we are given and ask for nothing more.
-    if (auto serial = readText(root, QStringLiteral("sys/class/dmi/id/product_serial")))
-        return serial;
-    return readText(root, QStringLiteral("proc/device-tree/serial-number"));
+    return firmwareIdentity(root, { "sys/class/dmi/id/product_serial", "proc/device-tree/serial-number" });
 }
 
 std::optional<QString> processorBrand(const QString &root)
@@ -220,7 +250,7 @@ CoreCounts coreCounts(const QString &root)
     // Each logical processor mapped to the lowest-numbered processor of its core.
     std::map<int, int> coreOf;
     std::map<int, double> capacityOf;
-    for (const QString &name : folderNames(joined(root, cpuFolder))) {
+    for (const QString &name : folderNames(root, cpuFolder)) {
         const auto match = cpuName.match(name);
         if (!match.hasMatch())
             continue;
@@ -294,7 +324,7 @@ std::optional<std::uint64_t> installedMemoryBytes(const QString &root)
         bool ok = false;
         const std::uint64_t size = blockSize->toULongLong(&ok, 16);
         std::uint64_t online = 0;
-        for (const QString &name : folderNames(joined(root, memoryFolder))) {
+        for (const QString &name : folderNames(root, memoryFolder)) {
             if (blockName.match(name).hasMatch()
                 && readText(root, memoryFolder + u'/' + name + QStringLiteral("/state")) == QLatin1String("online"))
                 ++online;
@@ -314,102 +344,6 @@ std::optional<std::uint64_t> installedMemoryBytes(const QString &root)
     bool ok = false;
     const std::uint64_t kibibytes = match.captured(1).toULongLong(&ok);
     return ok ? std::optional<std::uint64_t>(kibibytes * 1024) : std::nullopt;
-}
-
-std::optional<std::uint64_t> internalDiskBytes(const QString &root)
-{
-    const QString blockFolder = QStringLiteral("sys/block");
-    const QStringList disks = folderNames(joined(root, blockFolder));
-
-    // Device numbers of disks and partitions, and the disk each partition belongs to.
-    QMap<QString, QString> deviceOf;
-    QMap<QString, QString> diskOfPartition;
-    for (const QString &disk : disks) {
-        if (const auto dev = readText(root, blockFolder + u'/' + disk + QStringLiteral("/dev")))
-            deviceOf.insert(disk, *dev);
-        for (const QString &child : folderNames(joined(root, blockFolder + u'/' + disk))) {
-            const QString childPath = blockFolder + u'/' + disk + u'/' + child;
-            if (!QFileInfo::exists(joined(root, childPath + QStringLiteral("/partition"))))
-                continue;
-            diskOfPartition.insert(child, disk);
-            if (const auto dev = readText(root, childPath + QStringLiteral("/dev")))
-                deviceOf.insert(child, *dev);
-        }
-    }
-
-    // The device mounted at "/" (the last mount there wins).
-    QString rootDevice;
-    if (const auto mountinfo = readText(root, QStringLiteral("proc/self/mountinfo"), maxListingBytes)) {
-        for (const QStringView line : QStringView(*mountinfo).split(u'\n')) {
-            const auto fields = line.split(u' ');
-            if (fields.size() > 4 && fields[4] == u"/")
-                rootDevice = fields[2].toString();
-        }
-    }
-
-    // The physical disks under a device, through partitions and the members of mapped devices.
-    std::set<QString> rootDisks;
-    const auto collectDisks = [&](const auto &self, const QString &name, int depth) -> void {
-        if (depth > 8)
-            return;
-        if (diskOfPartition.contains(name)) {
-            self(self, diskOfPartition.value(name), depth + 1);
-            return;
-        }
-        const QStringList members = QDir(joined(root, blockFolder + u'/' + name + QStringLiteral("/slaves")))
-                                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-        if (members.isEmpty()) {
-            rootDisks.insert(name);
-            return;
-        }
-        for (const QString &member : members)
-            self(self, member, depth + 1);
-    };
-    if (!rootDevice.isEmpty()) {
-        for (auto it = deviceOf.cbegin(); it != deviceOf.cend(); ++it) {
-            if (it.value() == rootDevice)
-                collectDisks(collectDisks, it.key(), 0);
-        }
-    }
-
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    static const QRegularExpression virtualDevice(QStringLiteral("^(loop|ram|zram|dm-|md|nbd)"));
-    const auto internalSize = [&](const QString &disk) -> std::optional<std::uint64_t> {
-        if (virtualDevice.match(disk).hasMatch())
-            return std::nullopt;
-        if (readText(root, blockFolder + u'/' + disk + QStringLiteral("/removable")) != QLatin1String("0"))
-            return std::nullopt;
-        // A disk behind USB sits below a "usb" node of the device tree.
-        const QString device = QFileInfo(joined(root, blockFolder + u'/' + disk)).canonicalFilePath();
-        if (device.mid(canonicalRoot.size()).contains(QStringLiteral("/usb")))
-            return std::nullopt;
-        const auto sectors = readInteger(root, blockFolder + u'/' + disk + QStringLiteral("/size"));
-        if (!sectors || *sectors <= 0)
-            return std::nullopt;
-        return static_cast<std::uint64_t>(*sectors) * 512; // always 512-byte units
-    };
-
-    std::optional<std::uint64_t> rootSize;
-    std::optional<std::uint64_t> largest;
-    for (const QString &disk : disks) {
-        const auto size = internalSize(disk);
-        if (!size)
-            continue;
-        largest = std::max(largest.value_or(0), *size);
-        if (rootDisks.count(disk))
-            rootSize = std::max(rootSize.value_or(0), *size);
-    }
-    return rootSize ? rootSize : largest;
-}
-
-std::optional<std::uint64_t> availableBytes(const QString &path)
-{
-    struct statvfs volume
-    {
-    };
-    if (path.isEmpty() || statvfs(QFile::encodeName(path).constData(), &volume) != 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(volume.f_bavail) * static_cast<std::uint64_t>(volume.f_frsize);
 }
 
 std::optional<QString> computerName(const QString &root)
@@ -449,33 +383,6 @@ QString operatingSystemVersionText(const QString &root)
     if (text.front().isDigit())
         text.prepend(QStringLiteral("Linux "));
     return text;
-}
-
-BatteryReading systemBattery(const QString &root)
-{
-    const QString folder = QStringLiteral("sys/class/power_supply");
-    for (const QString &name : folderNames(joined(root, folder))) {
-        const QString supply = folder + u'/' + name + u'/';
-        if (readText(root, supply + QStringLiteral("type")) != QLatin1String("Battery"))
-            continue;
-        // Batteries of mice and keyboards report the scope "Device".
-        if (readText(root, supply + QStringLiteral("scope")) == QLatin1String("Device"))
-            continue;
-        BatteryReading reading;
-        reading.present = true;
-        reading.cycleCount = readInteger(root, supply + QStringLiteral("cycle_count"));
-        auto full = readNumber(root, supply + QStringLiteral("charge_full"));
-        auto design = readNumber(root, supply + QStringLiteral("charge_full_design"));
-        if (!full || !design) {
-            full = readNumber(root, supply + QStringLiteral("energy_full"));
-            design = readNumber(root, supply + QStringLiteral("energy_full_design"));
-        }
-        if (full && design && *design > 0)
-            reading.healthPercentage
-                = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(*full / *design * 100.0)), 0, 100);
-        return reading;
-    }
-    return {};
 }
 
 std::optional<QString> firmwareKeyboardLayout(const QString &root)

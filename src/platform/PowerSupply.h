@@ -18,7 +18,9 @@ struct PowerSupply
     std::optional<QString> text(const QString &attribute) const;
     std::optional<qint64> number(const QString &attribute) const;
 
-    // The computer's own battery: type Battery, not a device's (mouse, keyboard) and not marked absent.
+    // A supply of a mouse, keyboard or other device (scope Device), not of the computer.
+    bool isDeviceScoped() const;
+    // The computer's own battery: type Battery, not a device's and not an empty bay (present 0).
     bool isSystemBattery() const;
     // A mains, USB or wireless supply of the computer itself.
     bool isExternalSupply() const;
@@ -26,9 +28,9 @@ struct PowerSupply
 
 inline constexpr const char *powerSupplyClassFolder = "/sys/class/power_supply";
 
-// Every supply under folder in name order; absent when the folder cannot be listed. A supply of
-// scope Device holds only its type and scope.
-// Blocks on file reads: a stuck driver stalls the caller.
+// Every supply under folder in name order; absent when the folder cannot be listed. Of a
+// device-scoped supply only its type and scope are read. Blocks on file reads: a stuck driver
+// stalls the caller.
 std::optional<std::vector<PowerSupply>> readPowerSupplies(const QString &folder);
 
 } // namespace velmorant

@@ -1,4 +1,4 @@
-#include "battery/PowerSupply.h"
+#include "platform/PowerSupply.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,8 @@ namespace velmorant {
 
 namespace {
 
-// Only these files are read, "type" and "scope" first; other attributes may be slow or unreadable.
+// Only these files are read; other attributes may be slow or unreadable. The first two decide
+// whether the others are read at all.
 const char *const attributeNames[] = {
     "type",
     "scope",
@@ -19,10 +20,14 @@ const char *const attributeNames[] = {
     "charge_now",
     "charge_full",
     "charge_full_design",
+    "current_now",
     "energy_now",
     "energy_full",
     "energy_full_design",
+    "power_now",
     "voltage_min_design",
+    "voltage_max_design",
+    "voltage_now",
     "cycle_count",
     "temp",
     "time_to_empty_now",
@@ -53,10 +58,15 @@ std::optional<qint64> PowerSupply::number(const QString &attribute) const
     return ok ? std::optional(number) : std::nullopt;
 }
 
+bool PowerSupply::isDeviceScoped() const
+{
+    return text(QStringLiteral("scope")) == QLatin1String("Device");
+}
+
 bool PowerSupply::isSystemBattery() const
 {
-    return text(QStringLiteral("type")) == QLatin1String("Battery")
-        && text(QStringLiteral("scope")) != QLatin1String("Device") && number(QStringLiteral("present")) != 0;
+    return text(QStringLiteral("type")) == QLatin1String("Battery") && !isDeviceScoped()
+        && number(QStringLiteral("present")) != 0;
 }
 
 bool PowerSupply::isExternalSupply() const
@@ -64,7 +74,7 @@ bool PowerSupply::isExternalSupply() const
     const QString type = text(QStringLiteral("type")).value_or(QString());
     const bool adapter = type == QLatin1String("Mains") || type.startsWith(QLatin1String("USB"))
         || type == QLatin1String("Wireless") || type == QLatin1String("BrickID");
-    return adapter && text(QStringLiteral("scope")) != QLatin1String("Device");
+    return adapter && !isDeviceScoped();
 }
 
 std::optional<std::vector<PowerSupply>> readPowerSupplies(const QString &folder)
@@ -86,7 +96,7 @@ std::optional<std::vector<PowerSupply>> readPowerSupplies(const QString &folder)
             supply.attributes.emplace(QLatin1String(attribute), QString::fromUtf8(bytes).trimmed());
             // A device's own battery (mouse, headset) is never used: its other files, often read
             // over a wireless link, stay unread.
-            if (supply.text(QStringLiteral("scope")) == QLatin1String("Device"))
+            if (supply.isDeviceScoped())
                 break;
         }
         supplies.push_back(std::move(supply));

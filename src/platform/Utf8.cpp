@@ -1,0 +1,16 @@
+#include "platform/Utf8.h"
+
+#include <QStringDecoder>
+
+namespace velmorant {
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace velmorant
