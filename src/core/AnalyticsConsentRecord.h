@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 
@@ -21,15 +21,24 @@ struct AnalyticsConsentRecord
     bool operator==(const AnalyticsConsentRecord &) const = default;
 };
 
-// All five keys are required.
-void toJson(JsonWriter &out, const AnalyticsConsentRecord &value);
-void fromJson(const JsonReader &in, AnalyticsConsentRecord &out);
-
 template <> struct EnumTexts<AnalyticsConsentRecord::Source>
 {
     using S = AnalyticsConsentRecord::Source;
     static constexpr std::array values { std::pair { S::onboarding, "onboarding" },
         std::pair { S::settings, "settings" } };
+};
+
+// All five keys are required.
+template <> struct JsonFields<AnalyticsConsentRecord>
+{
+    using R = AnalyticsConsentRecord;
+    static constexpr std::tuple fields {
+        field(u"analyticsEnabled", &R::analyticsEnabled),
+        field(u"adsMeasurementEnabled", &R::adsMeasurementEnabled),
+        field(u"updatedAt", &R::updatedAt),
+        field(u"source", &R::source),
+        field(u"noticeVersion", &R::noticeVersion),
+    };
 };
 
 } // namespace velmorant

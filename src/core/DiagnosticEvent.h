@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "core/Uuid.h"
 
 #include <QString>
@@ -19,7 +19,15 @@ struct DiagnosticEvent
     bool operator==(const DiagnosticEvent &) const = default;
 };
 
-void toJson(JsonWriter &out, const DiagnosticEvent &event);
-void fromJson(const JsonReader &in, DiagnosticEvent &event);
+template <> struct JsonFields<DiagnosticEvent>
+{
+    using R = DiagnosticEvent;
+    static constexpr std::tuple fields {
+        field(u"id", &R::id),
+        field(u"date", &R::date),
+        field(u"category", &R::category),
+        field(u"message", &R::message),
+    };
+};
 
 } // namespace velmorant

@@ -55,7 +55,8 @@ public:
     {
     }
 
-    template <typename T>
+    // Coding: a JsonCoding-shaped type with static encode/decode; the value type's own by default.
+    template <typename T, typename Coding = JsonCoding<T>>
     T required(QStringView key) const
     {
         const auto it = m_object.constFind(key);
@@ -65,24 +66,24 @@ public:
         if (it->isNull())
             throw DecodingError(DecodingError::Kind::valueNotFound,
                 QStringLiteral("Expected a value for key \"%1\" but found null.").arg(key), json::childPath(m_path, key));
-        return JsonCoding<T>::decode(*it, m_options, json::childPath(m_path, key));
+        return Coding::decode(*it, m_options, json::childPath(m_path, key));
     }
 
-    template <typename T>
+    template <typename T, typename Coding = JsonCoding<T>>
     std::optional<T> optional(QStringView key) const
     {
         const auto it = m_object.constFind(key);
         if (it == m_object.constEnd() || it->isNull())
             return std::nullopt;
-        return JsonCoding<T>::decode(*it, m_options, json::childPath(m_path, key));
+        return Coding::decode(*it, m_options, json::childPath(m_path, key));
     }
 
     // For records with lenient rules: a value that fails to decode reads as absent.
-    template <typename T>
+    template <typename T, typename Coding = JsonCoding<T>>
     std::optional<T> lenient(QStringView key) const
     {
         try {
-            return optional<T>(key);
+            return optional<T, Coding>(key);
         } catch (const DecodingError &) {
             return std::nullopt;
         }
@@ -303,6 +304,20 @@ struct JsonCoding<std::vector<T>>
             values.push_back(JsonCoding<T>::decode(array.at(i), options, json::indexPath(path, i)));
         }
         return values;
+    }
+};
+
+template <typename T>
+struct JsonCoding<QList<T>>
+{
+    static QJsonValue encode(const QList<T> &values, const CodingOptions &options)
+    {
+        return JsonCoding<std::vector<T>>::encode(std::vector<T>(values.begin(), values.end()), options);
+    }
+    static QList<T> decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
+    {
+        const auto values = JsonCoding<std::vector<T>>::decode(value, options, path);
+        return QList<T>(values.begin(), values.end());
     }
 };
 

@@ -50,20 +50,6 @@ const LayoutTables &tables()
 
 } // namespace
 
-void toJson(JsonWriter &out, const KeyboardLayoutDetection &detection)
-{
-    out.set(u"verdict", detection.verdict);
-    out.set(u"source", detection.source);
-    out.set(u"rawValue", detection.rawValue);
-}
-
-void fromJson(const JsonReader &in, KeyboardLayoutDetection &detection)
-{
-    detection.verdict = in.required<KeyboardLayoutVerdict>(u"verdict");
-    detection.source = in.required<KeyboardLayoutSource>(u"source");
-    detection.rawValue = in.optional<QString>(u"rawValue");
-}
-
 QString normalizedLayoutName(const QString &name)
 {
     const QString lowered = name.toLower();

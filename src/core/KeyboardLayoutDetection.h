@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 
@@ -42,8 +42,15 @@ struct KeyboardLayoutDetection
     bool operator==(const KeyboardLayoutDetection &) const = default;
 };
 
-void toJson(JsonWriter &out, const KeyboardLayoutDetection &detection);
-void fromJson(const JsonReader &in, KeyboardLayoutDetection &detection);
+template <> struct JsonFields<KeyboardLayoutDetection>
+{
+    using R = KeyboardLayoutDetection;
+    static constexpr std::tuple fields {
+        field(u"verdict", &R::verdict),
+        field(u"source", &R::source),
+        field(u"rawValue", &R::rawValue),
+    };
+};
 
 // The verdict of a raw value: a layout name ("British – PC") or a language code with a
 // layout number ("en_GB:2"). Never fails; anything unrecognised is unknown.
