@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "battery/BatteryHealthReading.h"
 #include "core/Uuid.h"
 
@@ -60,7 +61,23 @@ struct BatteryCheckRecord
     bool operator==(const BatteryCheckRecord &) const = default;
 };
 
-void toJson(JsonWriter &out, const BatteryCheckRecord &record);
-void fromJson(const JsonReader &in, BatteryCheckRecord &record);
+template <> struct JsonFields<BatteryCheckRecord>
+{
+    using R = BatteryCheckRecord;
+    static constexpr std::tuple fields {
+        field(u"id", &R::id),
+        field(u"createdAt", &R::createdAt),
+        field(u"startedAt", &R::startedAt),
+        field(u"completedAt", &R::completedAt),
+        field(u"quotaConsumedAt", &R::quotaConsumedAt),
+        field(u"phase", &R::phase),
+        field(u"phaseStartedAt", &R::phaseStartedAt),
+        field(u"pausedFromPhase", &R::pausedFromPhase),
+        field(u"startingHealth", &R::startingHealth),
+        field(u"endingHealth", &R::endingHealth),
+        field(u"interruptionNotes", &R::interruptionNotes),
+        field(u"deliveredMilestones", &R::deliveredMilestones),
+    };
+};
 
 } // namespace velmorant

@@ -31,22 +31,4 @@ BatteryHealthReading BatteryHealthReading::fromSnapshot(
     return reading;
 }
 
-void toJson(JsonWriter &out, const BatteryHealthReading &reading)
-{
-    out.set(u"capturedAt", reading.capturedAt);
-    out.set(u"healthPercent", reading.healthPercent);
-    out.set(u"nominalCapacity", reading.nominalCapacity);
-    out.set(u"designCapacity", reading.designCapacity);
-    out.set(u"healthCondition", reading.healthCondition);
-}
-
-void fromJson(const JsonReader &in, BatteryHealthReading &reading)
-{
-    reading.capturedAt = in.required<Date>(u"capturedAt");
-    reading.healthPercent = in.optional<int>(u"healthPercent");
-    reading.nominalCapacity = in.optional<int>(u"nominalCapacity");
-    reading.designCapacity = in.optional<int>(u"designCapacity");
-    reading.healthCondition = in.optional<QString>(u"healthCondition");
-}
-
 } // namespace velmorant

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "battery/BatterySnapshot.h"
 #include "battery/NativeBatteryHealthReading.h"
 
@@ -21,7 +22,16 @@ struct BatteryHealthReading
     bool operator==(const BatteryHealthReading &) const = default;
 };
 
-void toJson(JsonWriter &out, const BatteryHealthReading &reading);
-void fromJson(const JsonReader &in, BatteryHealthReading &reading);
+template <> struct JsonFields<BatteryHealthReading>
+{
+    using R = BatteryHealthReading;
+    static constexpr std::tuple fields {
+        field(u"capturedAt", &R::capturedAt),
+        field(u"healthPercent", &R::healthPercent),
+        field(u"nominalCapacity", &R::nominalCapacity),
+        field(u"designCapacity", &R::designCapacity),
+        field(u"healthCondition", &R::healthCondition),
+    };
+};
 
 } // namespace velmorant

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "core/Uuid.h"
 
 #include <QString>
@@ -93,15 +93,63 @@ struct BatteryMonitorSession
     bool operator==(const BatteryMonitorSession &) const = default;
 };
 
-void toJson(JsonWriter &out, const BatteryMonitorSample &sample);
-void fromJson(const JsonReader &in, BatteryMonitorSample &sample);
-void toJson(JsonWriter &out, const BatteryPowerInterruption &interruption);
-void fromJson(const JsonReader &in, BatteryPowerInterruption &interruption);
-void toJson(JsonWriter &out, const BatteryForegroundActivity &activity);
-void fromJson(const JsonReader &in, BatteryForegroundActivity &activity);
-void toJson(JsonWriter &out, const BatterySessionEvent &event);
-void fromJson(const JsonReader &in, BatterySessionEvent &event);
-void toJson(JsonWriter &out, const BatteryMonitorSession &session);
-void fromJson(const JsonReader &in, BatteryMonitorSession &session);
+template <> struct JsonFields<BatteryMonitorSample>
+{
+    using R = BatteryMonitorSample;
+    static constexpr std::tuple fields {
+        field(u"capturedAt", &R::capturedAt),
+        field(u"chargePercent", &R::chargePercent),
+        field(u"nominalCapacity", &R::nominalCapacity),
+        field(u"isPowerConnected", &R::isPowerConnected),
+        field(u"temperatureCelsius", &R::temperatureCelsius),
+    };
+};
+
+template <> struct JsonFields<BatteryPowerInterruption>
+{
+    using R = BatteryPowerInterruption;
+    static constexpr std::tuple fields {
+        field(u"connectedAt", &R::connectedAt),
+        field(u"disconnectedAt", &R::disconnectedAt),
+    };
+};
+
+template <> struct JsonFields<BatteryForegroundActivity>
+{
+    using R = BatteryForegroundActivity;
+    static constexpr std::tuple fields {
+        field(u"applicationName", &R::applicationName),
+        field(u"sampledActiveSeconds", &R::sampledActiveSeconds),
+    };
+};
+
+template <> struct JsonFields<BatterySessionEvent>
+{
+    using R = BatterySessionEvent;
+    static constexpr std::tuple fields {
+        field(u"capturedAt", &R::capturedAt),
+        field(u"kind", &R::kind),
+        field(u"detail", &R::detail),
+    };
+};
+
+template <> struct JsonFields<BatteryMonitorSession>
+{
+    using R = BatteryMonitorSession;
+    static constexpr std::tuple fields {
+        field(u"id", &R::id),
+        field(u"createdAt", &R::createdAt),
+        field(u"startedAt", &R::startedAt),
+        field(u"completedAt", &R::completedAt),
+        field(u"phase", &R::phase),
+        field(u"initialChargePercent", &R::initialChargePercent),
+        field(u"samples", &R::samples),
+        field(u"powerInterruptions", &R::powerInterruptions),
+        field(u"foregroundActivity", &R::foregroundActivity),
+        field(u"events", &R::events),
+        field(u"deliveredMilestones", &R::deliveredMilestones),
+        field(u"failureMessage", &R::failureMessage),
+    };
+};
 
 } // namespace velmorant

@@ -9,24 +9,27 @@ int BatteryPreferences::clampedThreshold(qint64 celsius)
     return static_cast<int>(std::clamp<qint64>(celsius, minimumThresholdCelsius, maximumThresholdCelsius));
 }
 
-void toJson(JsonWriter &out, const BatteryPreferences &preferences)
+QJsonValue TemperatureThresholdCoding::encode(int celsius, const CodingOptions &options)
 {
-    out.set(u"temperatureAlertsEnabled", preferences.temperatureAlertsEnabled);
-    out.set(u"temperatureAlertThresholdCelsius", preferences.temperatureAlertThresholdCelsius);
+    return JsonCoding<int>::encode(celsius, options);
+}
+
+int TemperatureThresholdCoding::decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
+{
+    return BatteryPreferences::clampedThreshold(JsonCoding<qint64>::decode(value, options, path));
 }
 
 void fromJson(const JsonReader &in, BatteryPreferences &preferences)
 {
-    auto enabled = in.optional<bool>(u"temperatureAlertsEnabled");
-    if (!enabled)
-        enabled = in.optional<bool>(u"heatProtectionEnabled");
-    preferences.temperatureAlertsEnabled = enabled.value_or(false);
-
-    auto threshold = in.optional<qint64>(u"temperatureAlertThresholdCelsius");
-    if (!threshold)
-        threshold = in.optional<qint64>(u"heatLimitCelsius");
-    preferences.temperatureAlertThresholdCelsius
-        = BatteryPreferences::clampedThreshold(threshold.value_or(BatteryPreferences::defaultThresholdCelsius));
+    using Fields = JsonFields<BatteryPreferences>;
+    readFields(in, preferences);
+    if (!in.hasValue(Fields::enabled.name()))
+        preferences.temperatureAlertsEnabled = in.optional<bool>(u"heatProtectionEnabled").value_or(false);
+    if (!in.hasValue(Fields::threshold.name())) {
+        preferences.temperatureAlertThresholdCelsius
+            = in.optional<int, TemperatureThresholdCoding>(u"heatLimitCelsius")
+                  .value_or(BatteryPreferences::defaultThresholdCelsius);
+    }
 }
 
 } // namespace velmorant

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 
@@ -29,7 +29,24 @@ struct BatterySnapshot
     bool operator==(const BatterySnapshot &) const = default;
 };
 
-void toJson(JsonWriter &out, const BatterySnapshot &snapshot);
-void fromJson(const JsonReader &in, BatterySnapshot &snapshot);
+template <> struct JsonFields<BatterySnapshot>
+{
+    using R = BatterySnapshot;
+    static constexpr std::tuple fields {
+        field(u"capturedAt", &R::capturedAt),
+        field(u"chargePercent", &R::chargePercent),
+        field(u"nominalCapacity", &R::nominalCapacity),
+        field(u"designCapacity", &R::designCapacity),
+        field(u"healthPercent", &R::healthPercent),
+        field(u"healthCondition", &R::healthCondition),
+        field(u"cycleCount", &R::cycleCount),
+        field(u"temperatureCelsius", &R::temperatureCelsius),
+        field(u"isPowerConnected", &R::isPowerConnected),
+        field(u"isCharging", &R::isCharging),
+        field(u"isFullyCharged", &R::isFullyCharged),
+        field(u"timeToEmptyMinutes", &R::timeToEmptyMinutes),
+        field(u"timeToFullMinutes", &R::timeToFullMinutes),
+    };
+};
 
 } // namespace velmorant

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <concepts>
 #include <cstdio>
 #include <vector>
 
@@ -23,11 +24,12 @@ public:
     void endArray() { close(']'); }
 
     // Keys must come in sorted order; they are plain ASCII here.
-    void key(const char *name)
+    void key(std::u16string_view name)
     {
         member();
         text += '"';
-        text += name;
+        for (const char16_t unit : name)
+            text += char(unit);
         text += "\": ";
     }
     // The next array element.
@@ -47,7 +49,9 @@ public:
         else
             text += "null";
     }
+    void integer(qint64 value) { text += QByteArray::number(value); }
     void boolean(bool value) { text += value ? "true" : "false"; }
+    void null() { text += "null"; }
     void date(Date value);
 
 private:
@@ -182,160 +186,103 @@ void PrettyWriter::date(Date value)
     text += buffer;
 }
 
-template <typename T> void optionalNumber(PrettyWriter &out, const char *name, const std::optional<T> &value)
+// Values and records in the same text as their JSON coding; records through their field tables.
+void write(PrettyWriter &out, Date value)
 {
-    if (value) {
-        out.key(name);
-        out.number(double(*value));
-    }
+    out.date(value);
+}
+void write(PrettyWriter &out, bool value)
+{
+    out.boolean(value);
+}
+void write(PrettyWriter &out, double value)
+{
+    out.number(value);
+}
+template <std::integral I> void write(PrettyWriter &out, I value)
+{
+    out.integer(value);
+}
+void write(PrettyWriter &out, const QString &value)
+{
+    out.string(value);
+}
+void write(PrettyWriter &out, const Uuid &value)
+{
+    out.string(value.toString());
+}
+void write(PrettyWriter &out, const QUrl &value)
+{
+    out.string(value.toString(QUrl::FullyEncoded));
+}
+template <TextEnum E> void write(PrettyWriter &out, E value)
+{
+    out.string(enumText(value));
 }
 
-void optionalDate(PrettyWriter &out, const char *name, const std::optional<Date> &value)
+template <typename Values> void writeArray(PrettyWriter &out, const Values &values)
 {
-    if (value) {
-        out.key(name);
-        out.date(*value);
-    }
-}
-
-void optionalString(PrettyWriter &out, const char *name, const std::optional<QString> &value)
-{
-    if (value) {
-        out.key(name);
-        out.string(*value);
-    }
-}
-
-template <typename Strings> void strings(PrettyWriter &out, const char *name, const Strings &values)
-{
-    out.key(name);
     out.beginArray();
-    for (const QString &value : values) {
+    for (const auto &value : values) {
         out.element();
-        out.string(value);
+        write(out, value);
     }
     out.endArray();
 }
+template <typename T> void write(PrettyWriter &out, const std::vector<T> &values)
+{
+    writeArray(out, values);
+}
+template <typename T> void write(PrettyWriter &out, const std::set<T> &values)
+{
+    writeArray(out, values);
+}
 
-void write(PrettyWriter &out, const BatteryHealthReading &reading)
+template <typename Record, typename Member, typename Coding>
+void writeMember(PrettyWriter &out, const Record &record, const JsonField<Record, Member, Coding> &field)
+{
+    static_assert(std::is_same_v<Coding, JsonCoding<typename OptionalValue<Member>::Type>>,
+        "written here as the value type's own coding writes it");
+    const Member &value = record.*field.member;
+    if constexpr (isOptional<Member>) {
+        if (value) {
+            out.key(field.key);
+            write(out, *value);
+        } else if (field.rule == FieldRule::nullable) {
+            out.key(field.key);
+            out.null();
+        }
+    } else {
+        out.key(field.key);
+        write(out, value);
+    }
+}
+
+template <FieldTable Record> void write(PrettyWriter &out, const Record &record)
 {
     out.beginObject();
-    out.key("capturedAt");
-    out.date(reading.capturedAt);
-    optionalNumber(out, "designCapacity", reading.designCapacity);
-    optionalString(out, "healthCondition", reading.healthCondition);
-    optionalNumber(out, "healthPercent", reading.healthPercent);
-    optionalNumber(out, "nominalCapacity", reading.nominalCapacity);
+    forEachFieldInKeyOrder<Record>([&](const auto &field) { writeMember(out, record, field); });
     out.endObject();
 }
 
-void write(PrettyWriter &out, const BatteryCheckRecord &check)
+void writeCheckHistory(PrettyWriter &out, const std::vector<BatteryCheckRecord> &checks, CheckHistoryText *reuse)
 {
-    out.beginObject();
-    optionalDate(out, "completedAt", check.completedAt);
-    out.key("createdAt");
-    out.date(check.createdAt);
-    strings(out, "deliveredMilestones", check.deliveredMilestones);
-    if (check.endingHealth) {
-        out.key("endingHealth");
-        write(out, *check.endingHealth);
-    }
-    out.key("id");
-    out.string(check.id.toString());
-    strings(out, "interruptionNotes", check.interruptionNotes);
-    if (check.pausedFromPhase) {
-        out.key("pausedFromPhase");
-        out.string(enumText(*check.pausedFromPhase));
-    }
-    out.key("phase");
-    out.string(enumText(check.phase));
-    out.key("phaseStartedAt");
-    out.date(check.phaseStartedAt);
-    optionalDate(out, "quotaConsumedAt", check.quotaConsumedAt);
-    optionalDate(out, "startedAt", check.startedAt);
-    if (check.startingHealth) {
-        out.key("startingHealth");
-        write(out, *check.startingHealth);
-    }
-    out.endObject();
-}
-
-void write(PrettyWriter &out, const BatteryMonitorSession &monitor)
-{
-    out.beginObject();
-    optionalDate(out, "completedAt", monitor.completedAt);
-    out.key("createdAt");
-    out.date(monitor.createdAt);
-    strings(out, "deliveredMilestones", monitor.deliveredMilestones);
-    out.key("events");
     out.beginArray();
-    for (const auto &event : monitor.events) {
-        out.element();
-        out.beginObject();
-        out.key("capturedAt");
-        out.date(event.capturedAt);
-        out.key("detail");
-        out.string(event.detail);
-        out.key("kind");
-        out.string(enumText(event.kind));
-        out.endObject();
+    if (reuse && reuse->valid && reuse->checks == checks) {
+        out.members(reuse->text);
+    } else {
+        const qsizetype start = out.text.size();
+        for (const auto &check : checks) {
+            out.element();
+            write(out, check);
+        }
+        if (reuse) {
+            reuse->valid = true;
+            reuse->checks = checks;
+            reuse->text = out.text.mid(start);
+        }
     }
     out.endArray();
-    optionalString(out, "failureMessage", monitor.failureMessage);
-    out.key("foregroundActivity");
-    out.beginArray();
-    for (const auto &activity : monitor.foregroundActivity) {
-        out.element();
-        out.beginObject();
-        out.key("applicationName");
-        out.string(activity.applicationName);
-        out.key("sampledActiveSeconds");
-        out.number(activity.sampledActiveSeconds);
-        out.endObject();
-    }
-    out.endArray();
-    out.key("id");
-    out.string(monitor.id.toString());
-    optionalNumber(out, "initialChargePercent", monitor.initialChargePercent);
-    out.key("phase");
-    out.string(enumText(monitor.phase));
-    out.key("powerInterruptions");
-    out.beginArray();
-    for (const auto &interruption : monitor.powerInterruptions) {
-        out.element();
-        out.beginObject();
-        out.key("connectedAt");
-        out.date(interruption.connectedAt);
-        optionalDate(out, "disconnectedAt", interruption.disconnectedAt);
-        out.endObject();
-    }
-    out.endArray();
-    out.key("samples");
-    out.beginArray();
-    for (const auto &sample : monitor.samples) {
-        out.element();
-        out.beginObject();
-        out.key("capturedAt");
-        out.date(sample.capturedAt);
-        out.key("chargePercent");
-        out.number(sample.chargePercent);
-        out.key("isPowerConnected");
-        out.boolean(sample.isPowerConnected);
-        optionalNumber(out, "nominalCapacity", sample.nominalCapacity);
-        optionalNumber(out, "temperatureCelsius", sample.temperatureCelsius);
-        out.endObject();
-    }
-    out.endArray();
-    optionalDate(out, "startedAt", monitor.startedAt);
-    out.endObject();
-}
-
-void optionalLocation(PrettyWriter &out, const char *name, const std::optional<QUrl> &location)
-{
-    if (location) {
-        out.key(name);
-        out.string(location->toString(QUrl::FullyEncoded));
-    }
 }
 
 } // namespace
@@ -346,36 +293,15 @@ QByteArray batteryStateFileText(const BatteryStoredState &state, CheckHistoryTex
     out.text.reserve(4096 + qsizetype(state.checkHistory.size()) * 1536
         + (state.activeMonitor ? qsizetype(state.activeMonitor->samples.size()) * 256 : 0));
     out.beginObject();
-    if (state.activeCheck) {
-        out.key("activeCheck");
-        write(out, *state.activeCheck);
-    }
-    if (state.activeMonitor) {
-        out.key("activeMonitor");
-        write(out, *state.activeMonitor);
-    }
-    out.key("checkHistory");
-    out.beginArray();
-    if (reuse && reuse->valid && reuse->checks == state.checkHistory) {
-        out.members(reuse->text);
-    } else {
-        const qsizetype start = out.text.size();
-        for (const auto &check : state.checkHistory) {
-            out.element();
-            write(out, check);
+    forEachFieldInKeyOrder<BatteryStoredState>([&](const auto &field) {
+        if constexpr (std::is_same_v<typename std::remove_cvref_t<decltype(field)>::MemberType,
+                          std::vector<BatteryCheckRecord>>) {
+            out.key(field.key);
+            writeCheckHistory(out, state.*field.member, reuse);
+        } else {
+            writeMember(out, state, field);
         }
-        if (reuse) {
-            reuse->valid = true;
-            reuse->checks = state.checkHistory;
-            reuse->text = out.text.mid(start);
-        }
-    }
-    out.endArray();
-    optionalLocation(out, "lastIncompleteMonitorReportURL", state.lastIncompleteMonitorReportURL);
-    optionalDate(out, "lastMonitorCompletedAt", state.lastMonitorCompletedAt);
-    optionalLocation(out, "lastMonitorReportURL", state.lastMonitorReportURL);
-    out.key("version");
-    out.number(state.version);
+    });
     out.endObject();
     out.text += '\n';
     return out.text;

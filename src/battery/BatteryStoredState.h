@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "battery/BatteryCheckRecord.h"
 #include "battery/BatteryMonitorSession.h"
 
@@ -24,7 +25,18 @@ struct BatteryStoredState
     bool operator==(const BatteryStoredState &) const = default;
 };
 
-void toJson(JsonWriter &out, const BatteryStoredState &state);
-void fromJson(const JsonReader &in, BatteryStoredState &state);
+template <> struct JsonFields<BatteryStoredState>
+{
+    using R = BatteryStoredState;
+    static constexpr std::tuple fields {
+        field(u"version", &R::version),
+        field(u"checkHistory", &R::checkHistory),
+        field(u"activeCheck", &R::activeCheck),
+        field(u"activeMonitor", &R::activeMonitor),
+        field(u"lastMonitorReportURL", &R::lastMonitorReportURL),
+        field(u"lastMonitorCompletedAt", &R::lastMonitorCompletedAt),
+        field(u"lastIncompleteMonitorReportURL", &R::lastIncompleteMonitorReportURL),
+    };
+};
 
 } // namespace velmorant

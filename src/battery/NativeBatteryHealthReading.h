@@ -2,7 +2,7 @@
 
 #include "core/Date.h"
 #include "core/EnumText.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 
@@ -41,7 +41,16 @@ struct NativeBatteryHealthReading
     bool operator==(const NativeBatteryHealthReading &) const = default;
 };
 
-void toJson(JsonWriter &out, const NativeBatteryHealthReading &reading);
-void fromJson(const JsonReader &in, NativeBatteryHealthReading &reading);
+template <> struct JsonFields<NativeBatteryHealthReading>
+{
+    using R = NativeBatteryHealthReading;
+    static constexpr std::tuple fields {
+        field(u"capturedAt", &R::capturedAt),
+        field(u"rawCondition", &R::rawCondition),
+        field(u"condition", &R::condition),
+        field(u"maximumCapacityPercent", &R::maximumCapacityPercent),
+        field(u"cycleCount", &R::cycleCount),
+    };
+};
 
 } // namespace velmorant
