@@ -138,6 +138,14 @@ void readFields(const JsonReader &in, T &value)
     std::apply([&](const auto &...fields) { (readField(in, value, fields), ...); }, JsonFields<T>::fields);
 }
 
+// Only the fields for which wanted(field) holds.
+template <FieldTable T, typename Wanted>
+void readFields(const JsonReader &in, T &value, Wanted wanted)
+{
+    std::apply([&](const auto &...fields) { ((wanted(fields) ? readField(in, value, fields) : void()), ...); },
+        JsonFields<T>::fields);
+}
+
 template <FieldTable T>
 void toJson(JsonWriter &out, const T &value)
 {

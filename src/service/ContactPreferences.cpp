@@ -51,38 +51,20 @@ ContactPreferenceOption ContactPreferenceOption::placeholder(const QString &cons
     return option;
 }
 
-void toJson(JsonWriter &out, const ContactPreferenceOption &value)
-{
-    out.set(u"email_address", value.emailAddress);
-    out.set(u"subscribed", value.subscribed);
-    out.set(u"updated_at", value.updatedAt);
-    out.set(u"consent_timestamp", value.consentTimestamp);
-    out.set(u"consent_source", value.consentSource);
-    out.set(u"last_synced_at", value.lastSyncedAt);
-    out.set(u"sync_status", value.syncStatus);
-    out.set(u"sync_error", value.syncError);
-}
-
 void fromJson(const JsonReader &in, ContactPreferenceOption &out)
 {
+    // Replies from before per-field dates and sync states carry one date and a pending flag.
     const auto lastUpdated = in.optional<Date>(u"last_updated");
-    out.emailAddress = in.optional<QString>(u"email_address").value_or(QString());
-    out.subscribed = in.optional<bool>(u"subscribed").value_or(false);
-    out.updatedAt = in.optional<Date>(u"updated_at");
-    if (!out.updatedAt)
-        out.updatedAt = lastUpdated;
-    out.consentTimestamp = in.optional<Date>(u"consent_timestamp");
-    if (!out.consentTimestamp)
-        out.consentTimestamp = lastUpdated;
-    out.consentSource = in.optional<QString>(u"consent_source").value_or(QStringLiteral("klaviyo"));
-    out.lastSyncedAt = in.optional<Date>(u"last_synced_at");
-    if (!out.lastSyncedAt)
-        out.lastSyncedAt = lastUpdated;
     const bool pending = in.optional<bool>(u"pending").value_or(false);
-    out.syncStatus
-        = in.optional<ContactPreferenceSyncStatus>(u"sync_status")
-              .value_or(pending ? ContactPreferenceSyncStatus::pending : ContactPreferenceSyncStatus::synced);
-    out.syncError = in.optional<QString>(u"sync_error");
+    readFields(in, out);
+    for (auto *date : { &out.updatedAt, &out.consentTimestamp, &out.lastSyncedAt }) {
+        if (!*date)
+            *date = lastUpdated;
+    }
+    if (!out.consentSource)
+        out.consentSource = QStringLiteral("klaviyo");
+    if (pending && !in.hasValue(JsonFields<ContactPreferenceOption>::syncStatus.name()))
+        out.syncStatus = ContactPreferenceSyncStatus::pending;
 }
 
 const ContactPreferenceOption &ContactPreferencesSnapshot::option(ContactPreferenceKind kind) const
@@ -92,14 +74,14 @@ const ContactPreferenceOption &ContactPreferencesSnapshot::option(ContactPrefere
 
 void toJson(JsonWriter &out, const ContactPreferencesSnapshot &value)
 {
-    out.set(u"phone_number", value.phoneNumber);
+    writeFields(out, value);
     for (const auto kind : allCases<ContactPreferenceKind>())
         out.set(wireKey(kind), value.option(kind));
 }
 
 void fromJson(const JsonReader &in, ContactPreferencesSnapshot &out)
 {
-    out.phoneNumber = in.optional<QString>(u"phone_number");
+    readFields(in, out);
     for (const auto kind : allCases<ContactPreferenceKind>()) {
         out.*info(kind).option = in.optional<ContactPreferenceOption>(wireKey(kind))
                                      .value_or(ContactPreferenceOption::placeholder(title(kind)));

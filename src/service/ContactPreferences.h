@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 #include <QStringView>
@@ -49,8 +49,24 @@ struct ContactPreferenceOption
     bool operator==(const ContactPreferenceOption &) const = default;
 };
 
-void toJson(JsonWriter &out, const ContactPreferenceOption &value);
+// Reads the older single "last_updated" date and "pending" flag where the newer keys are absent.
 void fromJson(const JsonReader &in, ContactPreferenceOption &out);
+
+template <> struct JsonFields<ContactPreferenceOption>
+{
+    using R = ContactPreferenceOption;
+    static constexpr auto syncStatus = field(u"sync_status", &R::syncStatus, FieldRule::fallback);
+    static constexpr std::tuple fields {
+        field(u"email_address", &R::emailAddress, FieldRule::fallback),
+        field(u"subscribed", &R::subscribed, FieldRule::fallback),
+        field(u"updated_at", &R::updatedAt),
+        field(u"consent_timestamp", &R::consentTimestamp),
+        field(u"consent_source", &R::consentSource),
+        field(u"last_synced_at", &R::lastSyncedAt),
+        syncStatus,
+        field(u"sync_error", &R::syncError),
+    };
+};
 
 // The owner's preferences; a channel the reply leaves out reads as a placeholder.
 struct ContactPreferencesSnapshot
@@ -68,8 +84,15 @@ struct ContactPreferencesSnapshot
     bool operator==(const ContactPreferencesSnapshot &) const = default;
 };
 
+// The channels beside the phone number, each under its wire key.
 void toJson(JsonWriter &out, const ContactPreferencesSnapshot &value);
 void fromJson(const JsonReader &in, ContactPreferencesSnapshot &out);
+
+template <> struct JsonFields<ContactPreferencesSnapshot>
+{
+    using R = ContactPreferencesSnapshot;
+    static constexpr std::tuple fields { field(u"phone_number", &R::phoneNumber) };
+};
 
 // The channel choices being edited.
 struct ContactPreferencesDraft

@@ -148,22 +148,6 @@ QString displayText(ServicePlanDetails::BillingPeriod period)
     return QStringLiteral("Unknown");
 }
 
-void toJson(JsonWriter &out, const ServicePlanDetails &value)
-{
-    out.set(u"statusText", value.statusText);
-    out.set(u"startDate", value.startDate);
-    out.set(u"endDate", value.endDate);
-    out.set(u"periodText", value.periodText);
-}
-
-void fromJson(const JsonReader &in, ServicePlanDetails &out)
-{
-    out.statusText = in.required<QString>(u"statusText");
-    out.startDate = in.optional<QString>(u"startDate");
-    out.endDate = in.optional<QString>(u"endDate");
-    out.periodText = in.optional<QString>(u"periodText");
-}
-
 std::optional<int> CoverageRecord::daysUntilWarrantyExpiry(Date now, const QTimeZone &zone) const
 {
     return daysFromToday(warrantyExpiry, now, zone);
@@ -209,30 +193,6 @@ QString CoverageRecord::warrantyExpiryText(Date now, const QTimeZone &zone) cons
     if (*days > 1)
         return QStringLiteral("Warranty expires in %1 days").arg(*days);
     return QStringLiteral("Warranty expired %1 days ago").arg(-*days);
-}
-
-void toJson(JsonWriter &out, const CoverageRecord &value)
-{
-    out.set(u"serialNumber", value.serialNumber);
-    out.set(u"servicePlanStatus", value.servicePlanStatus);
-    out.set(u"warrantyExpiry", value.warrantyExpiry);
-    out.set(u"orderNumber", value.orderNumber);
-    out.set(u"postCode", value.postCode);
-    out.set(u"estimateValue", value.estimateValue);
-    out.set(u"checkedAt", value.checkedAt);
-    out.set(u"servicePlan", value.servicePlan);
-}
-
-void fromJson(const JsonReader &in, CoverageRecord &out)
-{
-    out.serialNumber = in.required<QString>(u"serialNumber");
-    out.servicePlanStatus = in.required<QString>(u"servicePlanStatus");
-    out.warrantyExpiry = in.optional<QString>(u"warrantyExpiry");
-    out.orderNumber = in.optional<QString>(u"orderNumber");
-    out.postCode = in.optional<QString>(u"postCode");
-    out.estimateValue = in.optional<QString>(u"estimateValue");
-    out.checkedAt = in.required<Date>(u"checkedAt");
-    out.servicePlan = in.optional<ServicePlanDetails>(u"servicePlan");
 }
 
 } // namespace velmorant

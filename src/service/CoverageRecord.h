@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QDate>
 #include <QString>
@@ -47,8 +47,16 @@ struct ServicePlanDetails
 // "Monthly", "Yearly", "Upfront", "Unknown".
 QString displayText(ServicePlanDetails::BillingPeriod period);
 
-void toJson(JsonWriter &out, const ServicePlanDetails &value);
-void fromJson(const JsonReader &in, ServicePlanDetails &out);
+template <> struct JsonFields<ServicePlanDetails>
+{
+    using R = ServicePlanDetails;
+    static constexpr std::tuple fields {
+        field(u"statusText", &R::statusText),
+        field(u"startDate", &R::startDate),
+        field(u"endDate", &R::endDate),
+        field(u"periodText", &R::periodText),
+    };
+};
 
 // Warranty coverage of one machine as the order lookup reported it. The status is derived
 // on use from the texts and today's date, never stored.
@@ -75,8 +83,20 @@ struct CoverageRecord
     bool operator==(const CoverageRecord &) const = default;
 };
 
-void toJson(JsonWriter &out, const CoverageRecord &value);
-void fromJson(const JsonReader &in, CoverageRecord &out);
+template <> struct JsonFields<CoverageRecord>
+{
+    using R = CoverageRecord;
+    static constexpr std::tuple fields {
+        field(u"serialNumber", &R::serialNumber),
+        field(u"servicePlanStatus", &R::servicePlanStatus),
+        field(u"warrantyExpiry", &R::warrantyExpiry),
+        field(u"orderNumber", &R::orderNumber),
+        field(u"postCode", &R::postCode),
+        field(u"estimateValue", &R::estimateValue),
+        field(u"checkedAt", &R::checkedAt),
+        field(u"servicePlan", &R::servicePlan),
+    };
+};
 
 // What the screens say about a service plan; `details` is present only for `plan`.
 struct ServicePlanDisplayState

@@ -2,7 +2,7 @@
 
 #include "core/Date.h"
 #include "core/Decimal.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +38,23 @@ struct OrderAddress
     bool operator==(const OrderAddress &) const = default;
 };
 
-void toJson(JsonWriter &out, const OrderAddress &value);
-void fromJson(const JsonReader &in, OrderAddress &out);
+template <> struct JsonFields<OrderAddress>
+{
+    using R = OrderAddress;
+    static constexpr std::tuple fields {
+        field(u"name", &R::name),
+        field(u"company", &R::company),
+        field(u"line1", &R::line1),
+        field(u"line2", &R::line2),
+        field(u"line3", &R::line3),
+        field(u"townCity", &R::townCity),
+        field(u"countyState", &R::countyState),
+        field(u"postCode", &R::postCode),
+        field(u"country", &R::country),
+        field(u"phone", &R::phone),
+        field(u"email", &R::email),
+    };
+};
 
 // One line of an order.
 struct OrderItem
@@ -60,7 +75,7 @@ struct OrderItem
     std::optional<Decimal> priceExTax;
     std::optional<Decimal> lineTotal;
     std::optional<QString> taxClass;
-    std::optional<int> quantity;
+    std::optional<qint64> quantity;
     std::optional<QString> internalSerial;
     std::optional<QString> serialNumber;
     std::optional<QString> warrantyNumber;
@@ -74,8 +89,33 @@ struct OrderItem
     bool operator==(const OrderItem &) const = default;
 };
 
-void toJson(JsonWriter &out, const OrderItem &value);
-void fromJson(const JsonReader &in, OrderItem &out);
+template <> struct JsonFields<OrderItem>
+{
+    using R = OrderItem;
+    static constexpr std::tuple fields {
+        field(u"recordID", &R::recordID),
+        field(u"name", &R::name),
+        field(u"processor", &R::processor),
+        field(u"graphics", &R::graphics),
+        field(u"memory", &R::memory),
+        field(u"storage", &R::storage),
+        field(u"colour", &R::colour),
+        field(u"warranty", &R::warranty),
+        field(u"operatingSystem", &R::operatingSystem),
+        field(u"condition", &R::condition),
+        field(u"power", &R::power),
+        field(u"imageURL", &R::imageURL),
+        field(u"priceIncTax", &R::priceIncTax),
+        field(u"priceExTax", &R::priceExTax),
+        field(u"lineTotal", &R::lineTotal),
+        field(u"taxClass", &R::taxClass),
+        field(u"quantity", &R::quantity),
+        field(u"internalSerial", &R::internalSerial),
+        field(u"serialNumber", &R::serialNumber),
+        field(u"warrantyNumber", &R::warrantyNumber),
+        field(u"warrantyExpiry", &R::warrantyExpiry),
+    };
+};
 
 // The order through which the owner bought this machine. Amounts are pounds sterling.
 struct OrderDetails
@@ -88,7 +128,7 @@ struct OrderDetails
     std::optional<Decimal> totalTax;
     std::optional<Decimal> discount;
     std::optional<Decimal> deliveryPrice;
-    std::optional<int> itemQuantity;
+    std::optional<qint64> itemQuantity;
     std::optional<QString> paymentMethod;
     std::optional<QString> paymentTimestamp;
     bool canRequestRMA = false;
@@ -108,11 +148,42 @@ struct OrderDetails
     bool operator==(const OrderDetails &) const = default;
 };
 
-void toJson(JsonWriter &out, const OrderDetails &value);
-void fromJson(const JsonReader &in, OrderDetails &out);
 // The order as the order lookup sends it: the same keys without "invoiceURL" and "checkedAt",
 // which are left as they are.
 void decodeOrderPayload(const JsonReader &in, OrderDetails &out);
+
+template <> struct JsonFields<OrderDetails>
+{
+    using R = OrderDetails;
+    static constexpr auto invoiceURL = field(u"invoiceURL", &R::invoiceURL);
+    static constexpr auto checkedAt = field(u"checkedAt", &R::checkedAt);
+    static constexpr std::tuple fields {
+        field(u"orderNumber", &R::orderNumber),
+        field(u"orderDate", &R::orderDate),
+        field(u"orderStatus", &R::orderStatus),
+        field(u"total", &R::total),
+        field(u"totalExTax", &R::totalExTax),
+        field(u"totalTax", &R::totalTax),
+        field(u"discount", &R::discount),
+        field(u"deliveryPrice", &R::deliveryPrice),
+        field(u"itemQuantity", &R::itemQuantity),
+        field(u"paymentMethod", &R::paymentMethod),
+        field(u"paymentTimestamp", &R::paymentTimestamp),
+        field(u"canRequestRMA", &R::canRequestRMA),
+        field(u"canBeReturned", &R::canBeReturned),
+        field(u"canBeReturnedDate", &R::canBeReturnedDate),
+        field(u"canCancel", &R::canCancel),
+        field(u"estimatedDeliveryDate", &R::estimatedDeliveryDate),
+        field(u"trackingNumber", &R::trackingNumber),
+        field(u"trackingURL", &R::trackingURL),
+        field(u"shippingMethod", &R::shippingMethod),
+        field(u"billing", &R::billing),
+        field(u"delivery", &R::delivery),
+        field(u"items", &R::items),
+        invoiceURL,
+        checkedAt,
+    };
+};
 
 // "£1,234.50": en_GB pounds with grouping and two decimals, halves rounded to even.
 // Empty for an absent amount.

@@ -2,7 +2,7 @@
 
 #include "battery/BatteryPreferences.h"
 #include "core/AnalyticsConsentRecord.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "core/Uuid.h"
 #include "service/CoverageRecord.h"
 #include "service/OrderDetails.h"
@@ -23,9 +23,9 @@ namespace velmorant {
 // Everything the application remembers between runs, stored as one JSON object.
 struct AppSettings
 {
-    static constexpr int legacySchemaVersion = 13;
+    static constexpr qint64 legacySchemaVersion = 13;
 
-    int schemaVersion = legacySchemaVersion;
+    qint64 schemaVersion = legacySchemaVersion;
     bool launchAtLoginEnabled = false;
     bool notificationsEnabled = false;
     bool adminPanelVisible = true;
@@ -61,7 +61,40 @@ struct AppSettings
 // Lenient decoding: a missing or null key takes a fixed value (mostly the default, but
 // onboarding reads as completed and a missing installation identifier is drawn anew);
 // a present value of the wrong type, or a nested record that fails, fails the record.
-void toJson(JsonWriter &out, const AppSettings &value);
 void fromJson(const JsonReader &in, AppSettings &out);
+
+template <> struct JsonFields<AppSettings>
+{
+    using R = AppSettings;
+    static constexpr auto fallback = FieldRule::fallback;
+    static constexpr auto coverageHistory = field(u"coverageHistory", &R::coverageHistory, fallback);
+    static constexpr std::tuple fields {
+        field(u"schemaVersion", &R::schemaVersion, fallback),
+        field(u"launchAtLoginEnabled", &R::launchAtLoginEnabled, fallback),
+        field(u"notificationsEnabled", &R::notificationsEnabled, fallback),
+        field(u"adminPanelVisible", &R::adminPanelVisible, fallback),
+        field(u"notificationMarketingEnabled", &R::notificationMarketingEnabled, fallback),
+        field(u"notificationTransactionalEnabled", &R::notificationTransactionalEnabled, fallback),
+        field(u"analyticsEnabled", &R::analyticsEnabled, fallback),
+        field(u"adsMeasurementEnabled", &R::adsMeasurementEnabled, fallback),
+        field(u"analyticsConsentRecord", &R::analyticsConsentRecord),
+        field(u"hasCompletedOnboarding", &R::hasCompletedOnboarding, fallback),
+        field(u"orvantaModeEnabled", &R::orvantaModeEnabled, fallback),
+        field(u"lastKnownEmail", &R::lastKnownEmail, fallback),
+        field(u"lastPostCode", &R::lastPostCode, fallback),
+        field(u"lastCoverage", &R::lastCoverage),
+        field(u"lastOrderDetails", &R::lastOrderDetails),
+        field(u"lastServicePlanEligible", &R::lastServicePlanEligible, fallback),
+        field(u"lastTradeInEstimate", &R::lastTradeInEstimate),
+        coverageHistory,
+        field(u"completedTradeInPreparationItems", &R::completedTradeInPreparationItems, fallback),
+        field(u"sellOnboardingDraft", &R::sellOnboardingDraft),
+        field(u"lastCompletedTradeInIntake", &R::lastCompletedTradeInIntake),
+        field(u"instantQuoteInstallationID", &R::instantQuoteInstallationID, fallback),
+        field(u"pendingInstantQuoteEvents", &R::pendingInstantQuoteEvents, fallback),
+        field(u"rejectedInstantQuoteEvents", &R::rejectedInstantQuoteEvents, fallback),
+        field(u"batteryPreferences", &R::batteryPreferences, fallback),
+    };
+};
 
 } // namespace velmorant

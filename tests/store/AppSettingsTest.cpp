@@ -201,6 +201,18 @@ TEST(AppSettings, AWrongTypeOrAFailingNestedRecordFailsTheWholeRecord)
     EXPECT_THROW(decodeJson<AppSettings>("{\"schemaVersion\":"), DecodingError);
 }
 
+TEST(AppSettings, WholeNumbersBeyondThirtyTwoBitsLoad)
+{
+    const AppSettings settings = decode(R"({"schemaVersion":3000000000,"lastOrderDetails":{"orderNumber":"1001",
+        "itemQuantity":3000000000,"canRequestRMA":false,"canBeReturned":false,"canCancel":false,"billing":{},
+        "delivery":{},"items":[{"name":"Laptop","quantity":-3000000000}],"checkedAt":762000000}})");
+    EXPECT_EQ(settings.schemaVersion, 3'000'000'000);
+    ASSERT_TRUE(settings.lastOrderDetails);
+    EXPECT_EQ(settings.lastOrderDetails->itemQuantity, 3'000'000'000);
+    EXPECT_EQ(settings.lastOrderDetails->items.at(0).quantity, -3'000'000'000);
+    EXPECT_EQ(decodeJson<AppSettings>(encodeJson(settings)), settings);
+}
+
 TEST(AppSettings, EncodingWritesEveryPresentKeyAndNoNulls)
 {
     AppSettings settings = AppSettings::defaultValue();
