@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -60,14 +60,43 @@ inline size_t qHash(const TradeInHashModifierKey &key, size_t seed = 0)
     return qHash(key.hash, seed);
 }
 
-void toJson(JsonWriter &out, const OrvProductKey &value);
-void fromJson(const JsonReader &in, OrvProductKey &value);
-void toJson(JsonWriter &out, const OrvSerialKey &value);
-void fromJson(const JsonReader &in, OrvSerialKey &value);
-void toJson(JsonWriter &out, const OrvVariationKey &value);
-void fromJson(const JsonReader &in, OrvVariationKey &value);
-void toJson(JsonWriter &out, const TradeInHashModifierKey &value);
-void fromJson(const JsonReader &in, TradeInHashModifierKey &value);
+template <> struct JsonFields<OrvProductKey>
+{
+    using R = OrvProductKey;
+    static constexpr std::tuple fields {
+        field(u"productId", &R::productId),
+    };
+};
+
+template <> struct JsonFields<OrvSerialKey>
+{
+    using R = OrvSerialKey;
+    static constexpr std::tuple fields {
+        field(u"orderNumber", &R::orderNumber),
+        field(u"productId", &R::productId),
+        field(u"cpuId", &R::cpuId),
+        field(u"graphicsId", &R::graphicsId),
+        field(u"memoryId", &R::memoryId),
+        field(u"storage1Id", &R::storage1Id),
+        field(u"colourId", &R::colourId),
+    };
+};
+
+template <> struct JsonFields<OrvVariationKey>
+{
+    using R = OrvVariationKey;
+    static constexpr std::tuple fields {
+        field(u"variationKey", &R::variationKey),
+    };
+};
+
+template <> struct JsonFields<TradeInHashModifierKey>
+{
+    using R = TradeInHashModifierKey;
+    static constexpr std::tuple fields {
+        field(u"hash", &R::hash),
+    };
+};
 
 // Enumerations of the database schema; no query of the connector uses them yet.
 enum class OrderDirection { ASC, DESC };

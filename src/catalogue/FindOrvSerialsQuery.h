@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "catalogue/QueryRef.h"
 
 #include <QHashFunctions>
@@ -61,11 +62,33 @@ inline size_t qHash(const FindOrvSerialsQuery::Data::OrvSerial &row, size_t seed
         seed, row.orderNumber, row.productId, row.cpuId, row.graphicsId, row.memoryId, row.storage1Id, row.colourId);
 }
 
-void toJson(JsonWriter &out, const FindOrvSerialsQuery::Variables &value);
-void fromJson(const JsonReader &in, FindOrvSerialsQuery::Variables &value);
-void toJson(JsonWriter &out, const FindOrvSerialsQuery::Data::OrvSerial &value);
-void fromJson(const JsonReader &in, FindOrvSerialsQuery::Data::OrvSerial &value);
-void toJson(JsonWriter &out, const FindOrvSerialsQuery::Data &value);
-void fromJson(const JsonReader &in, FindOrvSerialsQuery::Data &value);
+template <> struct JsonFields<FindOrvSerialsQuery::Variables>
+{
+    using R = FindOrvSerialsQuery::Variables;
+    static constexpr std::tuple fields {
+        field(u"orderNumbers", &R::orderNumbers),
+    };
+};
+template <> struct JsonFields<FindOrvSerialsQuery::Data::OrvSerial>
+{
+    using R = FindOrvSerialsQuery::Data::OrvSerial;
+    static constexpr std::tuple fields {
+        field(u"orderNumber", &R::orderNumber),
+        field(u"productId", &R::productId),
+        field(u"cpuId", &R::cpuId),
+        field(u"graphicsId", &R::graphicsId),
+        field(u"memoryId", &R::memoryId),
+        field(u"storage1Id", &R::storage1Id),
+        field(u"colourId", &R::colourId),
+    };
+};
+
+template <> struct JsonFields<FindOrvSerialsQuery::Data>
+{
+    using R = FindOrvSerialsQuery::Data;
+    static constexpr std::tuple fields {
+        field(u"orvSerials", &R::orvSerials),
+    };
+};
 
 } // namespace velmorant

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "catalogue/QueryRef.h"
 
 #include <QHashFunctions>
@@ -51,11 +52,29 @@ inline size_t qHash(const GetTradeInHashModifierQuery::Data::TradeInHashModifier
     return qHash(row.hash, seed);
 }
 
-void toJson(JsonWriter &out, const GetTradeInHashModifierQuery::Variables &value);
-void fromJson(const JsonReader &in, GetTradeInHashModifierQuery::Variables &value);
-void toJson(JsonWriter &out, const GetTradeInHashModifierQuery::Data::TradeInHashModifier &value);
-void fromJson(const JsonReader &in, GetTradeInHashModifierQuery::Data::TradeInHashModifier &value);
-void toJson(JsonWriter &out, const GetTradeInHashModifierQuery::Data &value);
-void fromJson(const JsonReader &in, GetTradeInHashModifierQuery::Data &value);
+template <> struct JsonFields<GetTradeInHashModifierQuery::Variables>
+{
+    using R = GetTradeInHashModifierQuery::Variables;
+    static constexpr std::tuple fields {
+        field(u"hash", &R::hash),
+    };
+};
+
+template <> struct JsonFields<GetTradeInHashModifierQuery::Data::TradeInHashModifier>
+{
+    using R = GetTradeInHashModifierQuery::Data::TradeInHashModifier;
+    static constexpr std::tuple fields {
+        field(u"hash", &R::hash),
+        field(u"modifier", &R::modifier),
+    };
+};
+
+template <> struct JsonFields<GetTradeInHashModifierQuery::Data>
+{
+    using R = GetTradeInHashModifierQuery::Data;
+    static constexpr std::tuple fields {
+        field(u"tradeInHashModifiers", &R::tradeInHashModifiers),
+    };
+};
 
 } // namespace velmorant

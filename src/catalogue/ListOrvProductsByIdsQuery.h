@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "catalogue/QueryRef.h"
 
 #include <QHashFunctions>
@@ -68,11 +69,40 @@ inline size_t qHash(const ListOrvProductsByIdsQuery::Data::OrvProduct &row, size
     return qHash(row.productId, seed);
 }
 
-void toJson(JsonWriter &out, const ListOrvProductsByIdsQuery::Variables &value);
-void fromJson(const JsonReader &in, ListOrvProductsByIdsQuery::Variables &value);
-void toJson(JsonWriter &out, const ListOrvProductsByIdsQuery::Data::OrvProduct &value);
-void fromJson(const JsonReader &in, ListOrvProductsByIdsQuery::Data::OrvProduct &value);
-void toJson(JsonWriter &out, const ListOrvProductsByIdsQuery::Data &value);
-void fromJson(const JsonReader &in, ListOrvProductsByIdsQuery::Data &value);
+template <> struct JsonFields<ListOrvProductsByIdsQuery::Variables>
+{
+    using R = ListOrvProductsByIdsQuery::Variables;
+    static constexpr std::tuple fields {
+        field(u"productIds", &R::productIds),
+    };
+};
+template <> struct JsonFields<ListOrvProductsByIdsQuery::Data::OrvProduct>
+{
+    using R = ListOrvProductsByIdsQuery::Data::OrvProduct;
+    static constexpr std::tuple fields {
+        field(u"productId", &R::productId),
+        field(u"buyPrice", &R::buyPrice),
+        field(u"generation", &R::generation, FieldRule::nullable),
+        field(u"maxPrice", &R::maxPrice),
+        field(u"productFamily", &R::productFamily, FieldRule::nullable),
+        field(u"productName", &R::productName),
+        field(u"productRange", &R::productRange, FieldRule::nullable),
+        field(u"productTermName", &R::productTermName, FieldRule::nullable),
+        field(u"productType", &R::productType),
+        field(u"orvDeductAccessories", &R::orvDeductAccessories, FieldRule::nullable),
+        field(u"orvDeductKeyboardLayout", &R::orvDeductKeyboardLayout, FieldRule::nullable),
+        field(u"orvDeductPower", &R::orvDeductPower, FieldRule::nullable),
+        field(u"orvProductDisplayName", &R::orvProductDisplayName, FieldRule::nullable),
+        field(u"year", &R::year, FieldRule::nullable),
+    };
+};
+
+template <> struct JsonFields<ListOrvProductsByIdsQuery::Data>
+{
+    using R = ListOrvProductsByIdsQuery::Data;
+    static constexpr std::tuple fields {
+        field(u"orvProducts", &R::orvProducts),
+    };
+};
 
 } // namespace velmorant

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "catalogue/QueryRef.h"
 
 #include <QHashFunctions>
@@ -55,11 +56,30 @@ inline size_t qHash(const ListOrvVariationsByProductQuery::Data::OrvVariation &r
     return ::qHash(row.variationKey, seed);
 }
 
-void toJson(JsonWriter &out, const ListOrvVariationsByProductQuery::Variables &value);
-void fromJson(const JsonReader &in, ListOrvVariationsByProductQuery::Variables &value);
-void toJson(JsonWriter &out, const ListOrvVariationsByProductQuery::Data::OrvVariation &value);
-void fromJson(const JsonReader &in, ListOrvVariationsByProductQuery::Data::OrvVariation &value);
-void toJson(JsonWriter &out, const ListOrvVariationsByProductQuery::Data &value);
-void fromJson(const JsonReader &in, ListOrvVariationsByProductQuery::Data &value);
+template <> struct JsonFields<ListOrvVariationsByProductQuery::Variables>
+{
+    using R = ListOrvVariationsByProductQuery::Variables;
+    static constexpr std::tuple fields {
+        field(u"productId", &R::productId),
+    };
+};
+
+template <> struct JsonFields<ListOrvVariationsByProductQuery::Data::OrvVariation>
+{
+    using R = ListOrvVariationsByProductQuery::Data::OrvVariation;
+    static constexpr std::tuple fields {
+        field(u"variationKey", &R::variationKey),
+        field(u"optionId", &R::optionId),
+        field(u"productId", &R::productId),
+    };
+};
+
+template <> struct JsonFields<ListOrvVariationsByProductQuery::Data>
+{
+    using R = ListOrvVariationsByProductQuery::Data;
+    static constexpr std::tuple fields {
+        field(u"orvVariations", &R::orvVariations),
+    };
+};
 
 } // namespace velmorant

@@ -90,54 +90,6 @@ DeviceProfile::BatterySummary DeviceProfile::batteryHealthSummary(bool strict) c
     return { QStringLiteral("Battery looks healthy"), false };
 }
 
-void toJson(JsonWriter &out, const DeviceProfile &p)
-{
-    out.set(u"name", p.name);
-    out.set(u"modelName", p.modelName);
-    out.set(u"modelIdentifier", p.modelIdentifier);
-    out.set(u"modelNumber", p.modelNumber);
-    out.set(u"chassisModelNumber", p.chassisModelNumber);
-    out.set(u"chipName", p.chipName);
-    out.set(u"cpuCoreCount", p.cpuCoreCount);
-    out.set(u"performanceCoreCount", p.performanceCoreCount);
-    out.set(u"efficiencyCoreCount", p.efficiencyCoreCount);
-    out.set(u"gpuCoreCount", p.gpuCoreCount);
-    out.set(u"memoryBytes", p.memoryBytes);
-    out.set(u"storageBytes", p.storageBytes);
-    out.set(u"storageFreeBytes", p.storageFreeBytes);
-    out.set(u"macOSVersion", p.macOSVersion);
-    out.set(u"serialNumber", p.serialNumber);
-    out.set(u"batteryHealthPercentage", p.batteryHealthPercentage);
-    out.set(u"batteryCycleCount", p.batteryCycleCount);
-    out.set(u"hasInternalBattery", p.hasInternalBattery);
-    out.set(u"isAppleSilicon", p.isAppleSilicon);
-    out.set(u"keyboardLayoutDetection", p.keyboardLayoutDetection);
-}
-
-void fromJson(const JsonReader &in, DeviceProfile &p)
-{
-    p.name = in.required<QString>(u"name");
-    p.modelName = in.required<QString>(u"modelName");
-    p.modelIdentifier = in.required<QString>(u"modelIdentifier");
-    p.modelNumber = in.optional<QString>(u"modelNumber");
-    p.chassisModelNumber = in.optional<QString>(u"chassisModelNumber");
-    p.chipName = in.required<QString>(u"chipName");
-    p.cpuCoreCount = in.optional<std::int64_t>(u"cpuCoreCount");
-    p.performanceCoreCount = in.optional<std::int64_t>(u"performanceCoreCount");
-    p.efficiencyCoreCount = in.optional<std::int64_t>(u"efficiencyCoreCount");
-    p.gpuCoreCount = in.optional<std::int64_t>(u"gpuCoreCount");
-    p.memoryBytes = in.optional<std::uint64_t>(u"memoryBytes");
-    p.storageBytes = in.optional<std::uint64_t>(u"storageBytes");
-    p.storageFreeBytes = in.optional<std::uint64_t>(u"storageFreeBytes");
-    p.macOSVersion = in.required<QString>(u"macOSVersion");
-    p.serialNumber = in.required<QString>(u"serialNumber");
-    p.batteryHealthPercentage = in.optional<std::int64_t>(u"batteryHealthPercentage");
-    p.batteryCycleCount = in.optional<std::int64_t>(u"batteryCycleCount");
-    p.hasInternalBattery = in.required<bool>(u"hasInternalBattery");
-    p.isAppleSilicon = in.required<bool>(u"isAppleSilicon");
-    p.keyboardLayoutDetection = in.required<KeyboardLayoutDetection>(u"keyboardLayoutDetection");
-}
-
 std::optional<QString> macOSMarketingName(const QString &version)
 {
     std::vector<int> numbers;

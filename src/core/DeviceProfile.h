@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "core/KeyboardLayoutDetection.h"
 
 #include <QString>
@@ -56,8 +56,32 @@ struct DeviceProfile
     bool operator==(const DeviceProfile &) const = default;
 };
 
-void toJson(JsonWriter &out, const DeviceProfile &profile);
-void fromJson(const JsonReader &in, DeviceProfile &profile);
+template <> struct JsonFields<DeviceProfile>
+{
+    using R = DeviceProfile;
+    static constexpr std::tuple fields {
+        field(u"name", &R::name),
+        field(u"modelName", &R::modelName),
+        field(u"modelIdentifier", &R::modelIdentifier),
+        field(u"modelNumber", &R::modelNumber),
+        field(u"chassisModelNumber", &R::chassisModelNumber),
+        field(u"chipName", &R::chipName),
+        field(u"cpuCoreCount", &R::cpuCoreCount),
+        field(u"performanceCoreCount", &R::performanceCoreCount),
+        field(u"efficiencyCoreCount", &R::efficiencyCoreCount),
+        field(u"gpuCoreCount", &R::gpuCoreCount),
+        field(u"memoryBytes", &R::memoryBytes),
+        field(u"storageBytes", &R::storageBytes),
+        field(u"storageFreeBytes", &R::storageFreeBytes),
+        field(u"macOSVersion", &R::macOSVersion),
+        field(u"serialNumber", &R::serialNumber),
+        field(u"batteryHealthPercentage", &R::batteryHealthPercentage),
+        field(u"batteryCycleCount", &R::batteryCycleCount),
+        field(u"hasInternalBattery", &R::hasInternalBattery),
+        field(u"isAppleSilicon", &R::isAppleSilicon),
+        field(u"keyboardLayoutDetection", &R::keyboardLayoutDetection),
+    };
+};
 
 // A measured capacity snapped to the size it was sold as ("512GB", "1TB").
 QString marketingStorageText(std::uint64_t bytes);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 
@@ -42,9 +42,35 @@ struct ComponentVariationRecord
     bool operator==(const ComponentVariationRecord &) const = default;
 };
 
-void toJson(JsonWriter &out, const ComponentCatalogRecord &value);
-void fromJson(const JsonReader &in, ComponentCatalogRecord &value);
-void toJson(JsonWriter &out, const ComponentVariationRecord &value);
-void fromJson(const JsonReader &in, ComponentVariationRecord &value);
+template <> struct JsonFields<ComponentCatalogRecord>
+{
+    using R = ComponentCatalogRecord;
+    static constexpr std::tuple fields {
+        field(u"buy_price", &R::buyPrice),
+        field(u"generation", &R::generation),
+        field(u"max_price", &R::maxPrice),
+        field(u"product_family", &R::productFamily),
+        field(u"product_id", &R::productID),
+        field(u"product_name", &R::productName),
+        field(u"product_range", &R::productRange),
+        field(u"product_term_name", &R::productTermName),
+        field(u"product_type", &R::productType),
+        field(u"orv_deduct_accessories", &R::orvDeductAccessories),
+        field(u"orv_deduct_keyboard_layout", &R::orvDeductKeyboardLayout),
+        field(u"orv_deduct_power", &R::orvDeductPower),
+        field(u"orv_product_display_name", &R::orvProductDisplayName),
+        field(u"year", &R::year),
+    };
+};
+
+template <> struct JsonFields<ComponentVariationRecord>
+{
+    using R = ComponentVariationRecord;
+    static constexpr std::tuple fields {
+        field(u"key", &R::key),
+        field(u"option_id", &R::optionID),
+        field(u"product_id", &R::productID),
+    };
+};
 
 } // namespace velmorant

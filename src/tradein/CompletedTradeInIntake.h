@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "tradein/QuoteRecords.h"
 #include "tradein/TradeInIntakeAnswers.h"
 #include "tradein/TradeInSpecificationSnapshot.h"
@@ -25,7 +25,17 @@ struct CompletedTradeInIntake
     bool operator==(const CompletedTradeInIntake &) const = default;
 };
 
-void toJson(JsonWriter &out, const CompletedTradeInIntake &value);
-void fromJson(const JsonReader &in, CompletedTradeInIntake &out);
+template <> struct JsonFields<CompletedTradeInIntake>
+{
+    using R = CompletedTradeInIntake;
+    static constexpr std::tuple fields {
+        field(u"specification", &R::specification),
+        field(u"answers", &R::answers),
+        field(u"startedAt", &R::startedAt),
+        field(u"completedAt", &R::completedAt),
+        field(u"pricing", &R::pricing),
+        field(u"pricingIssue", &R::pricingIssue),
+    };
+};
 
 } // namespace velmorant

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Date.h"
 #include "core/DeviceProfile.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "core/Uuid.h"
 #include "tradein/ORVEventPayload.h"
 #include "tradein/QuoteRecords.h"
@@ -53,5 +53,17 @@ QString makeInstantQuoteNonce(const std::function<QByteArray(int)> &randomBytes 
 // Envelope keys are snake case; decoding fails on any schema version other than 1.
 void toJson(JsonWriter &out, const InstantQuoteEvent &value);
 void fromJson(const JsonReader &in, InstantQuoteEvent &out);
+
+template <> struct JsonFields<InstantQuoteEvent>
+{
+    using R = InstantQuoteEvent;
+    static constexpr std::tuple fields {
+        field(u"event_id", &R::id),
+        field(u"occurred_at", &R::occurredAt),
+        field(u"app_version", &R::appVersion),
+        field(u"app_build", &R::appBuild),
+        field(u"payload", &R::payload),
+    };
+};
 
 } // namespace velmorant

@@ -41,26 +41,6 @@ QString multiIdentifierCacheKey(const QStringList &identifiers)
     return parts.join(QLatin1Char('|'));
 }
 
-void toJson(JsonWriter &out, const ORVDataCache::Snapshot &value)
-{
-    out.set(u"version", value.version);
-    out.set(u"mappings", value.mappings);
-    out.set(u"components", value.components);
-    out.set(u"variations", value.variations);
-    out.set(u"modifiers", value.modifiers);
-    out.set(u"modifiersByHash", value.modifiersByHash);
-}
-
-void fromJson(const JsonReader &in, ORVDataCache::Snapshot &value)
-{
-    value.version = in.required<qint64>(u"version");
-    value.mappings = in.required<decltype(value.mappings)>(u"mappings");
-    value.components = in.required<decltype(value.components)>(u"components");
-    value.variations = in.required<decltype(value.variations)>(u"variations");
-    value.modifiers = in.optional<decltype(value.modifiers)::value_type>(u"modifiers");
-    value.modifiersByHash = in.optional<decltype(value.modifiersByHash)::value_type>(u"modifiersByHash");
-}
-
 static QString describe(const std::exception &error)
 {
     if (const auto *described = dynamic_cast<const Error *>(&error))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonFields.h"
 #include "tradein/ORVDataCaching.h"
 
 #include <map>
@@ -9,8 +10,7 @@ namespace velmorant {
 
 class SerialWorker;
 
-// One stored answer and when it was stored. Kept outside the cache class: clang cannot deduce
-// Value through a member template of a class in the coding overloads below.
+// One stored answer and when it was stored.
 template <typename Value> struct ORVCacheEntry
 {
     Date updatedAt;
@@ -70,31 +70,27 @@ private:
     std::shared_ptr<SerialWorker> m_worker;
 };
 
-template <typename Value> void toJson(JsonWriter &out, const ORVCacheEntry<Value> &entry)
+// An entry of an optional answer stores its absence as null.
+template <typename Value> struct JsonFields<ORVCacheEntry<Value>>
 {
-    out.set(u"updatedAt", entry.updatedAt);
-    out.set(u"value", entry.value);
-}
+    using R = ORVCacheEntry<Value>;
+    static constexpr std::tuple fields {
+        field(u"updatedAt", &R::updatedAt),
+        field(u"value", &R::value, FieldRule::nullable),
+    };
+};
 
-template <typename Value> void toJson(JsonWriter &out, const ORVCacheEntry<std::optional<Value>> &entry)
+template <> struct JsonFields<ORVDataCache::Snapshot>
 {
-    out.set(u"updatedAt", entry.updatedAt);
-    out.setNullable(u"value", entry.value);
-}
-
-template <typename Value> void fromJson(const JsonReader &in, ORVCacheEntry<Value> &entry)
-{
-    entry.updatedAt = in.required<Date>(u"updatedAt");
-    entry.value = in.required<Value>(u"value");
-}
-
-template <typename Value> void fromJson(const JsonReader &in, ORVCacheEntry<std::optional<Value>> &entry)
-{
-    entry.updatedAt = in.required<Date>(u"updatedAt");
-    entry.value = in.optional<Value>(u"value");
-}
-
-void toJson(JsonWriter &out, const ORVDataCache::Snapshot &value);
-void fromJson(const JsonReader &in, ORVDataCache::Snapshot &value);
+    using R = ORVDataCache::Snapshot;
+    static constexpr std::tuple fields {
+        field(u"version", &R::version),
+        field(u"mappings", &R::mappings),
+        field(u"components", &R::components),
+        field(u"variations", &R::variations),
+        field(u"modifiers", &R::modifiers),
+        field(u"modifiersByHash", &R::modifiersByHash),
+    };
+};
 
 } // namespace velmorant

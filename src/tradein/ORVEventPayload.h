@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 
 #include <QString>
 
@@ -79,15 +79,74 @@ struct ORVEventPayload
     bool operator==(const ORVEventPayload &) const = default;
 };
 
-void toJson(JsonWriter &out, const ORVSelectedComponents &value);
-void fromJson(const JsonReader &in, ORVSelectedComponents &out);
-void toJson(JsonWriter &out, const ORVConditions &value);
-void fromJson(const JsonReader &in, ORVConditions &out);
-void toJson(JsonWriter &out, const ORVAccessories &value);
-void fromJson(const JsonReader &in, ORVAccessories &out);
-void toJson(JsonWriter &out, const ORVMiscAnswers &value);
-void fromJson(const JsonReader &in, ORVMiscAnswers &out);
-void toJson(JsonWriter &out, const ORVEventPayload &value);
-void fromJson(const JsonReader &in, ORVEventPayload &out);
+template <> struct JsonFields<ORVSelectedComponents>
+{
+    using R = ORVSelectedComponents;
+    static constexpr std::tuple fields {
+        field(u"rangeFamily", &R::rangeFamily, FieldRule::nullable),
+        field(u"range", &R::range, FieldRule::nullable),
+        field(u"year", &R::year, FieldRule::nullable),
+        field(u"generation", &R::generation, FieldRule::nullable),
+        field(u"model", &R::model, FieldRule::nullable),
+        field(u"graphics", &R::graphics, FieldRule::nullable),
+        field(u"memory", &R::memory, FieldRule::nullable),
+        field(u"processor", &R::processor, FieldRule::nullable),
+        field(u"storage", &R::storage, FieldRule::nullable),
+        field(u"colour", &R::colour, FieldRule::nullable),
+    };
+};
+
+template <> struct JsonFields<ORVConditions>
+{
+    using R = ORVConditions;
+    static constexpr std::tuple fields {
+        field(u"system", &R::system, FieldRule::nullable),
+        field(u"battery", &R::battery, FieldRule::nullable),
+        field(u"screen", &R::screen, FieldRule::nullable),
+    };
+};
+
+template <> struct JsonFields<ORVAccessories>
+{
+    using R = ORVAccessories;
+    static constexpr std::tuple fields {
+        field(u"keyboard", &R::keyboard, FieldRule::nullable),
+        field(u"mouse", &R::mouse, FieldRule::nullable),
+    };
+};
+
+template <> struct JsonFields<ORVMiscAnswers>
+{
+    using R = ORVMiscAnswers;
+    static constexpr std::tuple fields {
+        field(u"systemWorks", &R::systemWorks, FieldRule::nullable),
+        field(u"trackpadWorks", &R::trackpadWorks, FieldRule::nullable),
+        field(u"keyboardWorks", &R::keyboardWorks, FieldRule::nullable),
+        field(u"powerOrChargerIncluded", &R::powerOrChargerIncluded, FieldRule::nullable),
+        field(u"validApplecare", &R::validApplecare),
+        field(u"networkUnlocked", &R::networkUnlocked, FieldRule::nullable),
+        field(u"keyboardMouseIncluded", &R::keyboardMouseIncluded, FieldRule::nullable),
+        field(u"britishKeyboard", &R::britishKeyboard, FieldRule::nullable),
+        field(u"thirdPartyParts", &R::thirdPartyParts, FieldRule::nullable),
+        field(u"assumedSpec", &R::assumedSpec),
+    };
+};
+
+template <> struct JsonFields<ORVEventPayload>
+{
+    using R = ORVEventPayload;
+    static constexpr std::tuple fields {
+        field(u"event", &R::event),
+        field(u"selected", &R::selected),
+        field(u"condition", &R::condition),
+        field(u"accessories", &R::accessories),
+        field(u"misc", &R::misc),
+        field(u"serial", &R::serial, FieldRule::nullable),
+        field(u"price", &R::price),
+        field(u"gradeHash", &R::gradeHash, FieldRule::nullable),
+        field(u"gaClientId", &R::gaClientID, FieldRule::nullable),
+        field(u"nonce", &R::nonce),
+    };
+};
 
 } // namespace velmorant

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -95,11 +95,39 @@ private:
     QString m_payload;
 };
 
-void toJson(JsonWriter &out, const TradeInHashModifierRecord &value);
-void fromJson(const JsonReader &in, TradeInHashModifierRecord &value);
-void toJson(JsonWriter &out, const TradeInFixedDeduction &value);
-void fromJson(const JsonReader &in, TradeInFixedDeduction &value);
-void toJson(JsonWriter &out, const TradeInQuoteBreakdown &value);
-void fromJson(const JsonReader &in, TradeInQuoteBreakdown &value);
+template <> struct JsonFields<TradeInHashModifierRecord>
+{
+    using R = TradeInHashModifierRecord;
+    static constexpr std::tuple fields {
+        field(u"hash", &R::hash),
+        field(u"modifier", &R::modifier),
+    };
+};
+
+template <> struct JsonFields<TradeInFixedDeduction>
+{
+    using R = TradeInFixedDeduction;
+    static constexpr std::tuple fields {
+        field(u"kind", &R::kind),
+        field(u"amount", &R::amount),
+    };
+};
+
+template <> struct JsonFields<TradeInQuoteBreakdown>
+{
+    using R = TradeInQuoteBreakdown;
+    static constexpr std::tuple fields {
+        field(u"hash", &R::hash),
+        field(u"schema", &R::schema),
+        field(u"modifier", &R::modifier),
+        field(u"basePrice", &R::basePrice),
+        field(u"adjustedPrice", &R::adjustedPrice),
+        field(u"deductions", &R::deductions),
+        field(u"cashPrice", &R::cashPrice),
+        field(u"storeCreditPrice", &R::storeCreditPrice),
+        field(u"priceSource", &R::priceSource),
+        field(u"modifierSource", &R::modifierSource),
+    };
+};
 
 } // namespace velmorant

@@ -59,42 +59,22 @@ QString identifierText(const QJsonValue &value)
     return QString::number(number, 'f', 0);
 }
 
-static QString identifierAt(const JsonReader &in, QStringView key)
-{
-    return identifierText(in.object().value(key));
-}
-
-void toJson(JsonWriter &out, const SKUIdentifierSet &value)
-{
-    out.set(u"product_id", value.productID);
-    out.set(u"cpu_id", value.cpuID);
-    out.set(u"gpu_id", value.gpuID);
-    out.set(u"memory_id", value.memoryID);
-    out.set(u"storage1_id", value.storage1ID);
-    out.set(u"colour_id", value.colourID);
-}
-
 void fromJson(const JsonReader &in, SKUIdentifierSet &value)
 {
-    value.productID = identifierAt(in, u"product_id");
-    value.cpuID = identifierAt(in, u"cpu_id");
-    value.gpuID = identifierAt(in, u"gpu_id");
+    readFields(in, value);
     if (value.gpuID.isEmpty())
-        value.gpuID = identifierAt(in, u"graphics_id");
-    value.memoryID = identifierAt(in, u"memory_id");
-    value.storage1ID = identifierAt(in, u"storage1_id");
-    value.colourID = identifierAt(in, u"colour_id");
+        value.gpuID = identifierText(in.object().value(u"graphics_id"));
 }
 
 void toJson(JsonWriter &out, const SKUIDMapping &value)
 {
-    out.set(u"order_number", value.orderNumber);
+    writeFields(out, value);
     toJson(out, value.identifiers);
 }
 
 void fromJson(const JsonReader &in, SKUIDMapping &value)
 {
-    value.orderNumber = identifierAt(in, u"order_number");
+    readFields(in, value);
     fromJson(in, value.identifiers);
 }
 

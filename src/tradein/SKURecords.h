@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "tradein/CatalogueRecords.h"
 
 #include <QString>
@@ -122,10 +122,42 @@ struct SKUResolutionState
 // Identifiers are read leniently: strings trimmed, numbers as their digits, anything else empty.
 QString identifierText(const QJsonValue &value);
 
-void toJson(JsonWriter &out, const SKUIdentifierSet &value);
+struct IdentifierTextCoding
+{
+    static QJsonValue encode(const QString &value, const CodingOptions &) { return value; }
+    static QString decode(const QJsonValue &value, const CodingOptions &, const QString &)
+    {
+        return identifierText(value);
+    }
+};
+
+// A missing identifier reads as empty; the GPU's may also come as "graphics_id".
 void fromJson(const JsonReader &in, SKUIdentifierSet &value);
+
+template <> struct JsonFields<SKUIdentifierSet>
+{
+    using R = SKUIdentifierSet;
+    static constexpr auto text = coding<IdentifierTextCoding>;
+    static constexpr std::tuple fields {
+        field(u"product_id", &R::productID, FieldRule::fallback, text),
+        field(u"cpu_id", &R::cpuID, FieldRule::fallback, text),
+        field(u"gpu_id", &R::gpuID, FieldRule::fallback, text),
+        field(u"memory_id", &R::memoryID, FieldRule::fallback, text),
+        field(u"storage1_id", &R::storage1ID, FieldRule::fallback, text),
+        field(u"colour_id", &R::colourID, FieldRule::fallback, text),
+    };
+};
+
 // One flat object: "order_number" beside the six identifier keys.
 void toJson(JsonWriter &out, const SKUIDMapping &value);
 void fromJson(const JsonReader &in, SKUIDMapping &value);
+
+template <> struct JsonFields<SKUIDMapping>
+{
+    using R = SKUIDMapping;
+    static constexpr std::tuple fields {
+        field(u"order_number", &R::orderNumber, FieldRule::fallback, JsonFields<SKUIdentifierSet>::text),
+    };
+};
 
 } // namespace velmorant

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "tradein/SellOnboardingEntryPoint.h"
 #include "tradein/SellOnboardingStep.h"
 #include "tradein/TradeInIntakeAnswers.h"
@@ -25,7 +25,19 @@ struct SellOnboardingDraft
 };
 
 // A stored draft without an entry point or tracking flag reads as onboarding, not yet tracked.
-void toJson(JsonWriter &out, const SellOnboardingDraft &value);
-void fromJson(const JsonReader &in, SellOnboardingDraft &out);
+template <> struct JsonFields<SellOnboardingDraft>
+{
+    using R = SellOnboardingDraft;
+    static constexpr std::tuple fields {
+        field(u"currentStep", &R::currentStep),
+        field(u"furthestStep", &R::furthestStep),
+        field(u"specification", &R::specification),
+        field(u"answers", &R::answers),
+        field(u"entryPoint", &R::entryPoint, FieldRule::fallback),
+        field(u"hasTrackedConditionStart", &R::hasTrackedConditionStart, FieldRule::fallback),
+        field(u"startedAt", &R::startedAt),
+        field(u"updatedAt", &R::updatedAt),
+    };
+};
 
 } // namespace velmorant

@@ -26,26 +26,4 @@ QString TradeInEstimate::storeCreditDisplayValue() const
     return text.isEmpty() ? QStringLiteral("Unavailable") : text;
 }
 
-void toJson(JsonWriter &out, const TradeInEstimate &value)
-{
-    out.set(u"displayValue", value.displayValue);
-    out.set(u"rawValue", value.rawValue);
-    out.set(u"source", value.source);
-    out.set(u"checkedAt", value.checkedAt);
-    out.set(u"isMatched", value.isMatched);
-    out.set(u"missingComponentIDs", value.missingComponentIDs);
-    out.set(u"pricingBreakdown", value.pricingBreakdown);
-}
-
-void fromJson(const JsonReader &in, TradeInEstimate &out)
-{
-    out.displayValue = in.required<QString>(u"displayValue");
-    out.rawValue = in.optional<Decimal>(u"rawValue");
-    out.source = in.required<QString>(u"source");
-    out.checkedAt = in.required<Date>(u"checkedAt");
-    out.isMatched = in.required<bool>(u"isMatched");
-    out.missingComponentIDs = in.required<std::vector<QString>>(u"missingComponentIDs");
-    out.pricingBreakdown = in.optional<TradeInQuoteBreakdown>(u"pricingBreakdown");
-}
-
 } // namespace velmorant

@@ -2,7 +2,7 @@
 
 #include "core/Date.h"
 #include "core/Decimal.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "tradein/QuoteRecords.h"
 
 #include <QString>
@@ -30,7 +30,18 @@ struct TradeInEstimate
     bool operator==(const TradeInEstimate &) const = default;
 };
 
-void toJson(JsonWriter &out, const TradeInEstimate &value);
-void fromJson(const JsonReader &in, TradeInEstimate &out);
+template <> struct JsonFields<TradeInEstimate>
+{
+    using R = TradeInEstimate;
+    static constexpr std::tuple fields {
+        field(u"displayValue", &R::displayValue),
+        field(u"rawValue", &R::rawValue),
+        field(u"source", &R::source),
+        field(u"checkedAt", &R::checkedAt),
+        field(u"isMatched", &R::isMatched),
+        field(u"missingComponentIDs", &R::missingComponentIDs),
+        field(u"pricingBreakdown", &R::pricingBreakdown),
+    };
+};
 
 } // namespace velmorant

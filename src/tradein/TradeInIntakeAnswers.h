@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "tradein/AutomaticBatteryGrade.h"
 #include "tradein/TradeInConditionGrade.h"
 
@@ -25,7 +25,21 @@ struct TradeInIntakeAnswers
     bool operator==(const TradeInIntakeAnswers &) const = default;
 };
 
-void toJson(JsonWriter &out, const TradeInIntakeAnswers &value);
-void fromJson(const JsonReader &in, TradeInIntakeAnswers &out);
+template <> struct JsonFields<TradeInIntakeAnswers>
+{
+    using R = TradeInIntakeAnswers;
+    static constexpr std::tuple fields {
+        field(u"bodyCondition", &R::bodyCondition),
+        field(u"screenCondition", &R::screenCondition),
+        field(u"batteryCondition", &R::batteryCondition),
+        field(u"systemFunctions", &R::systemFunctions),
+        field(u"trackpadWorks", &R::trackpadWorks),
+        field(u"keyboardWorks", &R::keyboardWorks),
+        field(u"britishKeyboard", &R::britishKeyboard),
+        field(u"chargerIncluded", &R::chargerIncluded),
+        field(u"desktopAccessoriesIncluded", &R::desktopAccessoriesIncluded),
+        field(u"appleCareValid", &R::appleCareValid),
+    };
+};
 
 } // namespace velmorant

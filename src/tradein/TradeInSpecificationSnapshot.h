@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "tradein/CatalogueRecords.h"
 #include "tradein/SKURecords.h"
 #include "tradein/SpecificationComponentKind.h"
@@ -64,11 +64,42 @@ struct TradeInSpecificationSnapshot
 QString specificationIdentityKey(
     const QString &serialNumber, const QString &modelIdentifier, const std::optional<QString> &modelNumber);
 
-void toJson(JsonWriter &out, const LockedSpecificationOption &value);
-void fromJson(const JsonReader &in, LockedSpecificationOption &out);
-void toJson(JsonWriter &out, const LockedSpecificationGroup &value);
-void fromJson(const JsonReader &in, LockedSpecificationGroup &out);
-void toJson(JsonWriter &out, const TradeInSpecificationSnapshot &value);
-void fromJson(const JsonReader &in, TradeInSpecificationSnapshot &out);
+template <> struct JsonFields<LockedSpecificationOption>
+{
+    using R = LockedSpecificationOption;
+    static constexpr std::tuple fields {
+        field(u"componentID", &R::componentID),
+        field(u"name", &R::name),
+        field(u"family", &R::family),
+        field(u"productType", &R::productType),
+        field(u"isSelected", &R::isSelected),
+        field(u"wasInjected", &R::wasInjected),
+    };
+};
+
+template <> struct JsonFields<LockedSpecificationGroup>
+{
+    using R = LockedSpecificationGroup;
+    static constexpr std::tuple fields {
+        field(u"kind", &R::kind),
+        field(u"options", &R::options),
+    };
+};
+
+template <> struct JsonFields<TradeInSpecificationSnapshot>
+{
+    using R = TradeInSpecificationSnapshot;
+    static constexpr std::tuple fields {
+        field(u"capturedAt", &R::capturedAt),
+        field(u"sourceName", &R::sourceName),
+        field(u"serialNumber", &R::serialNumber),
+        field(u"modelIdentifier", &R::modelIdentifier),
+        field(u"modelNumber", &R::modelNumber),
+        field(u"modelRecord", &R::modelRecord),
+        field(u"identifiers", &R::identifiers),
+        field(u"groups", &R::groups),
+        field(u"inconsistencies", &R::inconsistencies),
+    };
+};
 
 } // namespace velmorant
