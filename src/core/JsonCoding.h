@@ -150,8 +150,9 @@ concept JsonRecord = requires(JsonWriter &writer, const JsonReader &reader, cons
     fromJson(reader, out);
 };
 
-template <JsonRecord T>
-struct JsonCoding<T>
+// Encoding alone, for records that are only ever sent: `struct JsonCoding<R> : JsonEncoding<R> {};`.
+template <typename T>
+struct JsonEncoding
 {
     static QJsonValue encode(const T &value, const CodingOptions &options)
     {
@@ -159,6 +160,11 @@ struct JsonCoding<T>
         toJson(writer, value);
         return writer.takeObject();
     }
+};
+
+template <JsonRecord T>
+struct JsonCoding<T> : JsonEncoding<T>
+{
 
     static T decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
     {

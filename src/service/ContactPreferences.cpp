@@ -110,20 +110,9 @@ void ContactPreferencesUpdateRequest::setChannel(ContactPreferenceKind kind, std
 
 void toJson(JsonWriter &out, const ContactPreferencesUpdateRequest &value)
 {
-    out.set(u"email_address", value.emailAddress);
-    out.set(u"serial_number", value.serialNumber);
-    out.set(u"post_code", value.postCode);
-    out.set(u"phone_number", value.phoneNumber);
+    writeFields(out, value);
     for (const auto kind : allCases<ContactPreferenceKind>())
         out.set(wireKey(kind), value.channel(kind));
-}
-
-QJsonValue JsonCoding<ContactPreferencesUpdateRequest>::encode(
-    const ContactPreferencesUpdateRequest &value, const CodingOptions &options)
-{
-    JsonWriter writer(options);
-    toJson(writer, value);
-    return writer.takeObject();
 }
 
 std::optional<QString> normalizedPhoneNumber(QStringView text)

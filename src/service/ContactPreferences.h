@@ -130,11 +130,22 @@ struct ContactPreferencesUpdateRequest
     bool operator==(const ContactPreferencesUpdateRequest &) const = default;
 };
 
+// The fixed keys, then each channel that changes under its wire key.
 void toJson(JsonWriter &out, const ContactPreferencesUpdateRequest &value);
 
-template <> struct JsonCoding<ContactPreferencesUpdateRequest>
+template <> struct JsonFields<ContactPreferencesUpdateRequest>
 {
-    static QJsonValue encode(const ContactPreferencesUpdateRequest &value, const CodingOptions &options);
+    using R = ContactPreferencesUpdateRequest;
+    static constexpr std::tuple fields {
+        field(u"email_address", &R::emailAddress),
+        field(u"serial_number", &R::serialNumber),
+        field(u"post_code", &R::postCode),
+        field(u"phone_number", &R::phoneNumber),
+    };
+};
+
+template <> struct JsonCoding<ContactPreferencesUpdateRequest> : JsonEncoding<ContactPreferencesUpdateRequest>
+{
 };
 
 // A typed mobile number in international form ("+447700900123"), or empty when it is not

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "service/CoverageRecord.h"
 #include "service/OrderDetails.h"
 
@@ -21,11 +21,18 @@ struct RegistrationRequest
     bool operator==(const RegistrationRequest &) const = default;
 };
 
-void toJson(JsonWriter &out, const RegistrationRequest &value);
-
-template <> struct JsonCoding<RegistrationRequest>
+template <> struct JsonFields<RegistrationRequest>
 {
-    static QJsonValue encode(const RegistrationRequest &value, const CodingOptions &options);
+    using R = RegistrationRequest;
+    static constexpr std::tuple fields {
+        field(u"email_address", &R::email),
+        field(u"serial_number", &R::serialNumber),
+        field(u"post_code", &R::postCode),
+    };
+};
+
+template <> struct JsonCoding<RegistrationRequest> : JsonEncoding<RegistrationRequest>
+{
 };
 
 // The outcome of one order lookup.
