@@ -140,6 +140,13 @@ void readFields(const JsonReader &in, T &value)
 
 // Only the fields for which wanted(field) holds.
 template <FieldTable T, typename Wanted>
+void writeFields(JsonWriter &out, const T &value, Wanted wanted)
+{
+    std::apply([&](const auto &...fields) { ((wanted(fields) ? writeField(out, value, fields) : void()), ...); },
+        JsonFields<T>::fields);
+}
+
+template <FieldTable T, typename Wanted>
 void readFields(const JsonReader &in, T &value, Wanted wanted)
 {
     std::apply([&](const auto &...fields) { ((wanted(fields) ? readField(in, value, fields) : void()), ...); },

@@ -81,12 +81,31 @@ std::vector<std::pair<QString, QString>> OrderItem::specificationLines() const
     return lines;
 }
 
-void decodeOrderPayload(const JsonReader &in, OrderDetails &out)
+namespace {
+
+bool inOrderPayload(const auto &field)
 {
     using Fields = JsonFields<OrderDetails>;
-    readFields(in, out, [](const auto &field) {
-        return field.key != Fields::invoiceURL.key && field.key != Fields::checkedAt.key;
-    });
+    return field.key != Fields::invoiceURL.key && field.key != Fields::checkedAt.key;
+}
+
+} // namespace
+
+QJsonValue OrderPayloadCoding::encode(const OrderDetails &value, const CodingOptions &options)
+{
+    JsonWriter out(options);
+    writeFields(out, value, [](const auto &field) { return inOrderPayload(field); });
+    return out.takeObject();
+}
+
+OrderDetails OrderPayloadCoding::decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
+{
+    if (!value.isObject())
+        json::typeMismatch(QStringLiteral("a keyed object"), value, path);
+    const QJsonObject object = value.toObject();
+    OrderDetails order;
+    readFields(JsonReader(object, options, path), order, [](const auto &field) { return inOrderPayload(field); });
+    return order;
 }
 
 std::optional<QString> formatPounds(const std::optional<Decimal> &amount)

@@ -149,8 +149,12 @@ struct OrderDetails
 };
 
 // The order as the order lookup sends it: the same keys without "invoiceURL" and "checkedAt",
-// which are left as they are.
-void decodeOrderPayload(const JsonReader &in, OrderDetails &out);
+// which read as absent and the reference date.
+struct OrderPayloadCoding
+{
+    static QJsonValue encode(const OrderDetails &value, const CodingOptions &options);
+    static OrderDetails decode(const QJsonValue &value, const CodingOptions &options, const QString &path);
+};
 
 template <> struct JsonFields<OrderDetails>
 {

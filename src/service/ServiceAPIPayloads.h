@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "service/OrderDetails.h"
 
 #include <QString>
@@ -20,8 +20,15 @@ struct ActivationChallenge
 };
 
 // Read from the activation request's reply: "challenge_id", "expires_in", "resend_after".
-void fromJson(const JsonReader &in, ActivationChallenge &out);
-void toJson(JsonWriter &out, const ActivationChallenge &value);
+template <> struct JsonFields<ActivationChallenge>
+{
+    using R = ActivationChallenge;
+    static constexpr std::tuple fields {
+        field(u"challenge_id", &R::challengeID),
+        field(u"expires_in", &R::expiresIn),
+        field(u"resend_after", &R::resendAfter),
+    };
+};
 
 // Body of the activation request; "post_code" only when there is one.
 struct ActivationRequest
@@ -53,8 +60,13 @@ struct ActivationVerifyResponse
     bool operator==(const ActivationVerifyResponse &) const = default;
 };
 
-void fromJson(const JsonReader &in, ActivationVerifyResponse &out);
-void toJson(JsonWriter &out, const ActivationVerifyResponse &value);
+template <> struct JsonFields<ActivationVerifyResponse>
+{
+    using R = ActivationVerifyResponse;
+    static constexpr std::tuple fields {
+        field(u"installation_id", &R::installationID),
+    };
+};
 
 // The machine as the order lookup reports it.
 struct ServicePlanPayload
@@ -87,25 +99,65 @@ struct WorkerLookupResponse
     bool operator==(const WorkerLookupResponse &) const = default;
 };
 
-void fromJson(const JsonReader &in, ServicePlanPayload &out);
-void toJson(JsonWriter &out, const ServicePlanPayload &value);
-void fromJson(const JsonReader &in, DevicePayload &out);
-void toJson(JsonWriter &out, const DevicePayload &value);
-void fromJson(const JsonReader &in, WorkerLookupResponse &out);
-void toJson(JsonWriter &out, const WorkerLookupResponse &value);
-
-// Request bodies are only encoded.
-void toJson(JsonWriter &out, const ActivationRequest &value);
-void toJson(JsonWriter &out, const ActivationVerifyRequest &value);
-
-template <> struct JsonCoding<ActivationRequest>
+template <> struct JsonFields<ServicePlanPayload>
 {
-    static QJsonValue encode(const ActivationRequest &value, const CodingOptions &options);
+    using R = ServicePlanPayload;
+    static constexpr std::tuple fields {
+        field(u"status", &R::status),
+        field(u"startDate", &R::startDate),
+        field(u"endDate", &R::endDate),
+        field(u"billingInterval", &R::billingInterval),
+        field(u"billingPeriod", &R::billingPeriod),
+    };
+};
+template <> struct JsonFields<DevicePayload>
+{
+    using R = DevicePayload;
+    static constexpr std::tuple fields {
+        field(u"serialNumber", &R::serialNumber),
+        field(u"warrantyExpiry", &R::warrantyExpiry),
+        field(u"servicePlanEligible", &R::servicePlanEligible),
+        field(u"servicePlan", &R::servicePlan),
+    };
+};
+template <> struct JsonFields<WorkerLookupResponse>
+{
+    using R = WorkerLookupResponse;
+    static constexpr std::tuple fields {
+        field(u"order", &R::order, FieldRule::standard, coding<OrderPayloadCoding>),
+        field(u"device", &R::device),
+    };
 };
 
-template <> struct JsonCoding<ActivationVerifyRequest>
+// Request bodies are only encoded.
+template <> struct JsonFields<ActivationRequest>
 {
-    static QJsonValue encode(const ActivationVerifyRequest &value, const CodingOptions &options);
+    using R = ActivationRequest;
+    static constexpr std::tuple fields {
+        field(u"email_address", &R::emailAddress),
+        field(u"serial_number", &R::serialNumber),
+        field(u"post_code", &R::postCode),
+        field(u"public_key", &R::publicKey),
+    };
+};
+
+template <> struct JsonCoding<ActivationRequest> : JsonEncoding<ActivationRequest>
+{
+};
+
+template <> struct JsonFields<ActivationVerifyRequest>
+{
+    using R = ActivationVerifyRequest;
+    static constexpr std::tuple fields {
+        field(u"serial_number", &R::serialNumber),
+        field(u"challenge_id", &R::challengeID),
+        field(u"code", &R::code),
+        field(u"signature", &R::signature),
+    };
+};
+
+template <> struct JsonCoding<ActivationVerifyRequest> : JsonEncoding<ActivationVerifyRequest>
+{
 };
 
 } // namespace velmorant
