@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonCoding.h"
+#include "core/JsonFields.h"
 #include "core/Uuid.h"
 
 #include <QString>
@@ -31,7 +31,16 @@ struct ClientPresenceReport
 };
 
 // All five keys, always: "schema_version" (a number), "installation_id", "mode", "app_version", "app_build".
-void toJson(JsonWriter &out, const ClientPresenceReport &value);
-void fromJson(const JsonReader &in, ClientPresenceReport &out);
+template <> struct JsonFields<ClientPresenceReport>
+{
+    using R = ClientPresenceReport;
+    static constexpr std::tuple fields {
+        field(u"schema_version", &R::schemaVersion),
+        field(u"installation_id", &R::installationID),
+        field(u"mode", &R::mode),
+        field(u"app_version", &R::appVersion),
+        field(u"app_build", &R::appBuild),
+    };
+};
 
 } // namespace velmorant
