@@ -115,7 +115,7 @@ public:
     }
     static QCoro::Task<void> skip() { co_return; }
 
-    BatterySessionRepository real;
+    BatterySessionRepository real { BatterySessionRepository::defaultDirectory(), std::make_shared<SystemClock>() };
     bool persisting = false;
 };
 

@@ -23,8 +23,8 @@ public:
     static QString defaultDirectory();
 
     // `clock` stamps reports of sessions that have no completion time; `zone` is the zone of the stamp.
-    explicit BatterySessionRepository(QString directory = defaultDirectory(),
-        std::shared_ptr<Clock> clock = SystemClock::shared(), QTimeZone zone = QTimeZone::systemTimeZone());
+    BatterySessionRepository(
+        QString directory, std::shared_ptr<Clock> clock, QTimeZone zone = QTimeZone::systemTimeZone());
     ~BatterySessionRepository() override;
 
     QUrl stateURL() const { return QUrl::fromLocalFile(m_statePath); }

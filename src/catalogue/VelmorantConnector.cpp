@@ -28,17 +28,11 @@ bool VelmorantConnector::redirectToEmulator(const QString &host, int port)
     return dataConnect->useEmulator(host, port);
 }
 
-static std::shared_ptr<VelmorantConnector> makeSharedConnector()
+std::shared_ptr<VelmorantConnector> VelmorantConnector::make(std::shared_ptr<HttpTransport> transport)
 {
-    auto client = std::make_shared<DataConnectClient>(DataConnectApp::fromBuildConfig(),
-        VelmorantConnector::connectorConfig(), VelmorantConnector::defaultSettings(), HttpTransport::shared());
+    auto client = std::make_shared<DataConnectClient>(
+        DataConnectApp::fromBuildConfig(), connectorConfig(), defaultSettings(), std::move(transport));
     return std::make_shared<VelmorantConnector>(std::move(client));
-}
-
-std::shared_ptr<VelmorantConnector> sharedConnector()
-{
-    static const std::shared_ptr<VelmorantConnector> connector = makeSharedConnector();
-    return connector;
 }
 
 } // namespace velmorant

@@ -19,6 +19,8 @@ public:
     static DataConnectSettings defaultSettings();
 
     explicit VelmorantConnector(std::shared_ptr<DataConnectClient> client);
+    // The catalogue of this build (project and key from the build settings) over `transport`.
+    static std::shared_ptr<VelmorantConnector> make(std::shared_ptr<HttpTransport> transport);
 
     // Sends the queries to a local emulator (loopback hosts, builds with test hooks only).
     bool redirectToEmulator(const QString &host, int port);
@@ -30,7 +32,5 @@ public:
     const ListOrvProductsByIdsQuery listOrvProductsByIdsQuery;
 };
 
-// The process's one connector, made on first use over the shared transport (main thread only).
-std::shared_ptr<VelmorantConnector> sharedConnector();
 
 } // namespace velmorant

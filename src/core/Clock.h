@@ -26,12 +26,10 @@ public:
     virtual QCoro::Task<void> sleepUntil(double uptimeDeadline, CancellationToken token = {}) = 0;
 };
 
-// The live clock: timerfd on CLOCK_BOOTTIME watched by a QSocketNotifier.
+// The live clock: the wall clock, and waits on CLOCK_BOOTTIME (platform/BootTime.h).
 class SystemClock : public Clock
 {
 public:
-    static std::shared_ptr<Clock> shared();
-
     Date now() const override;
     double uptime() const override;
     QCoro::Task<void> sleep(double seconds, CancellationToken token = {}) override;

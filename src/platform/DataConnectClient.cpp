@@ -1,5 +1,6 @@
 #include "platform/DataConnectClient.h"
 
+#include "platform/BootTime.h"
 #include "platform/Log.h"
 #include "platform/NetworkError.h"
 
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <time.h>
-
 namespace velmorant {
 
 static const Log log("DataConnect");
@@ -19,13 +18,6 @@ static const Log log("DataConnect");
 static constexpr std::chrono::milliseconds requestTimeout { 60000 };
 static constexpr std::chrono::milliseconds requestDeadline { 300000 };
 static constexpr qint64 maxReplyBytes = 32 * 1024 * 1024; // as large as the catalogue cache may grow
-
-static double bootTimeSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 DataConnectApp DataConnectApp::fromBuildConfig()
 {

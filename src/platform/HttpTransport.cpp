@@ -41,12 +41,6 @@ HttpTransport::~HttpTransport()
     }
 }
 
-std::shared_ptr<HttpTransport> HttpTransport::shared()
-{
-    static const std::shared_ptr<HttpTransport> instance = std::make_shared<HttpTransport>();
-    return instance;
-}
-
 bool HttpTransport::isLoopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)

@@ -42,7 +42,7 @@ struct HttpResponse
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
 };
 
-// The one HTTP(S) client of the process, over one QNetworkAccessManager. Every HTTP status comes
+// The HTTP(S) client, over one QNetworkAccessManager; a process makes one, on the main thread. Every HTTP status comes
 // back as a response; only transport failures throw (NetworkError). TLS is verified always; plain
 // http is accepted only for loopback hosts in builds with test hooks.
 class HttpTransport : public QObject
@@ -51,9 +51,6 @@ class HttpTransport : public QObject
 public:
     explicit HttpTransport(QObject *parent = nullptr);
     ~HttpTransport() override; // aborts what is still in flight (reported as cancelled)
-
-    // The process-wide transport; create and use it on the main thread.
-    static std::shared_ptr<HttpTransport> shared();
 
     // Throws NetworkError: timedOut on the idle time-out or the deadline, cancelled when the token
     // fires, dataLengthExceedsMaximum for a reply over the limit, unsupportedURL for a scheme or

@@ -1,7 +1,6 @@
 #include "tradein/FirebaseORVDataProvider.h"
 
 #include "tradein/FirebaseORVBackend.h"
-#include "tradein/ORVDataCache.h"
 
 #include <algorithm>
 #include <functional>
@@ -78,11 +77,12 @@ FirebaseORVDataProvider::FirebaseORVDataProvider(QString sourceName, std::shared
 {
 }
 
-std::shared_ptr<FirebaseORVDataProvider> FirebaseORVDataProvider::makeDefault()
+std::shared_ptr<FirebaseORVDataProvider> FirebaseORVDataProvider::makeDefault(
+    std::shared_ptr<VelmorantConnector> connector, std::shared_ptr<ORVDataCaching> cache, std::shared_ptr<Clock> clock)
 {
     return std::make_shared<FirebaseORVDataProvider>(QString::fromUtf8(defaultSourceName),
-        std::make_shared<FirebaseORVBackend>(sharedConnector()), ORVDataCache::shared(),
-        DataConnectFetchPolicy::preferCache, defaultMaxAge, SystemClock::shared());
+        std::make_shared<FirebaseORVBackend>(std::move(connector)), std::move(cache),
+        DataConnectFetchPolicy::preferCache, defaultMaxAge, std::move(clock));
 }
 
 // The lambdas below hold the cache and backend by shared_ptr and take their arguments by value,

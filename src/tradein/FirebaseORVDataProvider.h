@@ -10,6 +10,8 @@
 
 namespace velmorant {
 
+class VelmorantConnector;
+
 // Answers the catalogue questions from the cache while an answer is fresh, otherwise from the
 // catalogue (one cache-only retry after a failure), and falls back to a stale answer when the
 // catalogue cannot answer.
@@ -23,8 +25,9 @@ public:
         std::shared_ptr<ORVDataCaching> cache, DataConnectFetchPolicy fetchPolicy, double maxAge,
         std::shared_ptr<Clock> clock);
 
-    // The shared connector, the shared cache, prefer cache, 300 s and the system clock.
-    static std::shared_ptr<FirebaseORVDataProvider> makeDefault();
+    // The catalogue through `connector`, prefer cache, 300 s.
+    static std::shared_ptr<FirebaseORVDataProvider> makeDefault(std::shared_ptr<VelmorantConnector> connector,
+        std::shared_ptr<ORVDataCaching> cache, std::shared_ptr<Clock> clock);
 
     QString sourceName() const override { return m_sourceName; }
 

@@ -124,12 +124,6 @@ ORVDataCache::ORVDataCache(QString fileURL)
 
 ORVDataCache::~ORVDataCache() = default;
 
-std::shared_ptr<ORVDataCache> ORVDataCache::shared()
-{
-    static const std::shared_ptr<ORVDataCache> instance = std::make_shared<ORVDataCache>(defaultFileURL());
-    return instance;
-}
-
 QString ORVDataCache::defaultFileURL()
 {
     return AppPaths::dataFolder() + QStringLiteral("/DataConnect/orv-cache-v1.json");

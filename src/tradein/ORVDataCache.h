@@ -43,8 +43,6 @@ public:
     explicit ORVDataCache(QString fileURL);
     ~ORVDataCache() override; // waits for queued operations
 
-    // The process-wide cache at defaultFileURL().
-    static std::shared_ptr<ORVDataCache> shared();
     // <data folder>/com.pennavorthltd.Velmorant/DataConnect/orv-cache-v1.json
     static QString defaultFileURL();
 

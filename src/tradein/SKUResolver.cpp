@@ -1,6 +1,5 @@
 #include "tradein/SKUResolver.h"
 
-#include "tradein/FirebaseORVDataProvider.h"
 
 #include <algorithm>
 #include <map>
@@ -9,7 +8,7 @@
 namespace velmorant {
 
 SKUResolver::SKUResolver(std::shared_ptr<SKUDataProviding> provider)
-    : m_provider(provider ? std::move(provider) : FirebaseORVDataProvider::makeDefault())
+    : m_provider(std::move(provider))
 {
 }
 

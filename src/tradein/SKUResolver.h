@@ -11,8 +11,7 @@ namespace velmorant {
 class SKUResolver
 {
 public:
-    // Without a provider, the default catalogue provider.
-    explicit SKUResolver(std::shared_ptr<SKUDataProviding> provider = {});
+    explicit SKUResolver(std::shared_ptr<SKUDataProviding> provider);
 
     // At most three provider calls, one after the other; any provider failure ends the resolve
     // with that error. No model number, or no mapping for it, gives a resolution without a mapping.

@@ -1,7 +1,6 @@
 #include "tradein/TradeInQuoteCalculator.h"
 
 #include "tradein/DesktopModels.h"
-#include "tradein/FirebaseORVDataProvider.h"
 
 namespace velmorant {
 
@@ -47,7 +46,7 @@ QCoro::Task<TradeInQuoteBreakdown> priceHash(std::shared_ptr<TradeInHashModifier
 } // namespace
 
 TradeInQuoteCalculator::TradeInQuoteCalculator(std::shared_ptr<TradeInHashModifierProviding> modifierProvider)
-    : m_modifierProvider(modifierProvider ? std::move(modifierProvider) : FirebaseORVDataProvider::makeDefault())
+    : m_modifierProvider(std::move(modifierProvider))
 {
 }
 

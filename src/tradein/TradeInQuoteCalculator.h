@@ -20,8 +20,7 @@ namespace velmorant {
 class TradeInQuoteCalculator
 {
 public:
-    // Without a provider, the default catalogue provider.
-    explicit TradeInQuoteCalculator(std::shared_ptr<TradeInHashModifierProviding> modifierProvider = {});
+    explicit TradeInQuoteCalculator(std::shared_ptr<TradeInHashModifierProviding> modifierProvider);
 
     // Throws TradeInQuoteError, or the provider's error unchanged. Nothing is asked of the
     // provider until the answers are complete and the hash is built.

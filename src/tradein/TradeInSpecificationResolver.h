@@ -15,7 +15,7 @@ namespace velmorant {
 class TradeInSpecificationResolver
 {
 public:
-    explicit TradeInSpecificationResolver(std::shared_ptr<Clock> clock = SystemClock::shared());
+    explicit TradeInSpecificationResolver(std::shared_ptr<Clock> clock);
 
     // Never fails; reads only the profile's serial number, model identifier and model number.
     TradeInSpecificationSnapshot resolve(

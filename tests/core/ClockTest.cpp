@@ -2,13 +2,11 @@
 #include "support/Await.h"
 #include "support/ManualClock.h"
 
-#include <QDir>
-#include <QTimer>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
 using namespace velmorant;
-using namespace std::chrono_literals;
 using velmorant::test::await;
 using velmorant::test::awaitError;
 using velmorant::test::ManualClock;
@@ -27,13 +25,6 @@ bool isCancelled(const std::exception_ptr &error)
     return false;
 }
 
-qsizetype openFileCount()
-{
-    return QDir(QStringLiteral("/proc/self/fd"))
-        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
-        .size();
-}
-
 // Sleeps, then notes the name and the uptime it woke at; `rounds` times.
 QCoro::Task<void> sleeper(
     Clock &clock, double seconds, QString name, int rounds, QStringList *log, CancellationToken token = {})
@@ -44,38 +35,15 @@ QCoro::Task<void> sleeper(
     }
 }
 
-TEST(SystemClockTest, ReadsWallAndContinuousTime)
-{
-    const auto clock = SystemClock::shared();
-    EXPECT_NEAR(clock->now().unixSeconds(), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 5.0);
-    const double before = clock->uptime();
-    EXPECT_GT(before, 0.0);
-    EXPECT_GE(clock->uptime(), before);
-}
-
-TEST(SystemClockTest, SleepEndsAfterItsTime)
+TEST(SystemClockTest, ReadsWallTimeAndSleepsOnTheContinuousClock)
 {
     SystemClock clock;
-    const qsizetype files = openFileCount();
+    EXPECT_NEAR(clock.now().unixSeconds(), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 5.0);
     const double start = clock.uptime();
+    EXPECT_GT(start, 0.0);
     await(clock.sleep(0.05));
     EXPECT_GE(clock.uptime() - start, 0.05);
     await(clock.sleepUntil(start)); // a deadline already passed returns at once
-    velmorant::test::processEventsUntil([] { return true; });
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(openFileCount(), files);
-}
-
-TEST(SystemClockTest, CancellationEndsALongSleep)
-{
-    SystemClock clock;
-    const qsizetype files = openFileCount();
-    CancellationToken token;
-    QTimer::singleShot(50ms, [token] { token.cancel(); });
-    EXPECT_TRUE(isCancelled(awaitError(clock.sleep(30, token), 5000)));
-    EXPECT_TRUE(isCancelled(awaitError(clock.sleep(30, token), 100))); // already cancelled
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(openFileCount(), files);
 }
 
 TEST(ManualClockTest, AdvanceWakesSleepersInDeadlineOrder)

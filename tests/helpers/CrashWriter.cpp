@@ -19,7 +19,7 @@ namespace {
 
 QCoro::Task<void> writeForever(QString root, std::int64_t generation)
 {
-    BatterySessionRepository battery(generations::batteryFolder(root));
+    BatterySessionRepository battery(generations::batteryFolder(root), std::make_shared<SystemClock>());
     ORVDataCache cache(generations::cacheFile(root));
     const AppSettingsStore settings(
         DefaultsDomain(generations::settingsFile(root)), generations::settingsKey.toString());

@@ -257,11 +257,13 @@ TEST_F(FirebaseORVDataProviderTest, MissingDataWithoutEntryFailsNamingTheQuery)
 
 TEST(FirebaseORVDataProviderDefaults, DefaultProviderSettings)
 {
-    const auto provider = FirebaseORVDataProvider::makeDefault();
+    const auto cache = std::make_shared<ORVDataCache>(QStringLiteral("/nonexistent/orv-cache-v1.json"));
+    const auto provider = FirebaseORVDataProvider::makeDefault(
+        VelmorantConnector::make(std::make_shared<HttpTransport>()), cache, std::make_shared<test::ManualClock>());
     EXPECT_EQ(provider->sourceName(), "Firebase SQL Connect");
     EXPECT_EQ(provider->fetchPolicy(), DataConnectFetchPolicy::preferCache);
     EXPECT_EQ(provider->maxAge(), 300.0);
-    EXPECT_EQ(provider->cache(), std::static_pointer_cast<ORVDataCaching>(ORVDataCache::shared()));
+    EXPECT_EQ(provider->cache(), std::static_pointer_cast<ORVDataCaching>(cache));
 }
 
 } // namespace
