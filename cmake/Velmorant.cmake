@@ -1,3 +1,45 @@
+# Precompiled headers: the Qt, QCoro and standard headers the libraries use most, compiled once
+# per build folder by velmorant_pch and reused by every library (REUSE_FROM needs the same flags,
+# so both carry the same options and Qt modules). Only outside headers belong here: a change to
+# one of ours would rebuild everything.
+set(VELMORANT_PCH_HEADERS
+    <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray>
+    <QJsonDocument> <QJsonObject> <QJsonValue> <QList> <QObject> <QPointer> <QRegularExpression>
+    <QSaveFile> <QString> <QStringList> <QTimeZone> <QTimer> <QUrl> <QVariant> <QCoroTask>
+    <algorithm> <array> <chrono> <cmath> <coroutine> <cstdint> <exception> <functional> <limits>
+    <map> <memory> <optional> <set> <stdexcept> <string> <utility> <variant> <vector>)
+# The tests add GoogleTest and the Qt classes they use for fixtures.
+set(VELMORANT_TEST_PCH_HEADERS ${VELMORANT_PCH_HEADERS} <QTemporaryDir> <gtest/gtest.h>)
+
+# The target whose precompiled header others reuse, compiled with their options.
+function(velmorant_add_pch_target name)
+    cmake_parse_arguments(ARG "" "" "DEPS;HEADERS;OPTIONS" ${ARGN})
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+    file(WRITE ${stub} "")
+    add_library(${name} OBJECT ${stub})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# Unity builds (presets asan and fuzz) compile several files of a target as one, so two files may
+# not define the same name at file scope. Files with a logger of their own (`const Log log(...)`)
+# are compiled alone; any other clash is a name to make specific to its file.
+function(velmorant_keep_file_loggers_apart sources)
+    if(NOT CMAKE_UNITY_BUILD)
+        return()
+    endif()
+    foreach(source ${sources})
+        if(source MATCHES "\\.cpp$")
+            file(STRINGS ${source} logger REGEX "^(static )?const Log log\\(")
+            if(logger)
+                set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # velmorant_add_library(NAME folder DEPS ...): one static library per source folder.
 # Sources are globbed so that adding a file needs no edit here.
 function(velmorant_add_library name folder)
@@ -11,23 +53,27 @@ function(velmorant_add_library name folder)
         file(WRITE ${stub} "")
         set(sources ${stub})
     endif()
+    velmorant_keep_file_loggers_apart("${sources}")
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wpedantic)
+    target_precompile_headers(${name} REUSE_FROM velmorant_pch)
 endfunction()
 
-# velmorant_add_tests(NAME folder DEPS ...): one GoogleTest binary per test folder,
-# every test discovered into CTest with a time-out and the folder as its label.
+# velmorant_add_tests(NAME folder SUPPORT lib DEPS ...): one GoogleTest binary per test folder,
+# linking the library under test and the test support of its layer, nothing above it. Every
+# test is discovered into CTest with a time-out and the folder as its label.
 function(velmorant_add_tests name folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SUPPORT" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE velmorant_test_support ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    target_precompile_headers(${name} REUSE_FROM velmorant_test_pch)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

@@ -1,5 +1,4 @@
 #include "platform/HttpTransport.h"
-#include "core/AppAPIError.h"
 #include "platform/NetworkError.h"
 #include "support/Await.h"
 
@@ -65,11 +64,10 @@ TEST(HttpTransport, SilentServerTimesOutAndCancelIsCancel)
         std::chrono::milliseconds timeout;
         bool cancel;
         NetworkError::Code expected;
-        AppAPIError::Case converted;
     };
     const Case cases[] = {
-        { "time-out", 200ms, false, NetworkError::timedOut, AppAPIError::Case::timeout },
-        { "cancel", 30000ms, true, NetworkError::cancelled, AppAPIError::Case::cancelled },
+        { "time-out", 200ms, false, NetworkError::timedOut },
+        { "cancel", 30000ms, true, NetworkError::cancelled },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +84,6 @@ TEST(HttpTransport, SilentServerTimesOutAndCancelIsCancel)
             ADD_FAILURE() << "the request did not fail";
         } catch (const NetworkError &error) {
             EXPECT_EQ(error.code(), c.expected);
-            EXPECT_EQ(AppAPIError::fromError(error).kind(), c.converted);
         }
     }
 }

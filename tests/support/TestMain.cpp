@@ -1,5 +1,5 @@
-// Test entry: an offscreen application object and private XDG folders for every run.
-#include <QApplication>
+// Test entry: an offscreen GUI application object and private XDG folders for every run.
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -15,7 +15,7 @@ int main(int argc, char **argv)
         qputenv(variable, folder);
     }
     qunsetenv("VELMORANT_LOG_PRIVATE");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // no widgets below the interface
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
