@@ -74,6 +74,8 @@ function(velmorant_add_tests name folder)
     target_link_libraries(${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     target_precompile_headers(${name} REUSE_FROM velmorant_test_pch)
+    # Test files are full of file-local helpers with common names; they stay out of unity batches.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

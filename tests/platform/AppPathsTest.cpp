@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,18 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace velmorant;
+using velmorant::test::fileMode;
 
 namespace {
-
-unsigned mode(const QString &path)
-{
-    struct stat info {};
-    stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
 
 TEST(AppPaths, FoldersAreOwnerOnly)
 {
@@ -28,7 +21,7 @@ TEST(AppPaths, FoldersAreOwnerOnly)
     EXPECT_TRUE(data.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     const QString nested = AppPaths::ensureFolder(data + "/Battery/Reports");
     for (const QString &folder : { data, data + "/Battery", nested })
-        EXPECT_EQ(mode(folder), 0700u)
+        EXPECT_EQ(fileMode(folder), 0700u)
             << folder.toStdString();
 }
 
@@ -38,7 +31,7 @@ TEST(AppPaths, AtomicWriteIsOwnerOnlyAndReadIsCapped)
     AppPaths::writeFileAtomically(path, "{\"a\":1}");
     AppPaths::writeFileAtomically(path, "{\"a\":2}");
     EXPECT_EQ(AppPaths::readFile(path, 100), QByteArray("{\"a\":2}"));
-    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(fileMode(path), 0600u);
     EXPECT_THROW(AppPaths::readFile(path, 3), Error);
     EXPECT_THROW(AppPaths::readFile(path + ".missing", 100), Error);
     EXPECT_THROW(AppPaths::writeFileAtomically(AppPaths::dataFolder() + "/no/such/folder/x", "x"), Error);

@@ -1,5 +1,6 @@
 #include "platform/DefaultsDomain.h"
 #include "platform/Error.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,20 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace velmorant;
+using velmorant::test::fileMode;
 
 namespace {
-
-unsigned mode(const QString &path)
-{
-    struct stat info
-    {
-    };
-    stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
 
 QString configFolder()
 {
@@ -61,13 +52,13 @@ TEST_F(DefaultsDomainTest, WritesReachTheFileAndAreOwnerOnly)
     QFile file(domain.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Velmorant.AppSettings"));
-    EXPECT_EQ(mode(configFolder()), 0700u);
-    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_EQ(fileMode(configFolder()), 0700u);
+    EXPECT_EQ(fileMode(domain.filePath()), 0600u);
 
     // A file that was opened up by hand is narrowed again by the next write.
     QFile::setPermissions(domain.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     domain.remove(u"Velmorant.AppSettings");
-    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_EQ(fileMode(domain.filePath()), 0600u);
     EXPECT_FALSE(domain.contains(u"Velmorant.AppSettings"));
     EXPECT_FALSE(QFileInfo::exists(configFolder() + "/Velmorant.UITests.ini"));
 }

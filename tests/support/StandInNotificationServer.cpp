@@ -12,7 +12,7 @@ namespace velmorant::test {
 
 namespace {
 
-const QString python = QStringLiteral("/usr/bin/python3");
+const QString interpreter = QStringLiteral("/usr/bin/python3");
 
 QString fixture(const char *name)
 {
@@ -25,7 +25,7 @@ QString StandInNotificationServer::unavailableReason()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
         return QStringLiteral("dbus-run-session is not installed");
-    if (!QFileInfo(python).isExecutable())
+    if (!QFileInfo(interpreter).isExecutable())
         return QStringLiteral("/usr/bin/python3 is not installed");
     return {};
 }
@@ -51,7 +51,7 @@ StandInNotificationServer::~StandInNotificationServer()
 
 bool StandInNotificationServer::start(QString *error)
 {
-    QStringList arguments { QStringLiteral("--config-file=") + fixture("session.conf"), QStringLiteral("--"), python,
+    QStringList arguments { QStringLiteral("--config-file=") + fixture("session.conf"), QStringLiteral("--"), interpreter,
         fixture("notification_server.py") };
     if (m_mode == Mode::noServer)
         arguments.append(QStringLiteral("--no-server"));
