@@ -42,9 +42,9 @@ struct HttpResponse
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
 };
 
-// The HTTP(S) client, over one QNetworkAccessManager; a process makes one, on the main thread. Every HTTP status comes
-// back as a response; only transport failures throw (NetworkError). TLS is verified always; plain
-// http is accepted only for loopback hosts in builds with test hooks.
+// The HTTP(S) client, over one QNetworkAccessManager; a process makes one, on the main thread.
+// Every HTTP status comes back as a response; only transport failures throw (NetworkError). TLS is
+// verified always; plain http is accepted only for loopback hosts in builds with test hooks.
 class HttpTransport : public QObject
 {
     Q_OBJECT
