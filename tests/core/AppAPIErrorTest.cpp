@@ -64,6 +64,7 @@ TEST(AppAPIError, ConversionFromAnyError)
         { NetworkError::timedOut, C::timeout },
         { NetworkError::cancelled, C::cancelled },
         { NetworkError::badServerResponse, AppAPIError::unknown("bad reply") },
+        { NetworkError::dataLengthExceedsMaximum, C::invalidResponse }, // a reply over its size limit
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.code);

@@ -208,8 +208,6 @@ TEST(HttpTransport, RepliesOverTheLimitAreAbortedUnread)
         }
         EXPECT_EQ(test::await(transport.send(request)).body.size(), 1024);
     }
-    EXPECT_EQ(AppAPIError::fromError(NetworkError(NetworkError::dataLengthExceedsMaximum, {})).kind(),
-        AppAPIError::Case::invalidResponse);
 }
 
 } // namespace
