@@ -90,10 +90,10 @@ TEST(AppPaths, WritesReplaceALinkOrPipeItselfAndLeaveTheTargetAlone)
         AppPaths::writeFileAtomically(folder + "/" + name, "ours");
         EXPECT_FALSE(QFileInfo(folder + "/" + name).isSymLink());
         EXPECT_EQ(AppPaths::readFile(folder + "/" + name, 100), QByteArray("ours"));
-        EXPECT_EQ(mode(folder + "/" + name), 0600u);
+        EXPECT_EQ(fileMode(folder + "/" + name), 0600u);
     }
     EXPECT_EQ(contents(outside + "/target"), QByteArray("theirs"));
-    EXPECT_EQ(mode(outside + "/target"), 0644u);
+    EXPECT_EQ(fileMode(outside + "/target"), 0644u);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2) << "no temporary left";
 }
 

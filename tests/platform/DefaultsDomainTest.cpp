@@ -129,7 +129,7 @@ TEST_F(DefaultsDomainTest, PipeAtTheFileOrItsLockDoesNotBlock)
 
     domain.setData(u"Velmorant.AppSettings", "after a pipe");
     EXPECT_TRUE(QFileInfo(domain.filePath()).isFile());
-    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_EQ(fileMode(domain.filePath()), 0600u);
     EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), QByteArray("after a pipe"));
 
     ASSERT_TRUE(makePipe(domain.filePath() + ".lock"));
@@ -151,11 +151,11 @@ TEST_F(DefaultsDomainTest, LinkedFileIsReadButReplacedOnWrite)
     EXPECT_EQ(domain.data(u"Kept"), QByteArray("theirs"));
     domain.setData(u"Velmorant.AppSettings", "ours");
     EXPECT_FALSE(QFileInfo(domain.filePath()).isSymLink());
-    EXPECT_EQ(mode(domain.filePath()), 0600u);
+    EXPECT_EQ(fileMode(domain.filePath()), 0600u);
     EXPECT_EQ(domain.data(u"Kept"), QByteArray("theirs")) << "what the link held is carried over";
     EXPECT_EQ(domain.data(u"Velmorant.AppSettings"), QByteArray("ours"));
     EXPECT_EQ(contents(outside), theirs) << "the link's target is untouched";
-    EXPECT_EQ(mode(outside), 0644u);
+    EXPECT_EQ(fileMode(outside), 0644u);
     QFile::remove(outside);
 }
 
