@@ -142,8 +142,15 @@ LiveNotificationCenter::LiveNotificationCenter(QDBusConnection bus, QString stat
         SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(serverService, serverPath, serverInterface, QStringLiteral("NotificationClosed"), this,
         SLOT(onNotificationClosed(uint, uint)));
+    m_serverWatcher.setConnection(m_bus);
+    m_serverWatcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_serverWatcher.addWatchedService(serverService);
+    connect(&m_serverWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        &LiveNotificationCenter::onServerOwnerChanged);
     load();
     schedule();
+    if (m_status == NotificationAuthorizationStatus::denied)
+        checkServerPresent();
 }
 
 QCoro::Task<NotificationAuthorizationStatus> LiveNotificationCenter::authorizationStatus()
@@ -255,11 +262,12 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
         co_return;
     }
     if (!m_serverCapabilities) {
+        const quint64 asked = m_serverGeneration;
         const QDBusPendingCall call = m_bus.asyncCall(serverCall(QStringLiteral("GetCapabilities")), callTimeoutMs);
         const QDBusMessage reply = co_await call;
         if (!self)
             co_return;
-        if (reply.type() == QDBusMessage::ReplyMessage)
+        if (reply.type() == QDBusMessage::ReplyMessage && asked == m_serverGeneration)
             m_serverCapabilities = reply.arguments().value(0).toStringList();
     }
     // A server that reads markup would otherwise take "<" and "&" in the text as tags.
@@ -276,6 +284,7 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
     else
         hints.insert(QStringLiteral("suppress-sound"), true);
 
+    const quint64 generation = m_serverGeneration;
     const uint replaces = m_shownIds.value(request.identifier, 0);
     QDBusMessage notify = serverCall(QStringLiteral("Notify"));
     notify << QCoreApplication::applicationName() << replaces << QString() << content.title
@@ -288,6 +297,8 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
         log.warning(QStringLiteral("Could not show a notification: ") + reply.errorMessage());
         co_return;
     }
+    if (generation != m_serverGeneration)
+        co_return; // the id belongs to a server that has gone
     const uint id = reply.arguments().value(0).toUInt();
     if (replaces != 0 && replaces != id)
         m_shown.remove(replaces);
@@ -311,6 +322,41 @@ void LiveNotificationCenter::onNotificationClosed(uint id, uint)
     if (m_shownIds.value(it->identifier) == id)
         m_shownIds.remove(it->identifier);
     m_shown.erase(it);
+}
+
+void LiveNotificationCenter::onServerOwnerChanged(const QString &, const QString &, const QString &newOwner)
+{
+    // A new server numbers its notifications afresh and may read other capabilities.
+    ++m_serverGeneration;
+    m_shown.clear();
+    m_shownIds.clear();
+    m_serverCapabilities.reset();
+    if (!newOwner.isEmpty())
+        serverAppeared();
+}
+
+// A denial here only ever means that no server answered, so a server on the bus lifts it.
+void LiveNotificationCenter::serverAppeared()
+{
+    if (m_status != NotificationAuthorizationStatus::denied)
+        return;
+    log.info(QStringLiteral("A notification server appeared; notifications are allowed"));
+    m_status = NotificationAuthorizationStatus::authorized;
+    save();
+    schedule();
+    Q_EMIT authorizationStatusChanged(m_status);
+}
+
+QCoro::Task<void> LiveNotificationCenter::checkServerPresent()
+{
+    QPointer<LiveNotificationCenter> self(this);
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << serverService;
+    const QDBusPendingCall call = m_bus.asyncCall(ask, callTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (self && reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool())
+        serverAppeared();
 }
 
 void LiveNotificationCenter::load()

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -99,12 +100,15 @@ public:
 
 Q_SIGNALS:
     void responseReceived(const velmorant::NotificationResponse &response);
+    // The permission changed without a request: a notification server appeared after a denial.
+    void authorizationStatusChanged(velmorant::NotificationAuthorizationStatus status);
 };
 
 // Notifications through the desktop's notification server (org.freedesktop.Notifications).
 // There is no permission system: the first request is granted when a server answers on the bus
-// and denied when none does. That state and the pending requests are kept in one JSON file, so a
-// request that fell due while the application was not running is shown at its next start.
+// and denied when none does; a denial is lifted as soon as a server appears on the bus. That state
+// and the pending requests are kept in one JSON file, so a request that fell due while the
+// application was not running is shown at its next start.
 class LiveNotificationCenter : public NotificationCenter
 {
     Q_OBJECT
@@ -123,6 +127,7 @@ public:
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
+    void onServerOwnerChanged(const QString &service, const QString &oldOwner, const QString &newOwner);
 
 private:
     struct Pending
@@ -142,6 +147,8 @@ private:
     void deliverDue();
     QCoro::Task<void> drainDeliveries();
     QCoro::Task<void> show(NotificationRequest request);
+    QCoro::Task<void> checkServerPresent();
+    void serverAppeared();
 
     QDBusConnection m_bus;
     QString m_stateFile;
@@ -152,6 +159,9 @@ private:
     std::optional<QStringList> m_serverCapabilities;
     QHash<uint, Shown> m_shown;
     QHash<QString, uint> m_shownIds;
+    // Counts owners of the server name seen, so an answer from a server that has since gone is dropped.
+    quint64 m_serverGeneration = 0;
+    QDBusServiceWatcher m_serverWatcher;
     QTimer m_timer;
 };
 

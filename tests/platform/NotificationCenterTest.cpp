@@ -2,6 +2,7 @@
 #include "support/Await.h"
 #include "support/StandInNotificationServer.h"
 
+#include <QDBusServiceWatcher>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -75,7 +76,7 @@ TEST_F(LiveNotificationCenterTest, PermissionFollowsWhetherAServerAnswers)
 
         // The answer is kept: a new centre neither asks again nor changes it.
         server.reset();
-        startServer(row.granted ? StandInNotificationServer::Mode::noServer : StandInNotificationServer::Mode::server);
+        startServer(row.granted ? StandInNotificationServer::Mode::noServer : row.mode);
         auto restarted = makeCenter();
         EXPECT_EQ(await(restarted->authorizationStatus()), row.status);
         EXPECT_EQ(await(restarted->requestAuthorization({ true, true, false })), row.granted);
@@ -134,18 +135,56 @@ TEST_F(LiveNotificationCenterTest, RoutesTheDefaultActionWithItsPayload)
     EXPECT_EQ(responses.size(), 1);
 }
 
-TEST_F(LiveNotificationCenterTest, NothingShownAfterADenial)
+TEST_F(LiveNotificationCenterTest, ADenialIsLiftedWhenAServerAppears)
+{
+    startServer(StandInNotificationServer::Mode::noServer);
+    auto center = makeCenter();
+    QSignalSpy changes(center.get(), &NotificationCenter::authorizationStatusChanged);
+    EXPECT_FALSE(await(center->requestAuthorization({})));
+    await(center->add(request("waiting", "Shown once a server is there", {}, 3)));
+
+    server->serve();
+    ASSERT_TRUE(processEventsUntil([&] { return changes.size() == 1; }));
+    EXPECT_EQ(changes.at(0).at(0).value<NotificationAuthorizationStatus>(), NotificationAuthorizationStatus::authorized);
+    EXPECT_EQ(await(center->authorizationStatus()), NotificationAuthorizationStatus::authorized);
+    ASSERT_TRUE(server->waitForNotifications(1));
+    EXPECT_EQ(server->notifications().at(0).value("body").toString(), "Shown once a server is there");
+    EXPECT_EQ(await(makeCenter()->authorizationStatus()), NotificationAuthorizationStatus::authorized);
+}
+
+TEST_F(LiveNotificationCenterTest, AStoredDenialIsLiftedAtStartWhenAServerIsThere)
 {
     startServer(StandInNotificationServer::Mode::noServer);
     EXPECT_FALSE(await(makeCenter()->requestAuthorization({})));
+    server->serve();
 
-    // A server that comes later does not lift the stored denial.
+    auto center = makeCenter();
+    QSignalSpy changes(center.get(), &NotificationCenter::authorizationStatusChanged);
+    EXPECT_TRUE(processEventsUntil([&] { return changes.size() == 1; }));
+    EXPECT_TRUE(await(center->requestAuthorization({})));
+}
+
+TEST_F(LiveNotificationCenterTest, ARestartedServerStartsWithNoShownIds)
+{
     startServer();
     auto center = makeCenter();
-    await(center->add(request("quiet", "Body")));
-    EXPECT_TRUE(processEventsUntil([&] { return center->pendingIdentifiers().isEmpty(); }));
-    QTest::qWait(200);
-    EXPECT_TRUE(server->notifications().empty());
+    ASSERT_TRUE(await(center->requestAuthorization({})));
+    await(center->add(request("first", "Before the restart")));
+    ASSERT_TRUE(server->waitForNotifications(1));
+
+    QDBusServiceWatcher watcher("org.freedesktop.Notifications", server->bus(), QDBusServiceWatcher::WatchForRegistration);
+    QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+    server->stop();
+    server->serve();
+    ASSERT_TRUE(processEventsUntil([&] { return registered.size() == 1; }));
+
+    // The new server numbers from 1 again: "other" takes the id "first" had.
+    await(center->add(request("other", "After the restart")));
+    ASSERT_TRUE(server->waitForNotifications(2));
+    await(center->add(request("first", "Again")));
+    ASSERT_TRUE(server->waitForNotifications(3));
+    EXPECT_EQ(server->notifications().at(2).value("replaces_id").toInt(), 0);
+    EXPECT_NE(server->notifications().at(2).value("id").toInt(), server->notifications().at(1).value("id").toInt());
 }
 
 TEST_F(LiveNotificationCenterTest, RequestsThatFellDueWhileStoppedAreShownAtStart)

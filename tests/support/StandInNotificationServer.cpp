@@ -91,6 +91,8 @@ void StandInNotificationServer::readOutput()
             m_address = QString::fromUtf8(line.mid(6));
         else if (line.startsWith("NOTIFY "))
             m_notifications.push_back(QJsonDocument::fromJson(line.mid(7)).object());
+        else if (line.startsWith("CLOSE "))
+            m_closed.push_back(line.mid(6).toUInt());
     }
 }
 
@@ -113,6 +115,22 @@ void StandInNotificationServer::invoke(uint id, const QString &action)
 void StandInNotificationServer::close(uint id)
 {
     m_process.write(QStringLiteral("close %1\n").arg(id).toUtf8());
+}
+
+void StandInNotificationServer::stop()
+{
+    m_process.write("stop\n");
+}
+
+void StandInNotificationServer::serve()
+{
+    m_process.write("serve\n");
+}
+
+const std::vector<uint> &StandInNotificationServer::closedByApplication()
+{
+    readOutput();
+    return m_closed;
 }
 
 } // namespace velmorant::test

@@ -35,6 +35,11 @@ public:
     // Emits ActionInvoked or NotificationClosed (reason 2) for a notification.
     void invoke(uint id, const QString &action);
     void close(uint id);
+    // The server leaves the bus; serve() brings a new one (new connection, ids from 1 again).
+    void stop();
+    void serve();
+    // Ids the application closed through CloseNotification, oldest first.
+    const std::vector<uint> &closedByApplication();
 
 private:
     void readOutput();
@@ -45,6 +50,7 @@ private:
     QString m_address;
     QByteArray m_buffer;
     std::vector<QJsonObject> m_notifications;
+    std::vector<uint> m_closed;
 };
 
 } // namespace velmorant::test
