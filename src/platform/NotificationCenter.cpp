@@ -7,14 +7,24 @@
 #include <QCoroDBus>
 #include <QDBusMessage>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmorant {
 
@@ -27,6 +37,7 @@ const QString serverPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString serverInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int callTimeoutMs = 10000;
 constexpr qint64 stateFileSizeLimit = 1024 * 1024;
+constexpr int stateVersion = 1;
 // Timers count no time while the computer sleeps, so long waits are re-checked against the wall clock.
 constexpr qint64 longestTimerMs = 60000;
 
@@ -59,13 +70,55 @@ QString statusText(NotificationAuthorizationStatus status)
     return {};
 }
 
-NotificationAuthorizationStatus statusFromText(const QString &text)
+std::optional<NotificationAuthorizationStatus> statusFromText(const QString &text)
 {
     for (const auto &[candidate, candidateText] : statusTexts) {
         if (text == QLatin1String(candidateText))
             return candidate;
     }
-    return NotificationAuthorizationStatus::notDetermined;
+    return std::nullopt;
+}
+
+// A kept file's bytes, opened without blocking; nothing when it does not exist. Anything but a
+// regular file of at most maxBytes (a named pipe, a device, a folder) throws Error.
+std::optional<QByteArray> readKeptFile(const QString &path, qint64 maxBytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Error(QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("not a regular file"));
+    if (info.st_size > maxBytes)
+        throw Error(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw Error(QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        throw Error(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    return bytes;
+}
+
+// Renames the file (or whatever stands at path, a link itself rather than its target) to
+// path + ".unreadable", or ".unreadable.2", ".3", ... when taken. The new name, or nothing.
+std::optional<QString> keepAside(const QString &path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int number = 1; number < 1000; ++number) {
+        const QString target = path + QStringLiteral(".unreadable") + (number == 1 ? QString() : QStringLiteral(".%1").arg(number));
+        const QByteArray to = QFile::encodeName(target);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // When a request added at nowMs first fires, in wall-clock milliseconds.
@@ -115,11 +168,26 @@ QJsonObject triggerToJson(const NotificationTrigger &trigger)
         trigger);
 }
 
-std::optional<NotificationTrigger> triggerFromJson(const QJsonObject &json)
+NotificationTrigger triggerFromJson(const QJsonObject &json)
 {
     if (json.value(u"type").toString() == QLatin1String("timeInterval") && json.value(u"interval").isDouble())
         return TimeIntervalNotificationTrigger { json.value(u"interval").toDouble(), json.value(u"repeats").toBool() };
-    return std::nullopt;
+    throw Error(QStringLiteral("a pending request has an unknown trigger"));
+}
+
+// A stored pending request and its fire time in wall-clock milliseconds; throws Error when malformed.
+std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
+{
+    const QString identifier = json.value(u"identifier").toString();
+    if (identifier.isEmpty() || !json.value(u"fireAt").isDouble())
+        throw Error(QStringLiteral("a pending request lacks its identifier or time"));
+    NotificationContent content { json.value(u"title").toString(), json.value(u"body").toString(),
+        json.value(u"sound").toString() == QLatin1String("default") ? NotificationSound::defaultSound
+                                                                    : NotificationSound::none,
+        json.value(u"userInfo").toObject().toVariantMap() };
+    NotificationTrigger trigger = triggerFromJson(json.value(u"trigger").toObject());
+    return { NotificationRequest { identifier, std::move(content), std::move(trigger) },
+        static_cast<qint64>(json.value(u"fireAt").toDouble()) };
 }
 
 } // namespace
@@ -361,33 +429,41 @@ QCoro::Task<void> LiveNotificationCenter::checkServerPresent()
 
 void LiveNotificationCenter::load()
 {
-    if (m_stateFile.isEmpty() || !QFileInfo::exists(m_stateFile))
+    if (m_stateFile.isEmpty())
         return;
-    QJsonObject root;
     try {
-        QJsonParseError error;
-        const QJsonDocument document
-            = QJsonDocument::fromJson(AppPaths::readFile(m_stateFile, stateFileSizeLimit), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
+        const std::optional<QByteArray> bytes = readKeptFile(m_stateFile, stateFileSizeLimit);
+        if (!bytes)
+            return;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject())
             throw Error(QStringLiteral("not a JSON object"));
-        root = document.object();
+        const QJsonObject root = document.object();
+        if (root.value(u"version").toInt(-1) != stateVersion)
+            throw Error(QStringLiteral("unknown version"));
+        const auto status = statusFromText(root.value(u"authorizationStatus").toString());
+        if (!status)
+            throw Error(QStringLiteral("unknown permission state"));
+        std::vector<Pending> pending;
+        for (const QJsonValue &value : root.value(u"pendingRequests").toArray()) {
+            auto [request, fireAt] = pendingFromJson(value.toObject());
+            pending.push_back({ std::move(request), fireAt });
+        }
+        m_status = *status;
+        m_pending = std::move(pending);
     } catch (const Error &error) {
-        log.warning(QStringLiteral("Notification state could not be read: ") + error.localizedDescription());
-        return;
-    }
-    m_status = statusFromText(root.value(u"authorizationStatus").toString());
-    for (const QJsonValue &value : root.value(u"pendingRequests").toArray()) {
-        const QJsonObject json = value.toObject();
-        const auto trigger = triggerFromJson(json.value(u"trigger").toObject());
-        const QString identifier = json.value(u"identifier").toString();
-        if (!trigger || identifier.isEmpty() || !json.value(u"fireAt").isDouble())
-            continue;
-        NotificationContent content { json.value(u"title").toString(), json.value(u"body").toString(),
-            json.value(u"sound").toString() == QLatin1String("default") ? NotificationSound::defaultSound
-                                                                        : NotificationSound::none,
-            json.value(u"userInfo").toObject().toVariantMap() };
-        m_pending.push_back({ NotificationRequest { identifier, std::move(content), *trigger },
-            static_cast<qint64>(json.value(u"fireAt").toDouble()) });
+        // The file is moved aside whole, so nothing in it is lost and the next save starts afresh.
+        const QString reason = error.localizedDescription();
+        if (const auto kept = keepAside(m_stateFile)) {
+            log.warning(QStringLiteral("Unreadable notification state (%1) kept as %2; starting afresh.")
+                            .arg(reason, QFileInfo(*kept).fileName()));
+        } else {
+            log.error(QStringLiteral("Unreadable notification state (%1) could not be kept aside; it will not be "
+                                     "overwritten in this run.")
+                          .arg(reason));
+            m_stateFile.clear();
+        }
     }
 }
 
@@ -409,7 +485,7 @@ void LiveNotificationCenter::save() const
         });
     }
     const QJsonObject root {
-        { "version", 1 },
+        { "version", stateVersion },
         { "authorizationStatus", statusText(m_status) },
         { "pendingRequests", pending },
     };

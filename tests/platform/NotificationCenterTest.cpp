@@ -1,15 +1,21 @@
 #include "platform/NotificationCenter.h"
 #include "support/Await.h"
+#include "support/LogCapture.h"
 #include "support/StandInNotificationServer.h"
 
 #include <QDBusServiceWatcher>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace velmorant;
 using velmorant::test::await;
@@ -224,6 +230,76 @@ TEST(LiveNotificationCenter, RejectsRequestsThatCannotBeScheduled)
         EXPECT_THROW(await(center.add(row)), NotificationError);
     }
     EXPECT_TRUE(center.pendingIdentifiers().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LiveNotificationCenter, KeepsAnUnreadableStateAsideAndStartsAfresh)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QByteArray valid = R"({"version":1,"authorizationStatus":"authorized","pendingRequests":[]})";
+    const Row rows[] = {
+        { "not JSON", R"({"version":1,"authorizationStatus":"authorized")" },
+        { "cut short", valid.left(valid.size() / 2) },
+        { "newer version", R"({"version":2,"authorizationStatus":"authorized","pendingRequests":[]})" },
+        { "unknown state", R"({"version":1,"authorizationStatus":"muted","pendingRequests":[]})" },
+        { "malformed request",
+            R"({"version":1,"authorizationStatus":"authorized","pendingRequests":[{"identifier":"x","fireAt":1,)"
+            R"("trigger":{"type":"someday"}}]})" },
+        { "oversized", QByteArray(1024 * 1024 + 1, ' ') },
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath("notifications.json");
+    test::LogCapture logs("com.pennavorthltd.Velmorant.Notifications");
+    QStringList expectedCopies;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.bytes);
+        }
+        LiveNotificationCenter center(QDBusConnection(QStringLiteral("not connected")), path);
+        EXPECT_EQ(await(center.authorizationStatus()), NotificationAuthorizationStatus::notDetermined);
+
+        // Kept whole beside the state, each different one under the next number.
+        const QString copy = path + ".unreadable" + (expectedCopies.isEmpty() ? QString() : QString(".%1").arg(expectedCopies.size() + 1));
+        expectedCopies << copy;
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), row.bytes);
+        EXPECT_EQ(logs.count("Unreadable notification state"), expectedCopies.size());
+
+        // The next write is whole and private.
+        EXPECT_FALSE(await(center.requestAuthorization({})));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QJsonDocument::fromJson(written.readAll()).isObject());
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        QFile::remove(path);
+    }
+    EXPECT_FALSE(logs.messages().join('\n').contains("muted"));
+}
+
+TEST(LiveNotificationCenter, ANamedPipeIsUnreadableAtOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("notifications.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    LiveNotificationCenter center(QDBusConnection(QStringLiteral("not connected")), path); // must not block
+    EXPECT_EQ(await(center.authorizationStatus()), NotificationAuthorizationStatus::notDetermined);
+    EXPECT_TRUE(QFileInfo(path + ".unreadable").exists());
+    EXPECT_FALSE(await(center.requestAuthorization({})));
+    EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
 } // namespace
