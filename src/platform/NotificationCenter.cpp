@@ -121,50 +121,107 @@ std::optional<QString> keepAside(const QString &path)
     return std::nullopt;
 }
 
-// When a request added at nowMs first fires, in wall-clock milliseconds.
-qint64 firstFireAt(const NotificationTrigger &trigger, qint64 nowMs)
+template <typename... Ts> struct Overloaded : Ts...
 {
-    return std::visit(
-        [&](const TimeIntervalNotificationTrigger &interval) {
-            return nowMs + std::llround(interval.interval * 1000.0);
-        },
+    using Ts::operator()...;
+};
+
+// When a request added at nowMs first fires, in wall-clock milliseconds; none when it never does.
+std::optional<qint64> firstFireAt(const NotificationTrigger &trigger, qint64 nowMs, const QTimeZone &zone)
+{
+    return std::visit(Overloaded {
+                          [&](const TimeIntervalNotificationTrigger &interval) -> std::optional<qint64> {
+                              return nowMs + std::llround(interval.interval * 1000.0);
+                          },
+                          [&](const CalendarNotificationTrigger &calendar) {
+                              return nextCalendarFireTime(calendar, nowMs, zone);
+                          },
+                      },
         trigger);
 }
 
 // The next time after nowMs that a repeating trigger fires; nothing when it does not repeat.
-std::optional<qint64> nextFireAfter(const NotificationTrigger &trigger, qint64 firedAtMs, qint64 nowMs)
+std::optional<qint64> nextFireAfter(
+    const NotificationTrigger &trigger, qint64 firedAtMs, qint64 nowMs, const QTimeZone &zone)
 {
-    return std::visit(
-        [&](const TimeIntervalNotificationTrigger &interval) -> std::optional<qint64> {
-            if (!interval.repeats)
-                return std::nullopt;
-            const qint64 step = std::max<qint64>(std::llround(interval.interval * 1000.0), 1);
-            return firedAtMs + ((nowMs - firedAtMs) / step + 1) * step;
-        },
+    return std::visit(Overloaded {
+                          [&](const TimeIntervalNotificationTrigger &interval) -> std::optional<qint64> {
+                              if (!interval.repeats)
+                                  return std::nullopt;
+                              const qint64 step = std::max<qint64>(std::llround(interval.interval * 1000.0), 1);
+                              return firedAtMs + ((nowMs - firedAtMs) / step + 1) * step;
+                          },
+                          [&](const CalendarNotificationTrigger &calendar) -> std::optional<qint64> {
+                              if (!calendar.repeats)
+                                  return std::nullopt;
+                              return nextCalendarFireTime(calendar, std::max(firedAtMs, nowMs), zone);
+                          },
+                      },
         trigger);
+}
+
+bool inRange(const std::optional<int> &part, int lowest, int highest)
+{
+    return !part || (*part >= lowest && *part <= highest);
 }
 
 void validate(const NotificationRequest &request)
 {
     if (request.identifier.isEmpty())
         throw NotificationError(QStringLiteral("A notification request needs an identifier."));
-    std::visit(
-        [](const TimeIntervalNotificationTrigger &interval) {
-            if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
-                throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
-            if (interval.repeats && interval.interval < 60)
-                throw NotificationError(QStringLiteral("A repeating time interval must be at least 60 seconds."));
-        },
+    std::visit(Overloaded {
+                   [](const TimeIntervalNotificationTrigger &interval) {
+                       if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
+                           throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
+                       if (interval.repeats && interval.interval < 60)
+                           throw NotificationError(
+                               QStringLiteral("A repeating time interval must be at least 60 seconds."));
+                   },
+                   [](const CalendarNotificationTrigger &calendar) {
+                       if (!calendar.year && !calendar.month && !calendar.day && !calendar.hour && !calendar.minute)
+                           throw NotificationError(QStringLiteral("A calendar trigger needs at least one date part."));
+                       if (!inRange(calendar.year, 1, 9999) || !inRange(calendar.month, 1, 12)
+                           || !inRange(calendar.day, 1, 31) || !inRange(calendar.hour, 0, 23)
+                           || !inRange(calendar.minute, 0, 59))
+                           throw NotificationError(QStringLiteral("A calendar trigger part is out of range."));
+                   },
+               },
         request.trigger);
+}
+
+void putPart(QJsonObject &json, const char *key, const std::optional<int> &part)
+{
+    if (part)
+        json.insert(QLatin1String(key), *part);
+}
+
+std::optional<int> partFromJson(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isDouble())
+        throw Error(QStringLiteral("a calendar trigger part is not a number"));
+    return value.toInt();
 }
 
 QJsonObject triggerToJson(const NotificationTrigger &trigger)
 {
-    return std::visit(
-        [](const TimeIntervalNotificationTrigger &interval) {
-            return QJsonObject { { "type", "timeInterval" }, { "interval", interval.interval },
-                { "repeats", interval.repeats } };
-        },
+    return std::visit(Overloaded {
+                          [](const TimeIntervalNotificationTrigger &interval) {
+                              return QJsonObject { { "type", "timeInterval" }, { "interval", interval.interval },
+                                  { "repeats", interval.repeats } };
+                          },
+                          [](const CalendarNotificationTrigger &calendar) {
+                              QJsonObject json { { "type", "calendar" }, { "repeats", calendar.repeats } };
+                              putPart(json, "year", calendar.year);
+                              putPart(json, "month", calendar.month);
+                              putPart(json, "day", calendar.day);
+                              putPart(json, "hour", calendar.hour);
+                              putPart(json, "minute", calendar.minute);
+                              return json;
+                          },
+                      },
         trigger);
 }
 
@@ -172,6 +229,11 @@ NotificationTrigger triggerFromJson(const QJsonObject &json)
 {
     if (json.value(u"type").toString() == QLatin1String("timeInterval") && json.value(u"interval").isDouble())
         return TimeIntervalNotificationTrigger { json.value(u"interval").toDouble(), json.value(u"repeats").toBool() };
+    if (json.value(u"type").toString() == QLatin1String("calendar")) {
+        return CalendarNotificationTrigger { partFromJson(json, "year"), partFromJson(json, "month"),
+            partFromJson(json, "day"), partFromJson(json, "hour"), partFromJson(json, "minute"),
+            json.value(u"repeats").toBool() };
+    }
     throw Error(QStringLiteral("a pending request has an unknown trigger"));
 }
 
@@ -184,7 +246,9 @@ std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
     NotificationContent content { json.value(u"title").toString(), json.value(u"body").toString(),
         json.value(u"sound").toString() == QLatin1String("default") ? NotificationSound::defaultSound
                                                                     : NotificationSound::none,
-        json.value(u"userInfo").toObject().toVariantMap() };
+        json.value(u"userInfo").toObject().toVariantMap(), json.value(u"category").toString() };
+    if (json.value(u"badge").isDouble())
+        content.badge = json.value(u"badge").toInteger();
     NotificationTrigger trigger = triggerFromJson(json.value(u"trigger").toObject());
     return { NotificationRequest { identifier, std::move(content), std::move(trigger) },
         static_cast<qint64>(json.value(u"fireAt").toDouble()) };
@@ -192,10 +256,51 @@ std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
 
 } // namespace
 
-LiveNotificationCenter::LiveNotificationCenter(QDBusConnection bus, QString stateFile, QObject *parent)
+std::optional<qint64> nextCalendarFireTime(const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone)
+{
+    // A missing part is its first value below a given larger part, else any value.
+    const bool belowYear = bool(trigger.year);
+    const bool belowMonth = belowYear || trigger.month;
+    const bool belowDay = belowMonth || trigger.day;
+    const bool belowHour = belowDay || trigger.hour;
+    const std::optional<int> month = trigger.month ? trigger.month : belowYear ? std::optional(1) : std::nullopt;
+    const std::optional<int> day = trigger.day ? trigger.day : belowMonth ? std::optional(1) : std::nullopt;
+    const std::optional<int> hour = trigger.hour ? trigger.hour : belowDay ? std::optional(0) : std::nullopt;
+    const std::optional<int> minute = trigger.minute ? trigger.minute : belowHour ? std::optional(0) : std::nullopt;
+
+    QDate date = QDateTime::fromMSecsSinceEpoch(afterMs, zone).date();
+    if (trigger.year) {
+        if (*trigger.year < date.year())
+            return std::nullopt;
+        date = std::max(date, QDate(*trigger.year, 1, 1));
+    }
+    // Eight years and a day reach every 29 February, even across a century without one.
+    for (int step = 0; step < 8 * 366 + 1; ++step, date = date.addDays(1)) {
+        if ((trigger.year && date.year() != *trigger.year) || (month && date.month() != *month)
+            || (day && date.day() != *day))
+            continue;
+        for (int h = hour.value_or(0); h <= hour.value_or(23); ++h) {
+            for (int m = minute.value_or(0); m <= minute.value_or(59); ++m) {
+                const QDateTime candidate(date, QTime(h, m), zone);
+                // A minute the clock skips when it goes forward does not exist that day.
+                if (!candidate.isValid() || candidate.time() != QTime(h, m))
+                    continue;
+                if (candidate.toMSecsSinceEpoch() > afterMs)
+                    return candidate.toMSecsSinceEpoch();
+            }
+        }
+        if (trigger.year && date.year() > *trigger.year)
+            break;
+    }
+    return std::nullopt;
+}
+
+LiveNotificationCenter::LiveNotificationCenter(
+    QDBusConnection bus, QString stateFile, QTimeZone zone, QObject *parent)
     : NotificationCenter(parent)
     , m_bus(std::move(bus))
     , m_stateFile(std::move(stateFile))
+    , m_zone(std::move(zone))
 {
     if (m_stateFile.isEmpty()) {
         try {
@@ -216,7 +321,7 @@ LiveNotificationCenter::LiveNotificationCenter(QDBusConnection bus, QString stat
     connect(&m_serverWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
         &LiveNotificationCenter::onServerOwnerChanged);
     load();
-    schedule();
+    deliverDue();
     if (m_status == NotificationAuthorizationStatus::denied)
         checkServerPresent();
 }
@@ -249,24 +354,93 @@ QCoro::Task<bool> LiveNotificationCenter::requestAuthorization(NotificationAutho
 QCoro::Task<void> LiveNotificationCenter::add(NotificationRequest request)
 {
     validate(request);
+    const std::optional<qint64> fireAt = firstFireAt(request.trigger, QDateTime::currentMSecsSinceEpoch(), m_zone);
+    if (!fireAt)
+        throw NotificationError(QStringLiteral("The calendar trigger matches no moment ahead."));
     std::erase_if(m_pending, [&](const Pending &pending) { return pending.request.identifier == request.identifier; });
-    const qint64 fireAt = firstFireAt(request.trigger, QDateTime::currentMSecsSinceEpoch());
-    m_pending.push_back({ std::move(request), fireAt });
+    m_pending.push_back({ std::move(request), *fireAt });
     save();
     schedule();
     co_return;
 }
 
-QStringList LiveNotificationCenter::pendingIdentifiers() const
+std::vector<const LiveNotificationCenter::Pending *> LiveNotificationCenter::pendingInFireOrder() const
 {
     std::vector<const Pending *> sorted;
     for (const Pending &pending : m_pending)
         sorted.push_back(&pending);
     std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->fireAtMs < b->fireAtMs; });
+    return sorted;
+}
+
+QStringList LiveNotificationCenter::pendingIdentifiers() const
+{
     QStringList identifiers;
-    for (const Pending *pending : sorted)
+    for (const Pending *pending : pendingInFireOrder())
         identifiers.append(pending->request.identifier);
     return identifiers;
+}
+
+QCoro::Task<std::vector<NotificationRequest>> LiveNotificationCenter::pendingNotificationRequests()
+{
+    deliverDue();
+    std::vector<NotificationRequest> requests;
+    for (const Pending *pending : pendingInFireOrder())
+        requests.push_back(pending->request);
+    co_return requests;
+}
+
+QCoro::Task<void> LiveNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
+{
+    deliverDue();
+    const auto removed = std::erase_if(
+        m_pending, [&](const Pending &pending) { return identifiers.contains(pending.request.identifier); });
+    if (removed > 0) {
+        save();
+        schedule();
+    }
+    co_return;
+}
+
+QCoro::Task<std::vector<NotificationRequest>> LiveNotificationCenter::deliveredNotifications()
+{
+    std::vector<const Shown *> shown;
+    for (const Shown &entry : std::as_const(m_shown))
+        shown.push_back(&entry);
+    std::sort(shown.begin(), shown.end(), [](auto *a, auto *b) { return a->order < b->order; });
+    std::vector<NotificationRequest> requests;
+    for (const Shown *entry : shown)
+        requests.push_back(entry->request);
+    co_return requests;
+}
+
+QCoro::Task<void> LiveNotificationCenter::removeDeliveredNotifications(QStringList identifiers)
+{
+    QPointer<LiveNotificationCenter> self(this);
+    std::vector<uint> ids;
+    for (const QString &identifier : std::as_const(identifiers)) {
+        const auto it = m_shownIds.constFind(identifier);
+        if (it == m_shownIds.constEnd())
+            continue;
+        ids.push_back(*it);
+        m_shown.remove(*it);
+        m_shownIds.erase(it);
+    }
+    for (const uint id : ids) {
+        QDBusMessage close = serverCall(QStringLiteral("CloseNotification"));
+        close << id;
+        const QDBusPendingCall call = m_bus.asyncCall(close, callTimeoutMs);
+        const QDBusMessage reply = co_await call;
+        if (!self)
+            co_return;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            log.warning(QStringLiteral("Could not close a notification: ") + reply.errorMessage());
+    }
+}
+
+void LiveNotificationCenter::setNotificationCategories(std::vector<NotificationCategory> categories)
+{
+    m_categories = std::move(categories);
 }
 
 void LiveNotificationCenter::schedule()
@@ -292,7 +466,7 @@ void LiveNotificationCenter::deliverDue()
         }
         changed = true;
         m_deliveries.push_back(it->request);
-        if (const auto next = nextFireAfter(it->request.trigger, it->fireAtMs, now)) {
+        if (const auto next = nextFireAfter(it->request.trigger, it->fireAtMs, now, m_zone)) {
             it->fireAtMs = *next;
             ++it;
         } else {
@@ -345,6 +519,13 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
     QStringList actions;
     if (!content.userInfo.isEmpty())
         actions << defaultActionIdentifier << QStringLiteral("Open");
+    const bool serverHasActions = m_serverCapabilities && m_serverCapabilities->contains(QStringLiteral("actions"));
+    const auto category = std::find_if(m_categories.begin(), m_categories.end(),
+        [&](const NotificationCategory &candidate) { return candidate.identifier == content.categoryIdentifier; });
+    if (serverHasActions && !content.categoryIdentifier.isEmpty() && category != m_categories.end()) {
+        for (const NotificationAction &action : category->actions)
+            actions << action.identifier << action.title;
+    }
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(AppPaths::bundleIdentifier));
     if (content.sound == NotificationSound::defaultSound)
@@ -370,8 +551,9 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
     const uint id = reply.arguments().value(0).toUInt();
     if (replaces != 0 && replaces != id)
         m_shown.remove(replaces);
-    m_shown.insert(id, Shown { request.identifier, content.userInfo });
-    m_shownIds.insert(request.identifier, id);
+    const QString identifier = request.identifier;
+    m_shown.insert(id, Shown { std::move(request), ++m_shownCount });
+    m_shownIds.insert(identifier, id);
 }
 
 void LiveNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
@@ -379,7 +561,8 @@ void LiveNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
     const auto it = m_shown.constFind(id);
     if (it == m_shown.constEnd())
         return;
-    Q_EMIT responseReceived(NotificationResponse { it->identifier, actionKey, it->userInfo });
+    Q_EMIT responseReceived(
+        NotificationResponse { it->request.identifier, actionKey, it->request.content.userInfo });
 }
 
 void LiveNotificationCenter::onNotificationClosed(uint id, uint)
@@ -387,8 +570,8 @@ void LiveNotificationCenter::onNotificationClosed(uint id, uint)
     const auto it = m_shown.find(id);
     if (it == m_shown.end())
         return;
-    if (m_shownIds.value(it->identifier) == id)
-        m_shownIds.remove(it->identifier);
+    if (m_shownIds.value(it->request.identifier) == id)
+        m_shownIds.remove(it->request.identifier);
     m_shown.erase(it);
 }
 
@@ -474,7 +657,7 @@ void LiveNotificationCenter::save() const
     QJsonArray pending;
     for (const Pending &entry : m_pending) {
         const NotificationContent &content = entry.request.content;
-        pending.append(QJsonObject {
+        QJsonObject stored {
             { "identifier", entry.request.identifier },
             { "title", content.title },
             { "body", content.body },
@@ -482,7 +665,12 @@ void LiveNotificationCenter::save() const
             { "userInfo", QJsonObject::fromVariantMap(content.userInfo) },
             { "trigger", triggerToJson(entry.request.trigger) },
             { "fireAt", static_cast<double>(entry.fireAtMs) },
-        });
+        };
+        if (!content.categoryIdentifier.isEmpty())
+            stored.insert(QStringLiteral("category"), content.categoryIdentifier);
+        if (content.badge)
+            stored.insert(QStringLiteral("badge"), *content.badge);
+        pending.append(stored);
     }
     const QJsonObject root {
         { "version", stateVersion },

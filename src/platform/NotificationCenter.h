@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QStringList>
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include <deque>
@@ -39,6 +41,10 @@ struct NotificationContent
     NotificationSound sound = NotificationSound::none;
     // Kept by the application and handed back when the notification is clicked; never sent to the server.
     QVariantMap userInfo;
+    // A registered category whose actions the notification offers; empty for none.
+    QString categoryIdentifier;
+    // The application badge number. Kept, never shown: desktop notifications have no badges.
+    std::optional<qint64> badge;
 
     bool operator==(const NotificationContent &) const = default;
 };
@@ -52,8 +58,45 @@ struct TimeIntervalNotificationTrigger
     bool operator==(const TimeIntervalNotificationTrigger &) const = default;
 };
 
+// Fires at the next local minute matching the given parts. A missing part is its first value
+// (minute 0, hour 0, day 1, month 1) when a larger part is given, and any value otherwise: hour 10
+// alone fires at 10:00 every day when repeating.
+struct CalendarNotificationTrigger
+{
+    std::optional<int> year;
+    std::optional<int> month;
+    std::optional<int> day;
+    std::optional<int> hour;
+    std::optional<int> minute;
+    bool repeats = false;
+
+    bool operator==(const CalendarNotificationTrigger &) const = default;
+};
+
 // Every kind of trigger a request may carry.
-using NotificationTrigger = std::variant<TimeIntervalNotificationTrigger>;
+using NotificationTrigger = std::variant<TimeIntervalNotificationTrigger, CalendarNotificationTrigger>;
+
+// The first moment strictly after afterMs (wall-clock milliseconds since the Unix epoch) whose
+// local time in zone matches the trigger; none when no such moment comes.
+std::optional<qint64> nextCalendarFireTime(const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone);
+
+// A button offered on notifications of a category; choosing it answers with its identifier.
+struct NotificationAction
+{
+    QString identifier;
+    QString title;
+    bool foreground = false; // brings the application to the front
+
+    bool operator==(const NotificationAction &) const = default;
+};
+
+struct NotificationCategory
+{
+    QString identifier;
+    std::vector<NotificationAction> actions;
+
+    bool operator==(const NotificationCategory &) const = default;
+};
 
 struct NotificationRequest
 {
@@ -97,6 +140,14 @@ public:
     // Schedules a request; one with the identifier of a pending or shown notification replaces it.
     // Throws NotificationError for a request that cannot be scheduled.
     virtual QCoro::Task<void> add(NotificationRequest request) = 0;
+    // Requests not shown yet, the next to fire first.
+    virtual QCoro::Task<std::vector<NotificationRequest>> pendingNotificationRequests() = 0;
+    virtual QCoro::Task<void> removePendingNotificationRequests(QStringList identifiers) = 0;
+    // Notifications shown and not closed yet.
+    virtual QCoro::Task<std::vector<NotificationRequest>> deliveredNotifications() = 0;
+    virtual QCoro::Task<void> removeDeliveredNotifications(QStringList identifiers) = 0;
+    // Replaces the registered categories.
+    virtual void setNotificationCategories(std::vector<NotificationCategory> categories) = 0;
 
 Q_SIGNALS:
     void responseReceived(const velmorant::NotificationResponse &response);
@@ -113,13 +164,21 @@ class LiveNotificationCenter : public NotificationCenter
 {
     Q_OBJECT
 public:
-    // stateFile defaults to "notifications.json" in the application's configuration folder.
-    explicit LiveNotificationCenter(
-        QDBusConnection bus = QDBusConnection::sessionBus(), QString stateFile = {}, QObject *parent = nullptr);
+    // stateFile defaults to "notifications.json" in the application's configuration folder;
+    // calendar triggers are read in zone.
+    explicit LiveNotificationCenter(QDBusConnection bus = QDBusConnection::sessionBus(), QString stateFile = {},
+        QTimeZone zone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
 
     QCoro::Task<NotificationAuthorizationStatus> authorizationStatus() override;
     QCoro::Task<bool> requestAuthorization(NotificationAuthorizationOptions options) override;
     QCoro::Task<void> add(NotificationRequest request) override;
+    // Listing and removal first hand every request that has fallen due to delivery.
+    QCoro::Task<std::vector<NotificationRequest>> pendingNotificationRequests() override;
+    QCoro::Task<void> removePendingNotificationRequests(QStringList identifiers) override;
+    QCoro::Task<std::vector<NotificationRequest>> deliveredNotifications() override;
+    // Closes them through the server.
+    QCoro::Task<void> removeDeliveredNotifications(QStringList identifiers) override;
+    void setNotificationCategories(std::vector<NotificationCategory> categories) override;
 
     // Identifiers of the requests not delivered yet, earliest first.
     QStringList pendingIdentifiers() const;
@@ -137,10 +196,11 @@ private:
     };
     struct Shown
     {
-        QString identifier;
-        QVariantMap userInfo;
+        NotificationRequest request;
+        quint64 order = 0;
     };
 
+    std::vector<const Pending *> pendingInFireOrder() const;
     void load();
     void save() const;
     void schedule();
@@ -152,6 +212,9 @@ private:
 
     QDBusConnection m_bus;
     QString m_stateFile;
+    QTimeZone m_zone;
+    std::vector<NotificationCategory> m_categories;
+    quint64 m_shownCount = 0;
     NotificationAuthorizationStatus m_status = NotificationAuthorizationStatus::notDetermined;
     std::vector<Pending> m_pending;
     std::deque<NotificationRequest> m_deliveries;

@@ -303,3 +303,134 @@ TEST(LiveNotificationCenter, ANamedPipeIsUnreadableAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+qint64 londonMs(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Europe/London")).toMSecsSinceEpoch();
+}
+
+TEST(CalendarNotificationTrigger, FiresAtTheNextMatchingLocalMinute)
+{
+    using T = CalendarNotificationTrigger;
+    struct Row
+    {
+        const char *name;
+        T trigger;
+        qint64 after;
+        std::optional<qint64> expected;
+    };
+    const Row rows[] = {
+        { "one moment ahead", T { 2026, 6, 16, 10, 0, false }, londonMs(2026, 5, 1, 9, 0), londonMs(2026, 6, 16, 10, 0) },
+        { "one moment past", T { 2026, 6, 16, 10, 0, false }, londonMs(2026, 6, 16, 10, 0), std::nullopt },
+        { "hour alone, before it", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 5, 1, 9, 59), londonMs(2026, 5, 1, 10, 0) },
+        { "hour alone, at it", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 5, 1, 10, 0), londonMs(2026, 5, 2, 10, 0) },
+        // 23 hours from 11:00 GMT to 10:00 BST, not 24.
+        { "across the spring change", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 3, 28, 11, 0),
+            londonMs(2026, 3, 29, 10, 0) },
+        { "across the autumn change", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 10, 24, 11, 0),
+            londonMs(2026, 10, 25, 10, 0) },
+        { "a skipped minute", T { {}, {}, {}, 1, 30, true }, londonMs(2026, 3, 28, 2, 0), londonMs(2026, 3, 30, 1, 30) },
+        { "29 February", T { {}, 2, 29, {}, {}, true }, londonMs(2026, 3, 1, 0, 0), londonMs(2028, 2, 29, 0, 0) },
+        { "minute alone", T { {}, {}, {}, {}, 30, true }, londonMs(2026, 5, 1, 10, 31), londonMs(2026, 5, 1, 11, 30) },
+        { "a day that never comes", T { 2027, 2, 30, 10, 0, false }, londonMs(2026, 5, 1, 9, 0), std::nullopt },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(nextCalendarFireTime(row.trigger, row.after, QTimeZone("Europe/London")), row.expected);
+    }
+}
+
+TEST_F(LiveNotificationCenterTest, OffersTheActionsOfTheRequestsCategory)
+{
+    startServer();
+    auto center = makeCenter();
+    ASSERT_TRUE(await(center->requestAuthorization({})));
+    center->setNotificationCategories({ { "cat", { { "go", "Go there", true }, { "later", "Later" } } } });
+    QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
+
+    NotificationRequest withCategory = request("categorised", "Body");
+    withCategory.content.categoryIdentifier = "cat";
+    withCategory.content.badge = 1;
+    await(center->add(withCategory));
+    NotificationRequest unknownCategory = request("unknown", "Body");
+    unknownCategory.content.categoryIdentifier = "other";
+    await(center->add(unknownCategory));
+    ASSERT_TRUE(server->waitForNotifications(2));
+    EXPECT_EQ(server->notifications().at(0).value("actions").toArray(), (QJsonArray { "go", "Go there", "later", "Later" }));
+    EXPECT_TRUE(server->notifications().at(1).value("actions").toArray().isEmpty());
+
+    server->invoke(server->notifications().at(0).value("id").toInt(), "go");
+    ASSERT_TRUE(processEventsUntil([&] { return responses.size() == 1; }));
+    EXPECT_EQ(responses.at(0).at(0).value<NotificationResponse>().actionIdentifier, "go");
+}
+
+TEST_F(LiveNotificationCenterTest, ListsAndRemovesPendingAndShownRequests)
+{
+    startServer();
+    auto center = makeCenter();
+    ASSERT_TRUE(await(center->requestAuthorization({})));
+    await(center->add(request("late", "Body", {}, 7200)));
+    await(center->add(request("early", "Body", {}, 3600)));
+    await(center->add({ "dated", { "Title", "Body" }, CalendarNotificationTrigger { 2999, 1, 1, 10, 0, false } }));
+    await(center->add(request("shown", "Body")));
+    await(center->add(request("also shown", "Body")));
+    ASSERT_TRUE(processEventsUntil([&] { return await(center->deliveredNotifications()).size() == 2; }));
+
+    const auto identifiers = [](const std::vector<NotificationRequest> &requests) {
+        QStringList result;
+        for (const NotificationRequest &r : requests)
+            result << r.identifier;
+        return result;
+    };
+    EXPECT_EQ(identifiers(await(center->pendingNotificationRequests())), (QStringList { "early", "late", "dated" }));
+    EXPECT_EQ(identifiers(await(center->deliveredNotifications())), (QStringList { "shown", "also shown" }));
+
+    await(center->removePendingNotificationRequests({ "late", "not there" }));
+    await(center->removeDeliveredNotifications({ "shown" }));
+    EXPECT_EQ(identifiers(await(center->pendingNotificationRequests())), (QStringList { "early", "dated" }));
+    EXPECT_EQ(identifiers(await(center->deliveredNotifications())), (QStringList { "also shown" }));
+    ASSERT_TRUE(processEventsUntil([&] { return !server->closedByApplication().empty(); }));
+    EXPECT_EQ(server->closedByApplication(), (std::vector<uint> { uint(server->notifications().at(0).value("id").toInt()) }));
+
+    // Kept across a restart, trigger and all.
+    center.reset();
+    auto restarted = makeCenter();
+    const auto pending = await(restarted->pendingNotificationRequests());
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending.at(1).trigger, NotificationTrigger(CalendarNotificationTrigger { 2999, 1, 1, 10, 0, false }));
+}
+
+TEST_F(LiveNotificationCenterTest, ACalendarRequestThatFellDueIsShownAtStartBeforeAnyRemoval)
+{
+    startServer();
+    {
+        auto center = makeCenter();
+        ASSERT_TRUE(await(center->requestAuthorization({})));
+        NotificationRequest dated { "dated", { "Title", "Due while stopped" }, CalendarNotificationTrigger { 2999, 1, 1, 10, 0, false } };
+        dated.content.badge = 1;
+        await(center->add(dated));
+    }
+    // As if the computer had been off past the moment.
+    QFile file(stateFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray pending = root.value("pendingRequests").toArray();
+    QJsonObject entry = pending.at(0).toObject();
+    entry.insert("fireAt", double(QDateTime::currentMSecsSinceEpoch() - 60000));
+    pending.replace(0, entry);
+    root.insert("pendingRequests", pending);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+
+    auto restarted = makeCenter();
+    await(restarted->removePendingNotificationRequests({ "dated" }));
+    ASSERT_TRUE(server->waitForNotifications(1));
+    EXPECT_EQ(server->notifications().at(0).value("body").toString(), "Due while stopped");
+    EXPECT_TRUE(await(restarted->pendingNotificationRequests()).empty());
+}
+
+} // namespace

@@ -24,10 +24,57 @@ QCoro::Task<bool> FakeNotificationCenter::requestAuthorization(NotificationAutho
 
 QCoro::Task<void> FakeNotificationCenter::add(NotificationRequest request)
 {
+    if (addGate && !addGate->isOpen()) {
+        QCoro::Task<void> passing = addGate->pass();
+        co_await std::move(passing);
+    }
     if (addError)
         throw NotificationError(*addError);
+    const auto same = std::find_if(pending.begin(), pending.end(),
+        [&](const NotificationRequest &candidate) { return candidate.identifier == request.identifier; });
+    if (same != pending.end())
+        *same = request;
+    else
+        pending.push_back(request);
     added.push_back(std::move(request));
+}
+
+QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::pendingNotificationRequests()
+{
+    co_return pending;
+}
+
+QCoro::Task<void> FakeNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
+{
+    pendingRemovals.push_back(identifiers);
+    std::erase_if(pending, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
     co_return;
+}
+
+QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::deliveredNotifications()
+{
+    co_return delivered;
+}
+
+QCoro::Task<void> FakeNotificationCenter::removeDeliveredNotifications(QStringList identifiers)
+{
+    deliveredRemovals.push_back(identifiers);
+    std::erase_if(
+        delivered, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
+    co_return;
+}
+
+void FakeNotificationCenter::setNotificationCategories(std::vector<NotificationCategory> value)
+{
+    categories = std::move(value);
+}
+
+QStringList FakeNotificationCenter::pendingIdentifiers() const
+{
+    QStringList identifiers;
+    for (const NotificationRequest &request : pending)
+        identifiers << request.identifier;
+    return identifiers;
 }
 
 void FakeNotificationCenter::respond(const QString &identifier, const QString &action)
