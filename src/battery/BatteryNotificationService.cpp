@@ -7,7 +7,8 @@ namespace {
 // Free coroutines holding the centre, so a call outlives the service that started it.
 QCoro::Task<NotificationPreferenceState> statusOf(std::shared_ptr<NotificationCenter> center)
 {
-    co_return BatteryNotificationService::preferenceState(co_await center->authorizationStatus());
+    QCoro::Task<NotificationAuthorizationStatus> status = center->authorizationStatus();
+    co_return notificationPreferenceState(co_await std::move(status));
 }
 
 QCoro::Task<bool> requestFrom(std::shared_ptr<NotificationCenter> center)
@@ -23,7 +24,7 @@ QCoro::Task<void> sendThrough(std::shared_ptr<NotificationCenter> center, QStrin
     try {
         QCoro::Task<NotificationPreferenceState> status = statusOf(center);
         const NotificationPreferenceState state = co_await std::move(status);
-        if (state != NotificationPreferenceState::authorized && state != NotificationPreferenceState::provisional)
+        if (!allowsNotifications(state))
             co_return;
         NotificationRequest request {
             BatteryNotificationService::identifierPrefix + suffix,
@@ -47,22 +48,6 @@ BatteryNotificationService::BatteryNotificationService(
 {
 }
 
-NotificationPreferenceState BatteryNotificationService::preferenceState(NotificationAuthorizationStatus status)
-{
-    switch (status) {
-    case NotificationAuthorizationStatus::notDetermined:
-        return NotificationPreferenceState::notDetermined;
-    case NotificationAuthorizationStatus::denied:
-        return NotificationPreferenceState::denied;
-    case NotificationAuthorizationStatus::authorized:
-    case NotificationAuthorizationStatus::ephemeral:
-        return NotificationPreferenceState::authorized;
-    case NotificationAuthorizationStatus::provisional:
-        return NotificationPreferenceState::provisional;
-    }
-    return NotificationPreferenceState::unknown;
-}
-
 QCoro::Task<NotificationPreferenceState> BatteryNotificationService::authorizationStatus()
 {
     return statusOf(m_center);
@@ -78,21 +63,9 @@ QCoro::Task<void> BatteryNotificationService::send(QString identifierSuffix, QSt
     return sendThrough(m_center, std::move(identifierSuffix), std::move(title), std::move(body));
 }
 
-const QStringList &BatteryNotificationService::notificationSettingsEntries()
-{
-    static const QStringList entries {
-        QStringLiteral("gnome-notifications-panel.desktop"),
-        QStringLiteral("kcm_notifications.desktop"),
-    };
-    return entries;
-}
-
 void BatteryNotificationService::openNotificationSettings()
 {
-    for (const QString &entry : notificationSettingsEntries()) {
-        if (m_launcher->launch(entry))
-            return;
-    }
+    velmorant::openNotificationSettings(*m_launcher);
 }
 
 } // namespace velmorant

@@ -26,9 +26,6 @@ public:
     // The desktop's notification settings, first installed of the known panels; else nothing.
     void openNotificationSettings() override;
 
-    static NotificationPreferenceState preferenceState(NotificationAuthorizationStatus status);
-    static const QStringList &notificationSettingsEntries();
-
 private:
     std::shared_ptr<NotificationCenter> m_center;
     std::shared_ptr<DesktopEntryLauncher> m_launcher;

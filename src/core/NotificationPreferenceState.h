@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/EnumText.h"
+#include "platform/DesktopEntryLauncher.h"
+#include "platform/NotificationCenter.h"
+
+#include <QStringList>
 
 namespace velmorant {
 
@@ -17,5 +21,14 @@ template <> struct EnumTexts<NotificationPreferenceState>
         std::pair { NotificationPreferenceState::unknown, "unknown" },
     };
 };
+
+// The centre's status as the application sees it; ephemeral counts as authorized.
+NotificationPreferenceState notificationPreferenceState(NotificationAuthorizationStatus status);
+bool allowsNotifications(NotificationPreferenceState state); // authorized or provisional
+
+// Desktop entries of the desktops' notification settings panels, tried in order.
+const QStringList &notificationSettingsEntries();
+// Opens the first installed panel; nothing when none is.
+void openNotificationSettings(DesktopEntryLauncher &launcher);
 
 } // namespace velmorant
