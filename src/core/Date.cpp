@@ -68,6 +68,19 @@ std::optional<Date> parse(QStringView text)
     return Date::fromUnixSeconds(unixSeconds);
 }
 
+std::optional<Date> parseWithFraction(QStringView text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^(.{19})\.(\d{1,9})(Z|[+-]\d{2}:\d{2})$)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto whole = parse(match.captured(1) + match.captured(3));
+    if (!whole)
+        return std::nullopt;
+    const QString fraction = QStringLiteral("0.") + match.captured(2);
+    return whole->addingSeconds(fraction.toDouble());
+}
+
 } // namespace iso8601
 
 namespace enGB {

@@ -39,6 +39,8 @@ QString format(Date date);
 // Accepts "Z" or a "+hh:mm"/"-hh:mm" offset; no fractions. Empty when malformed, and when the
 // offset moves the instant outside the years 1 to 9999.
 std::optional<Date> parse(QStringView text);
+// The same form with a fraction of a second after the seconds ("2024-03-15T09:30:00.250Z"), and only that form.
+std::optional<Date> parseWithFraction(QStringView text);
 } // namespace iso8601
 
 // en_GB display texts with pinned patterns, so output does not depend on the

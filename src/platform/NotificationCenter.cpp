@@ -357,7 +357,9 @@ QCoro::Task<void> LiveNotificationCenter::add(NotificationRequest request)
     const std::optional<qint64> fireAt = firstFireAt(request.trigger, QDateTime::currentMSecsSinceEpoch(), m_zone);
     if (!fireAt)
         throw NotificationError(QStringLiteral("The calendar trigger matches no moment ahead."));
-    std::erase_if(m_pending, [&](const Pending &pending) { return pending.request.identifier == request.identifier; });
+    // Coroutine parameters are copied into locals before a lambda takes them: g++ 12 lets a lambda see the original.
+    const QString identifier = request.identifier;
+    std::erase_if(m_pending, [&identifier](const Pending &pending) { return pending.request.identifier == identifier; });
     m_pending.push_back({ std::move(request), *fireAt });
     save();
     schedule();
@@ -393,8 +395,9 @@ QCoro::Task<std::vector<NotificationRequest>> LiveNotificationCenter::pendingNot
 QCoro::Task<void> LiveNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
 {
     deliverDue();
+    const QStringList removing = identifiers;
     const auto removed = std::erase_if(
-        m_pending, [&](const Pending &pending) { return identifiers.contains(pending.request.identifier); });
+        m_pending, [&removing](const Pending &pending) { return removing.contains(pending.request.identifier); });
     if (removed > 0) {
         save();
         schedule();
@@ -520,9 +523,10 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
     if (!content.userInfo.isEmpty())
         actions << defaultActionIdentifier << QStringLiteral("Open");
     const bool serverHasActions = m_serverCapabilities && m_serverCapabilities->contains(QStringLiteral("actions"));
+    const QString categoryIdentifier = content.categoryIdentifier;
     const auto category = std::find_if(m_categories.begin(), m_categories.end(),
-        [&](const NotificationCategory &candidate) { return candidate.identifier == content.categoryIdentifier; });
-    if (serverHasActions && !content.categoryIdentifier.isEmpty() && category != m_categories.end()) {
+        [&categoryIdentifier](const NotificationCategory &candidate) { return candidate.identifier == categoryIdentifier; });
+    if (serverHasActions && !categoryIdentifier.isEmpty() && category != m_categories.end()) {
         for (const NotificationAction &action : category->actions)
             actions << action.identifier << action.title;
     }

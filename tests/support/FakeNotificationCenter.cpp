@@ -30,8 +30,10 @@ QCoro::Task<void> FakeNotificationCenter::add(NotificationRequest request)
     }
     if (addError)
         throw NotificationError(*addError);
+    // A lambda in a coroutine gets locals, never parameters: g++ 12 would show it the moved-from original.
+    const QString identifier = request.identifier;
     const auto same = std::find_if(pending.begin(), pending.end(),
-        [&](const NotificationRequest &candidate) { return candidate.identifier == request.identifier; });
+        [&identifier](const NotificationRequest &candidate) { return candidate.identifier == identifier; });
     if (same != pending.end())
         *same = request;
     else
@@ -39,28 +41,33 @@ QCoro::Task<void> FakeNotificationCenter::add(NotificationRequest request)
     added.push_back(std::move(request));
 }
 
+// QCoro moves what co_return names, so a member is copied into a local first.
 QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::pendingNotificationRequests()
 {
-    co_return pending;
+    std::vector<NotificationRequest> copy = pending;
+    co_return copy;
 }
 
 QCoro::Task<void> FakeNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
 {
     pendingRemovals.push_back(identifiers);
-    std::erase_if(pending, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
+    const QStringList removing = identifiers;
+    std::erase_if(pending, [&removing](const NotificationRequest &request) { return removing.contains(request.identifier); });
     co_return;
 }
 
 QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::deliveredNotifications()
 {
-    co_return delivered;
+    std::vector<NotificationRequest> copy = delivered;
+    co_return copy;
 }
 
 QCoro::Task<void> FakeNotificationCenter::removeDeliveredNotifications(QStringList identifiers)
 {
     deliveredRemovals.push_back(identifiers);
+    const QStringList removing = identifiers;
     std::erase_if(
-        delivered, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
+        delivered, [&removing](const NotificationRequest &request) { return removing.contains(request.identifier); });
     co_return;
 }
 
