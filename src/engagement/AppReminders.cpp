@@ -206,6 +206,25 @@ std::optional<PurchaseAnniversary> nextPurchaseAnniversary(Date now, Date purcha
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<PurchaseAnniversary> nextAnniversaryOf(const ReminderInput &input)
+{
+    const auto purchase = registeredPurchaseDate(input);
+    if (!purchase)
+        return std::nullopt;
+    return nextPurchaseAnniversary(input.now, *purchase, input.zone);
+}
+
+QString anniversaryIdentifier(const ReminderInput &input, const PurchaseAnniversary &anniversary)
+{
+    return NotificationPermissionService::identifierPrefix
+        + notificationIdentifierDigest(input.deviceProfile.serialNumber, input.deviceProfile)
+        + QStringLiteral(".anniversary.") + QString::number(anniversary.yearCount);
+}
+
+} // namespace
+
 std::optional<Decimal> anniversaryEstimateValue(const ReminderInput &input)
 {
     if (input.lastCompletedTradeInIntake && input.lastCompletedTradeInIntake->pricing)
@@ -219,25 +238,17 @@ std::optional<Decimal> anniversaryEstimateValue(const ReminderInput &input)
 
 std::optional<QString> anniversaryWorkflowIdentifier(const ReminderInput &input)
 {
-    const auto purchase = registeredPurchaseDate(input);
-    if (!purchase)
-        return std::nullopt;
-    const auto anniversary = nextPurchaseAnniversary(input.now, *purchase, input.zone);
+    const auto anniversary = nextAnniversaryOf(input);
     if (!anniversary)
         return std::nullopt;
-    return NotificationPermissionService::identifierPrefix
-        + notificationIdentifierDigest(input.deviceProfile.serialNumber, input.deviceProfile)
-        + QStringLiteral(".anniversary.") + QString::number(anniversary->yearCount);
+    return anniversaryIdentifier(input, *anniversary);
 }
 
 std::optional<AppNotificationRequest> anniversaryReminderRequest(const ReminderInput &input)
 {
     if (!input.notificationMarketingEnabled)
         return std::nullopt;
-    const auto purchase = registeredPurchaseDate(input);
-    if (!purchase)
-        return std::nullopt;
-    const auto anniversary = nextPurchaseAnniversary(input.now, *purchase, input.zone);
+    const auto anniversary = nextAnniversaryOf(input);
     if (!anniversary)
         return std::nullopt;
     const auto delivery = reminderDeliveryDate(anniversary->day, input.now, input.zone);
@@ -255,9 +266,7 @@ std::optional<AppNotificationRequest> anniversaryReminderRequest(const ReminderI
                    .arg(numberWord(anniversary->yearCount));
     }
     return AppNotificationRequest {
-        NotificationPermissionService::identifierPrefix
-            + notificationIdentifierDigest(input.deviceProfile.serialNumber, input.deviceProfile)
-            + QStringLiteral(".anniversary.") + QString::number(anniversary->yearCount),
+        anniversaryIdentifier(input, *anniversary),
         AppNotificationCategory::purchaseAnniversary,
         QStringLiteral("Mac anniversary"),
         body,
