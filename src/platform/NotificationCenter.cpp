@@ -357,9 +357,7 @@ QCoro::Task<void> LiveNotificationCenter::add(NotificationRequest request)
     const std::optional<qint64> fireAt = firstFireAt(request.trigger, QDateTime::currentMSecsSinceEpoch(), m_zone);
     if (!fireAt)
         throw NotificationError(QStringLiteral("The calendar trigger matches no moment ahead."));
-    // Coroutine parameters are copied into locals before a lambda takes them: g++ 12 lets a lambda see the original.
-    const QString identifier = request.identifier;
-    std::erase_if(m_pending, [&identifier](const Pending &pending) { return pending.request.identifier == identifier; });
+    std::erase_if(m_pending, [&](const Pending &pending) { return pending.request.identifier == request.identifier; });
     m_pending.push_back({ std::move(request), *fireAt });
     save();
     schedule();
@@ -395,9 +393,8 @@ QCoro::Task<std::vector<NotificationRequest>> LiveNotificationCenter::pendingNot
 QCoro::Task<void> LiveNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
 {
     deliverDue();
-    const QStringList removing = identifiers;
     const auto removed = std::erase_if(
-        m_pending, [&removing](const Pending &pending) { return removing.contains(pending.request.identifier); });
+        m_pending, [&](const Pending &pending) { return identifiers.contains(pending.request.identifier); });
     if (removed > 0) {
         save();
         schedule();

@@ -30,10 +30,8 @@ QCoro::Task<void> FakeNotificationCenter::add(NotificationRequest request)
     }
     if (addError)
         throw NotificationError(*addError);
-    // A lambda in a coroutine gets locals, never parameters: g++ 12 would show it the moved-from original.
-    const QString identifier = request.identifier;
     const auto same = std::find_if(pending.begin(), pending.end(),
-        [&identifier](const NotificationRequest &candidate) { return candidate.identifier == identifier; });
+        [&](const NotificationRequest &candidate) { return candidate.identifier == request.identifier; });
     if (same != pending.end())
         *same = request;
     else
@@ -51,8 +49,7 @@ QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::pendingNot
 QCoro::Task<void> FakeNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
 {
     pendingRemovals.push_back(identifiers);
-    const QStringList removing = identifiers;
-    std::erase_if(pending, [&removing](const NotificationRequest &request) { return removing.contains(request.identifier); });
+    std::erase_if(pending, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
     co_return;
 }
 
@@ -65,9 +62,8 @@ QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::deliveredN
 QCoro::Task<void> FakeNotificationCenter::removeDeliveredNotifications(QStringList identifiers)
 {
     deliveredRemovals.push_back(identifiers);
-    const QStringList removing = identifiers;
     std::erase_if(
-        delivered, [&removing](const NotificationRequest &request) { return removing.contains(request.identifier); });
+        delivered, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
     co_return;
 }
 
