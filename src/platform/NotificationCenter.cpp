@@ -17,14 +17,9 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmorant {
 
@@ -75,48 +70,6 @@ std::optional<NotificationAuthorizationStatus> statusFromText(const QString &tex
     for (const auto &[candidate, candidateText] : statusTexts) {
         if (text == QLatin1String(candidateText))
             return candidate;
-    }
-    return std::nullopt;
-}
-
-// A kept file's bytes, opened without blocking; nothing when it does not exist. Anything but a
-// regular file of at most maxBytes (a named pipe, a device, a folder) throws Error.
-std::optional<QByteArray> readKeptFile(const QString &path, qint64 maxBytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw Error(QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    const auto closing = qScopeGuard([fd] { ::close(fd); });
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw Error(QStringLiteral("not a regular file"));
-    if (info.st_size > maxBytes)
-        throw Error(QStringLiteral("larger than %1 bytes").arg(maxBytes));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        throw Error(QStringLiteral("cannot be read: %1").arg(file.errorString()));
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        throw Error(QStringLiteral("larger than %1 bytes").arg(maxBytes));
-    return bytes;
-}
-
-// Renames the file (or whatever stands at path, a link itself rather than its target) to
-// path + ".unreadable", or ".unreadable.2", ".3", ... when taken. The new name, or nothing.
-std::optional<QString> keepAside(const QString &path)
-{
-    const QByteArray from = QFile::encodeName(path);
-    for (int number = 1; number < 1000; ++number) {
-        const QString target = path + QStringLiteral(".unreadable") + (number == 1 ? QString() : QStringLiteral(".%1").arg(number));
-        const QByteArray to = QFile::encodeName(target);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return target;
-        if (errno != EEXIST)
-            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -616,11 +569,11 @@ void LiveNotificationCenter::load()
     if (m_stateFile.isEmpty())
         return;
     try {
-        const std::optional<QByteArray> bytes = readKeptFile(m_stateFile, stateFileSizeLimit);
-        if (!bytes)
+        if (AppPaths::entryKind(m_stateFile) == AppPaths::EntryKind::missing)
             return;
+        const QByteArray bytes = AppPaths::readFile(m_stateFile, stateFileSizeLimit);
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         if (parseError.error != QJsonParseError::NoError || !document.isObject())
             throw Error(QStringLiteral("not a JSON object"));
         const QJsonObject root = document.object();
@@ -639,10 +592,11 @@ void LiveNotificationCenter::load()
     } catch (const Error &error) {
         // The file is moved aside whole, so nothing in it is lost and the next save starts afresh.
         const QString reason = error.localizedDescription();
-        if (const auto kept = keepAside(m_stateFile)) {
+        try {
+            const QString kept = AppPaths::keepUnreadable(m_stateFile);
             log.warning(QStringLiteral("Unreadable notification state (%1) kept as %2; starting afresh.")
-                            .arg(reason, QFileInfo(*kept).fileName()));
-        } else {
+                            .arg(reason, QFileInfo(kept).fileName()));
+        } catch (const Error &) {
             log.error(QStringLiteral("Unreadable notification state (%1) could not be kept aside; it will not be "
                                      "overwritten in this run.")
                           .arg(reason));
