@@ -21,6 +21,8 @@ public:
 
     // The job runs on the worker thread; its result (or exception) is handed back here.
     template <typename Job> auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job>>;
+    // Queues a job nobody awaits; it must not throw.
+    void post(std::function<void()> job) { submit(std::move(job)); }
 
 private:
     QFuture<void> submit(std::function<void()> job);

@@ -34,6 +34,8 @@ bool allNumbersFinite(const QJsonValue &value)
     return true;
 }
 
+} // namespace
+
 std::optional<QByteArray> encodeSettings(const AppSettings &settings)
 {
     const QJsonValue encoded = encodeJsonValue(settings);
@@ -41,8 +43,6 @@ std::optional<QByteArray> encodeSettings(const AppSettings &settings)
         return std::nullopt;
     return serializeJson(encoded);
 }
-
-} // namespace
 
 AppSettingsStore::AppSettingsStore(DefaultsDomain defaults, QString key)
     : m_defaults(std::move(defaults))

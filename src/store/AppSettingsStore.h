@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <optional>
+
 namespace velmorant {
 
 // Reads the settings record kept as JSON bytes under one key of a defaults domain.
@@ -34,6 +36,9 @@ private:
     DefaultsDomain m_defaults;
     QString m_key;
 };
+
+// The record's stored bytes; absent when it holds a number JSON cannot carry.
+std::optional<QByteArray> encodeSettings(const AppSettings &settings);
 
 // Encodes the record and stores the bytes under the store's key, replacing the previous
 // value. When the record cannot be encoded, or the domain cannot be written, the stored

@@ -1,0 +1,81 @@
+#include "store/SettingsWriter.h"
+
+#include "platform/Error.h"
+#include "platform/Log.h"
+
+#include <mutex>
+
+namespace velmorant {
+
+namespace {
+
+const Log log("Settings");
+
+} // namespace
+
+struct SettingsWriter::Queue
+{
+    std::mutex mutex;
+    std::optional<Pending> newest;
+};
+
+SettingsWriter::SettingsWriter(AppSettingsStore store)
+    : m_store(std::move(store))
+    , m_queue(std::make_shared<Queue>())
+{
+}
+
+SettingsWriter::~SettingsWriter() = default;
+
+void SettingsWriter::save(const AppSettings &settings)
+{
+    auto bytes = encodeSettings(settings);
+    if (!bytes) {
+        log.warning(QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
+        return;
+    }
+    enqueue({ std::move(bytes) });
+}
+
+void SettingsWriter::removeStoredRecord()
+{
+    enqueue({ std::nullopt });
+}
+
+void SettingsWriter::enqueue(Pending pending)
+{
+    bool jobQueued = false;
+    {
+        std::lock_guard lock(m_queue->mutex);
+        jobQueued = m_queue->newest.has_value();
+        m_queue->newest = std::move(pending);
+    }
+    // A job already queued takes whatever is newest when it runs.
+    if (jobQueued)
+        return;
+    m_worker.post([queue = m_queue, store = m_store] {
+        std::optional<Pending> next;
+        {
+            std::lock_guard lock(queue->mutex);
+            next.swap(queue->newest);
+        }
+        if (!next)
+            return;
+        try {
+            if (next->bytes)
+                store.defaults().setData(store.key(), *next->bytes);
+            else
+                store.defaults().remove(store.key());
+        } catch (const Error &error) {
+            log.error(QStringLiteral("Could not save the settings: %1").arg(error.localizedDescription()));
+        }
+    });
+}
+
+QCoro::Task<void> SettingsWriter::flushed()
+{
+    auto done = m_worker.run([] { });
+    co_await std::move(done);
+}
+
+} // namespace velmorant
