@@ -1,0 +1,255 @@
+#pragma once
+
+#include "core/AppDataState.h"
+#include "core/Clock.h"
+#include "core/DeviceLockCheck.h"
+#include "core/DeviceProfile.h"
+#include "core/DiagnosticEvent.h"
+#include "core/NotificationPreferenceState.h"
+#include "core/RegistrationStatus.h"
+#include "platform/CancellationToken.h"
+#include "platform/Log.h"
+#include "service/ContactPreferences.h"
+#include "service/CoverageRecord.h"
+#include "service/OrderDetails.h"
+#include "store/AppSettings.h"
+#include "store/SettingsWriter.h"
+#include "tradein/SKURecords.h"
+#include "tradein/SpecificationAccuracyComparison.h"
+#include "tradein/TradeInEstimate.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QThread>
+#include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmorant {
+
+// The one store of the application: what the screens show and the flows they start. Every
+// operation runs on the thread of the application object; every published property emits its
+// change signal on every assignment, equal or not. Lives in a shared_ptr; its tasks hold it
+// weakly and end quietly once it is gone.
+class AppStore : public QObject, public std::enable_shared_from_this<AppStore>
+{
+    Q_OBJECT
+public:
+    static constexpr int debugEventLimit = 80;
+
+    // Everything the store reads, drives and keeps; the live ones are chosen by the factory.
+    struct Dependencies
+    {
+        std::shared_ptr<Clock> clock;
+        QTimeZone timeZone;
+        AppSettingsStore settingsStore;
+    };
+
+    // Freed with deleteLater, so a last reference dropped inside one of its own tasks or
+    // signals never destroys it mid-call.
+    static std::shared_ptr<AppStore> create(Dependencies dependencies);
+    ~AppStore() override;
+
+    // Published state.
+    const DeviceProfile &deviceProfile() const { return m_deviceProfile; }
+    const std::optional<CoverageRecord> &coverageRecord() const { return m_coverageRecord; }
+    const std::optional<OrderDetails> &orderDetails() const { return m_orderDetails; }
+    const QString &registrationEmail() const { return m_registrationEmail; }
+    const QString &postCode() const { return m_postCode; }
+    const AppSettings &settings() const { return m_settings; }
+    bool isCompletingInstantQuote() const { return m_isCompletingInstantQuote; }
+    const std::optional<QString> &requestedDashboardSectionID() const { return m_requestedDashboardSectionID; }
+    bool adminPanelAllowed() const { return m_adminPanelAllowed; }
+    bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
+    const NotificationPreferenceState &notificationState() const { return m_notificationState; }
+    const AppDataState<ContactPreferencesSnapshot> &contactPreferencesState() const { return m_contactPreferencesState; }
+    const std::optional<ContactPreferencesDraft> &contactPreferencesDraft() const { return m_contactPreferencesDraft; }
+    const QString &contactPreferencePhoneNumber() const { return m_contactPreferencePhoneNumber; }
+    const std::optional<QString> &contactPreferencePhoneError() const { return m_contactPreferencePhoneError; }
+    bool isCheckingCoverage() const { return m_isCheckingCoverage; }
+    bool isUpdatingLaunchAtLogin() const { return m_isUpdatingLaunchAtLogin; }
+    bool isRequestingNotifications() const { return m_isRequestingNotifications; }
+    bool isUpdatingEmailMarketingPreference() const { return m_isUpdatingEmailMarketingPreference; }
+    bool isUpdatingContactPreferences() const { return m_isUpdatingContactPreferences; }
+    const SKUResolutionState &skuResolutionState() const { return m_skuResolutionState; }
+    const std::optional<SpecificationAccuracyComparison> &specificationAccuracyComparison() const { return m_specificationAccuracyComparison; }
+    const std::optional<QString> &specificationAccuracyError() const { return m_specificationAccuracyError; }
+    const AppDataState<RegistrationStatus> &registrationState() const { return m_registrationState; }
+    const AppDataState<CoverageRecord> &coverageState() const { return m_coverageState; }
+    const AppDataState<OrderDetails> &orderState() const { return m_orderState; }
+    const AppDataState<TradeInEstimate> &estimateState() const { return m_estimateState; }
+    const DeviceLockCheckState &deviceLockCheckState() const { return m_deviceLockCheckState; }
+    const std::optional<QString> &registrationEmailError() const { return m_registrationEmailError; }
+    const std::optional<QString> &postCodeError() const { return m_postCodeError; }
+    const QString &activationCode() const { return m_activationCode; }
+    bool isVerifyingActivation() const { return m_isVerifyingActivation; }
+    const std::vector<DiagnosticEvent> &debugEvents() const { return m_debugEvents; }
+    const std::optional<QString> &message() const { return m_message; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    bool isPreparingSellOnboarding() const { return m_isPreparingSellOnboarding; }
+
+    // Editable state; the e-mail and postcode are copied into the settings as typed and saved.
+    void setRegistrationEmail(QString value);
+    void setPostCode(QString value);
+    void setActivationCode(QString value) { publish(m_activationCode, std::move(value), &AppStore::activationCodeChanged); }
+    void setContactPreferencePhoneNumber(QString value)
+    {
+        publish(m_contactPreferencePhoneNumber, std::move(value), &AppStore::contactPreferencePhoneNumberChanged);
+    }
+    void setRequestedDashboardSectionID(std::optional<QString> value)
+    {
+        publish(m_requestedDashboardSectionID, std::move(value), &AppStore::requestedDashboardSectionIDChanged);
+    }
+    // One change of the settings record: one save, one signal.
+    void updateSettings(const std::function<void(AppSettings &)> &mutate);
+    void setSettings(AppSettings value);
+
+    const Clock &clock() const { return *m_clock; }
+    const QTimeZone &timeZone() const { return m_timeZone; }
+
+    // Cancels the slot's task and starts `operation` holding the store weakly; once started,
+    // the operation holds the store until it ends.
+    void restartTask(
+        TaskSlot &slot, std::function<QCoro::Task<void>(std::shared_ptr<AppStore>, CancellationToken)> operation);
+    // Runs `operation` detached, holding the store weakly until it starts; it never throws.
+    void startDetached(std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation);
+
+    // Appends to the diagnostics log (newest first, at most 80) and mirrors it to the system log.
+    void recordDebugEvent(const QString &category, const QString &message);
+
+#ifdef VELMORANT_TEST_HOOKS
+public:
+#else
+protected:
+#endif
+    // Setters of the published state the flows write.
+    void setDeviceProfile(DeviceProfile value) { publish(m_deviceProfile, std::move(value), &AppStore::deviceProfileChanged); }
+    void setCoverageRecord(std::optional<CoverageRecord> value) { publish(m_coverageRecord, std::move(value), &AppStore::coverageRecordChanged); }
+    void setOrderDetails(std::optional<OrderDetails> value) { publish(m_orderDetails, std::move(value), &AppStore::orderDetailsChanged); }
+    void setIsCompletingInstantQuote(bool value) { publish(m_isCompletingInstantQuote, std::move(value), &AppStore::isCompletingInstantQuoteChanged); }
+    void setAdminPanelAllowed(bool value) { publish(m_adminPanelAllowed, std::move(value), &AppStore::adminPanelAllowedChanged); }
+    void setLaunchAtLoginEnabled(bool value) { publish(m_launchAtLoginEnabled, std::move(value), &AppStore::launchAtLoginEnabledChanged); }
+    void setNotificationState(NotificationPreferenceState value) { publish(m_notificationState, std::move(value), &AppStore::notificationStateChanged); }
+    void setContactPreferencesState(AppDataState<ContactPreferencesSnapshot> value) { publish(m_contactPreferencesState, std::move(value), &AppStore::contactPreferencesStateChanged); }
+    void setContactPreferencesDraft(std::optional<ContactPreferencesDraft> value) { publish(m_contactPreferencesDraft, std::move(value), &AppStore::contactPreferencesDraftChanged); }
+    void setContactPreferencePhoneError(std::optional<QString> value) { publish(m_contactPreferencePhoneError, std::move(value), &AppStore::contactPreferencePhoneErrorChanged); }
+    void setIsCheckingCoverage(bool value) { publish(m_isCheckingCoverage, std::move(value), &AppStore::isCheckingCoverageChanged); }
+    void setIsUpdatingLaunchAtLogin(bool value) { publish(m_isUpdatingLaunchAtLogin, std::move(value), &AppStore::isUpdatingLaunchAtLoginChanged); }
+    void setIsRequestingNotifications(bool value) { publish(m_isRequestingNotifications, std::move(value), &AppStore::isRequestingNotificationsChanged); }
+    void setIsUpdatingEmailMarketingPreference(bool value) { publish(m_isUpdatingEmailMarketingPreference, std::move(value), &AppStore::isUpdatingEmailMarketingPreferenceChanged); }
+    void setIsUpdatingContactPreferences(bool value) { publish(m_isUpdatingContactPreferences, std::move(value), &AppStore::isUpdatingContactPreferencesChanged); }
+    void setSkuResolutionState(SKUResolutionState value) { publish(m_skuResolutionState, std::move(value), &AppStore::skuResolutionStateChanged); }
+    void setSpecificationAccuracyComparison(std::optional<SpecificationAccuracyComparison> value) { publish(m_specificationAccuracyComparison, std::move(value), &AppStore::specificationAccuracyComparisonChanged); }
+    void setSpecificationAccuracyError(std::optional<QString> value) { publish(m_specificationAccuracyError, std::move(value), &AppStore::specificationAccuracyErrorChanged); }
+    void setRegistrationState(AppDataState<RegistrationStatus> value) { publish(m_registrationState, std::move(value), &AppStore::registrationStateChanged); }
+    void setCoverageState(AppDataState<CoverageRecord> value) { publish(m_coverageState, std::move(value), &AppStore::coverageStateChanged); }
+    void setOrderState(AppDataState<OrderDetails> value) { publish(m_orderState, std::move(value), &AppStore::orderStateChanged); }
+    void setEstimateState(AppDataState<TradeInEstimate> value) { publish(m_estimateState, std::move(value), &AppStore::estimateStateChanged); }
+    void setDeviceLockCheckState(DeviceLockCheckState value) { publish(m_deviceLockCheckState, std::move(value), &AppStore::deviceLockCheckStateChanged); }
+    void setRegistrationEmailError(std::optional<QString> value) { publish(m_registrationEmailError, std::move(value), &AppStore::registrationEmailErrorChanged); }
+    void setPostCodeError(std::optional<QString> value) { publish(m_postCodeError, std::move(value), &AppStore::postCodeErrorChanged); }
+    void setIsVerifyingActivation(bool value) { publish(m_isVerifyingActivation, std::move(value), &AppStore::isVerifyingActivationChanged); }
+    void setDebugEvents(std::vector<DiagnosticEvent> value) { publish(m_debugEvents, std::move(value), &AppStore::debugEventsChanged); }
+    void setMessage(std::optional<QString> value) { publish(m_message, std::move(value), &AppStore::messageChanged); }
+    void setErrorMessage(std::optional<QString> value) { publish(m_errorMessage, std::move(value), &AppStore::errorMessageChanged); }
+    void setIsPreparingSellOnboarding(bool value) { publish(m_isPreparingSellOnboarding, std::move(value), &AppStore::isPreparingSellOnboardingChanged); }
+
+Q_SIGNALS:
+    void deviceProfileChanged();
+    void coverageRecordChanged();
+    void orderDetailsChanged();
+    void registrationEmailChanged();
+    void postCodeChanged();
+    void settingsChanged();
+    void isCompletingInstantQuoteChanged();
+    void requestedDashboardSectionIDChanged();
+    void adminPanelAllowedChanged();
+    void launchAtLoginEnabledChanged();
+    void notificationStateChanged();
+    void contactPreferencesStateChanged();
+    void contactPreferencesDraftChanged();
+    void contactPreferencePhoneNumberChanged();
+    void contactPreferencePhoneErrorChanged();
+    void isCheckingCoverageChanged();
+    void isUpdatingLaunchAtLoginChanged();
+    void isRequestingNotificationsChanged();
+    void isUpdatingEmailMarketingPreferenceChanged();
+    void isUpdatingContactPreferencesChanged();
+    void skuResolutionStateChanged();
+    void specificationAccuracyComparisonChanged();
+    void specificationAccuracyErrorChanged();
+    void registrationStateChanged();
+    void coverageStateChanged();
+    void orderStateChanged();
+    void estimateStateChanged();
+    void deviceLockCheckStateChanged();
+    void registrationEmailErrorChanged();
+    void postCodeErrorChanged();
+    void activationCodeChanged();
+    void isVerifyingActivationChanged();
+    void debugEventsChanged();
+    void messageChanged();
+    void errorMessageChanged();
+    void isPreparingSellOnboardingChanged();
+
+protected:
+    explicit AppStore(Dependencies dependencies);
+
+
+    const Log m_log { "AppStore" };
+
+private:
+    template <typename Value, typename Signal>
+    void publish(Value &member, Value value, Signal changed)
+    {
+        Q_ASSERT(thread() == QThread::currentThread());
+        member = std::move(value);
+        Q_EMIT(this->*changed)();
+    }
+
+    std::shared_ptr<Clock> m_clock;
+    QTimeZone m_timeZone;
+    SettingsWriter m_settingsWriter;
+
+    DeviceProfile m_deviceProfile;
+    std::optional<CoverageRecord> m_coverageRecord;
+    std::optional<OrderDetails> m_orderDetails;
+    QString m_registrationEmail;
+    QString m_postCode;
+    AppSettings m_settings;
+    bool m_isCompletingInstantQuote = false;
+    std::optional<QString> m_requestedDashboardSectionID;
+    bool m_adminPanelAllowed = false;
+    bool m_launchAtLoginEnabled = false;
+    NotificationPreferenceState m_notificationState = NotificationPreferenceState::notDetermined;
+    AppDataState<ContactPreferencesSnapshot> m_contactPreferencesState;
+    std::optional<ContactPreferencesDraft> m_contactPreferencesDraft;
+    QString m_contactPreferencePhoneNumber;
+    std::optional<QString> m_contactPreferencePhoneError;
+    bool m_isCheckingCoverage = false;
+    bool m_isUpdatingLaunchAtLogin = false;
+    bool m_isRequestingNotifications = false;
+    bool m_isUpdatingEmailMarketingPreference = false;
+    bool m_isUpdatingContactPreferences = false;
+    SKUResolutionState m_skuResolutionState;
+    std::optional<SpecificationAccuracyComparison> m_specificationAccuracyComparison;
+    std::optional<QString> m_specificationAccuracyError;
+    AppDataState<RegistrationStatus> m_registrationState;
+    AppDataState<CoverageRecord> m_coverageState;
+    AppDataState<OrderDetails> m_orderState;
+    AppDataState<TradeInEstimate> m_estimateState;
+    DeviceLockCheckState m_deviceLockCheckState = DeviceLockCheckState::idle();
+    std::optional<QString> m_registrationEmailError;
+    std::optional<QString> m_postCodeError;
+    QString m_activationCode;
+    bool m_isVerifyingActivation = false;
+    std::vector<DiagnosticEvent> m_debugEvents;
+    std::optional<QString> m_message;
+    std::optional<QString> m_errorMessage;
+    bool m_isPreparingSellOnboarding = false;
+};
+
+} // namespace velmorant
