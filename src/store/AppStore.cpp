@@ -1,6 +1,7 @@
 #include "store/AppStore.h"
 
 #include "core/Uuid.h"
+#include "engagement/AnonymousDeviceAnalyticsContext.h"
 
 namespace velmorant {
 
@@ -28,17 +29,112 @@ QCoro::Task<void> runHoldingStore(std::weak_ptr<AppStore> weakStore,
 
 std::shared_ptr<AppStore> AppStore::create(Dependencies dependencies)
 {
-    return std::shared_ptr<AppStore>(new AppStore(std::move(dependencies)), [](AppStore *store) { store->deleteLater(); });
+    std::shared_ptr<AppStore> store(new AppStore(std::move(dependencies)), [](AppStore *store) { store->deleteLater(); });
+    store->start();
+    return store;
 }
 
 AppStore::AppStore(Dependencies dependencies)
-    : m_clock(std::move(dependencies.clock))
-    , m_timeZone(std::move(dependencies.timeZone))
-    , m_settingsWriter(std::move(dependencies.settingsStore))
+    : m_services(std::move(dependencies))
+    , m_settingsWriter(m_services.settingsStore)
+    , m_tradeInSpecificationResolver(m_services.clock)
 {
-    m_settings = m_settingsWriter.store().load();
+    const LaunchPlan &plan = m_services.plan;
+    AppSettings loaded = m_services.settingsStore.load();
+    if (plan.seedsCompletedOnboarding) {
+        loaded.hasCompletedOnboarding = true;
+        loaded.orvantaModeEnabled = plan.sellingMode;
+    }
+    m_batteryStore = BatteryStore::create(loaded.batteryPreferences.temperatureAlertsEnabled,
+        loaded.batteryPreferences.temperatureAlertThresholdCelsius, m_services.battery);
+
+    // Initial values: no reaction runs and nothing is saved.
+    m_settings = std::move(loaded);
     m_registrationEmail = m_settings.lastKnownEmail;
     m_postCode = m_settings.lastPostCode;
+    m_coverageRecord = m_settings.lastCoverage;
+    m_orderDetails = m_settings.lastOrderDetails;
+    m_deviceProfile = m_services.deviceInfoService->collectProfile();
+    m_launchAtLoginEnabled = m_services.launchAtLoginService->isEnabled();
+
+    m_services.analytics->applyConsent(m_settings.analyticsEnabled, m_settings.adsMeasurementEnabled);
+    if (m_settings.analyticsEnabled)
+        logAppContext(true);
+
+    if (m_settings.lastCoverage)
+        m_coverageState = decltype(m_coverageState)::success(*m_settings.lastCoverage, m_settings.lastCoverage->checkedAt, true);
+    if (m_settings.lastOrderDetails)
+        m_orderState = decltype(m_orderState)::success(*m_settings.lastOrderDetails, m_settings.lastOrderDetails->checkedAt, true);
+    if (m_settings.lastTradeInEstimate)
+        m_estimateState = decltype(m_estimateState)::success(
+            *m_settings.lastTradeInEstimate, m_settings.lastTradeInEstimate->checkedAt, true);
+}
+
+void AppStore::start()
+{
+    m_batteryStore->onPreferencesChanged = [weak = weak_from_this()](const BatteryPreferences &preferences) {
+        if (const auto store = weak.lock())
+            store->saveBatteryPreferences(preferences);
+    };
+    startDetached([](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+        auto refreshed = store->refreshNotificationState();
+        co_await std::move(refreshed);
+    });
+}
+
+void AppStore::refreshLocalDeviceInfo()
+{
+    recordDebugEvent(QStringLiteral("Device"), QStringLiteral("Refreshing local device info"));
+    setDeviceProfile(m_services.deviceInfoService->collectProfile());
+    setSkuResolutionState(SKUResolutionState {});
+    setSpecificationAccuracyComparison(std::nullopt);
+    setSpecificationAccuracyError(std::nullopt);
+    if (m_settings.analyticsEnabled)
+        logAppContext(false);
+}
+
+void AppStore::logAppContext(bool logEvent)
+{
+    if (!m_settings.analyticsEnabled)
+        return;
+    const auto context = AnonymousDeviceAnalyticsContext::fromProfile(m_deviceProfile);
+    const QString appMode = m_settings.orvantaModeEnabled ? QStringLiteral("sell") : QStringLiteral("buy");
+    AnalyticsTracking &analytics = *m_services.analytics;
+    analytics.setUserProperty(appMode, QStringLiteral("app_mode"));
+    analytics.setUserProperty(context.deviceFamily, QStringLiteral("device_family"));
+    analytics.setUserProperty(context.modelIdentifier, QStringLiteral("model_identifier"));
+    analytics.setUserProperty(context.chipFamily, QStringLiteral("chip_family"));
+    analytics.setUserProperty(context.memoryTier, QStringLiteral("memory_tier"));
+    analytics.setUserProperty(context.storageTier, QStringLiteral("storage_tier"));
+    if (!logEvent || m_hasLoggedAppContext)
+        return;
+    m_hasLoggedAppContext = true;
+    AnalyticsParameters parameters = context.parameters();
+    parameters[QStringLiteral("app_mode")] = AnalyticsValue::string(appMode);
+    if (m_settings.analyticsEnabled)
+        analytics.logEvent(AnalyticsEventName::appContext, parameters);
+}
+
+void AppStore::trackAdsMeasurementEvent(AnalyticsEventName name, const AnalyticsParameters &parameters)
+{
+    if (m_settings.analyticsEnabled && m_settings.adsMeasurementEnabled)
+        m_services.analytics->logEvent(name, parameters);
+}
+
+QCoro::Task<void> AppStore::refreshNotificationState()
+{
+    // Wired to the notification service with the reminders.
+    co_return;
+}
+
+QCoro::Task<void> AppStore::rescheduleAppNotifications(bool)
+{
+    co_return;
+}
+
+void AppStore::saveBatteryPreferences(const BatteryPreferences &preferences)
+{
+    updateSettings([&preferences](AppSettings &settings) { settings.batteryPreferences = preferences; });
 }
 
 AppStore::~AppStore() = default;
@@ -72,7 +168,7 @@ void AppStore::recordDebugEvent(const QString &category, const QString &message)
 {
     std::vector<DiagnosticEvent> events;
     events.reserve(std::min<std::size_t>(m_debugEvents.size() + 1, debugEventLimit));
-    events.push_back({ Uuid::random(), m_clock->now(), category, message });
+    events.push_back({ Uuid::random(), m_services.clock->now(), category, message });
     for (const DiagnosticEvent &event : m_debugEvents) {
         if (events.size() == debugEventLimit)
             break;

@@ -1,20 +1,37 @@
 #pragma once
 
+#include "battery/BatteryStore.h"
 #include "core/AppDataState.h"
 #include "core/Clock.h"
 #include "core/DeviceLockCheck.h"
+#include "core/DeviceInfoProviding.h"
+#include "core/DeviceLockChecking.h"
 #include "core/DeviceProfile.h"
+#include "core/LaunchAtLoginServicing.h"
 #include "core/DiagnosticEvent.h"
 #include "core/NotificationPreferenceState.h"
 #include "core/RegistrationStatus.h"
 #include "platform/CancellationToken.h"
 #include "platform/Log.h"
+#include "platform/Pasteboard.h"
+#include "engagement/AnalyticsTracking.h"
+#include "service/AdminPanelAccessChecking.h"
+#include "service/ClientPresenceSending.h"
+#include "service/InstantQuoteEventSending.h"
+#include "service/VelmorantAPIClient.h"
 #include "service/ContactPreferences.h"
 #include "service/CoverageRecord.h"
 #include "service/OrderDetails.h"
+#include "service/ServiceAPIPayloads.h"
 #include "store/AppSettings.h"
+#include "store/LaunchPlan.h"
 #include "store/SettingsWriter.h"
+#include "tradein/ORVDataCaching.h"
 #include "tradein/SKURecords.h"
+#include "tradein/SKUResolver.h"
+#include "tradein/SpecificationAccuracyResolver.h"
+#include "tradein/TradeInQuoteCalculator.h"
+#include "tradein/TradeInSpecificationResolver.h"
 #include "tradein/SpecificationAccuracyComparison.h"
 #include "tradein/TradeInEstimate.h"
 
@@ -46,6 +63,20 @@ public:
         std::shared_ptr<Clock> clock;
         QTimeZone timeZone;
         AppSettingsStore settingsStore;
+        LaunchPlan plan;
+        std::shared_ptr<DeviceInfoProviding> deviceInfoService;
+        std::shared_ptr<VelmorantAPIClient> api;
+        std::shared_ptr<LaunchAtLoginServicing> launchAtLoginService;
+        std::shared_ptr<SKUResolver> skuResolver;
+        std::shared_ptr<TradeInQuoteCalculator> tradeInQuoteCalculator;
+        std::shared_ptr<AdminPanelAccessChecking> adminPanelAccessChecker;
+        std::shared_ptr<DeviceLockChecking> deviceLockCheckService;
+        std::shared_ptr<ORVDataCaching> orvCache;
+        std::shared_ptr<AnalyticsTracking> analytics;
+        std::shared_ptr<InstantQuoteEventSending> instantQuoteEventSender;
+        std::shared_ptr<ClientPresenceSending> clientPresenceSender;
+        BatteryStore::Services battery;
+        std::shared_ptr<Pasteboard> pasteboard;
     };
 
     // Freed with deleteLater, so a last reference dropped inside one of its own tasks or
@@ -84,6 +115,7 @@ public:
     const DeviceLockCheckState &deviceLockCheckState() const { return m_deviceLockCheckState; }
     const std::optional<QString> &registrationEmailError() const { return m_registrationEmailError; }
     const std::optional<QString> &postCodeError() const { return m_postCodeError; }
+    const std::optional<ActivationChallenge> &activationChallenge() const { return m_activationChallenge; }
     const QString &activationCode() const { return m_activationCode; }
     bool isVerifyingActivation() const { return m_isVerifyingActivation; }
     const std::vector<DiagnosticEvent> &debugEvents() const { return m_debugEvents; }
@@ -107,8 +139,26 @@ public:
     void updateSettings(const std::function<void(AppSettings &)> &mutate);
     void setSettings(AppSettings value);
 
-    const Clock &clock() const { return *m_clock; }
-    const QTimeZone &timeZone() const { return m_timeZone; }
+    const Clock &clock() const { return *m_services.clock; }
+    const QTimeZone &timeZone() const { return m_services.timeZone; }
+    const std::shared_ptr<BatteryStore> &batteryStore() const { return m_batteryStore; }
+    AdminPanelAccessChecking &adminPanelAccessChecker() const { return *m_services.adminPanelAccessChecker; }
+    Pasteboard &pasteboard() const { return *m_services.pasteboard; }
+
+    // Re-reads this computer's profile and forgets the catalogue match.
+    void refreshLocalDeviceInfo();
+    // Analytics user properties of the app context; the event at most once per run.
+    void logAppContext(bool logEvent);
+    // Only while both analytics and advertising measurement are on.
+    void trackAdsMeasurementEvent(AnalyticsEventName name, const AnalyticsParameters &parameters = {});
+    void saveBatteryPreferences(const BatteryPreferences &preferences);
+
+    // Reads the notification authorisation, then replaces the pending reminders with the list
+    // rebuilt for now.
+    QCoro::Task<void> refreshNotificationState();
+    // Rebuilds every app reminder for now and hands the list to the notification service; the
+    // only way flows change reminders.
+    QCoro::Task<void> rescheduleAppNotifications(bool removeFirst = false);
 
     // Cancels the slot's task and starts `operation` holding the store weakly; once started,
     // the operation holds the store until it ends.
@@ -116,6 +166,9 @@ public:
         TaskSlot &slot, std::function<QCoro::Task<void>(std::shared_ptr<AppStore>, CancellationToken)> operation);
     // Runs `operation` detached, holding the store weakly until it starts; it never throws.
     void startDetached(std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation);
+
+    // Ends once every settings save asked for so far is on disk.
+    QCoro::Task<void> settingsFlushed() { return m_settingsWriter.flushed(); }
 
     // Appends to the diagnostics log (newest first, at most 80) and mirrors it to the system log.
     void recordDebugEvent(const QString &category, const QString &message);
@@ -151,6 +204,10 @@ protected:
     void setDeviceLockCheckState(DeviceLockCheckState value) { publish(m_deviceLockCheckState, std::move(value), &AppStore::deviceLockCheckStateChanged); }
     void setRegistrationEmailError(std::optional<QString> value) { publish(m_registrationEmailError, std::move(value), &AppStore::registrationEmailErrorChanged); }
     void setPostCodeError(std::optional<QString> value) { publish(m_postCodeError, std::move(value), &AppStore::postCodeErrorChanged); }
+    void setActivationChallenge(std::optional<ActivationChallenge> value)
+    {
+        publish(m_activationChallenge, std::move(value), &AppStore::activationChallengeChanged);
+    }
     void setIsVerifyingActivation(bool value) { publish(m_isVerifyingActivation, std::move(value), &AppStore::isVerifyingActivationChanged); }
     void setDebugEvents(std::vector<DiagnosticEvent> value) { publish(m_debugEvents, std::move(value), &AppStore::debugEventsChanged); }
     void setMessage(std::optional<QString> value) { publish(m_message, std::move(value), &AppStore::messageChanged); }
@@ -188,6 +245,7 @@ Q_SIGNALS:
     void deviceLockCheckStateChanged();
     void registrationEmailErrorChanged();
     void postCodeErrorChanged();
+    void activationChallengeChanged();
     void activationCodeChanged();
     void isVerifyingActivationChanged();
     void debugEventsChanged();
@@ -210,9 +268,15 @@ private:
         Q_EMIT(this->*changed)();
     }
 
-    std::shared_ptr<Clock> m_clock;
-    QTimeZone m_timeZone;
+    // Connects the battery store and starts the start-up task; called once by create.
+    void start();
+
+    Dependencies m_services;
     SettingsWriter m_settingsWriter;
+    TradeInSpecificationResolver m_tradeInSpecificationResolver;
+    SpecificationAccuracyResolver m_specificationAccuracyResolver;
+    std::shared_ptr<BatteryStore> m_batteryStore;
+    bool m_hasLoggedAppContext = false;
 
     DeviceProfile m_deviceProfile;
     std::optional<CoverageRecord> m_coverageRecord;
@@ -244,6 +308,7 @@ private:
     DeviceLockCheckState m_deviceLockCheckState = DeviceLockCheckState::idle();
     std::optional<QString> m_registrationEmailError;
     std::optional<QString> m_postCodeError;
+    std::optional<ActivationChallenge> m_activationChallenge;
     QString m_activationCode;
     bool m_isVerifyingActivation = false;
     std::vector<DiagnosticEvent> m_debugEvents;

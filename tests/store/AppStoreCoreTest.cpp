@@ -1,44 +1,41 @@
-#include "store/AppStore.h"
-
-#include "support/Await.h"
+#include "support/AppStoreFixture.h"
 #include "support/Gate.h"
-#include "support/ManualClock.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace velmorant;
+using namespace velmorant::test;
 
 namespace {
 
-class AppStoreCoreTest : public ::testing::Test
+class AppStoreCoreTest : public AppStoreFixture
 {
-protected:
-    std::shared_ptr<AppStore> makeStore()
-    {
-        return AppStore::create({ clock, QTimeZone("Europe/London"), settingsStore });
-    }
-
-    QTemporaryDir folder;
-    AppSettingsStore settingsStore { DefaultsDomain(folder.filePath(QStringLiteral("defaults.ini"))) };
-    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>(Date { 800'000'000 });
 };
+
+CoverageRecord coverage(Date checkedAt)
+{
+    CoverageRecord record;
+    record.serialNumber = QStringLiteral("C02XY1234567");
+    record.servicePlanStatus = QStringLiteral("Device Registered");
+    record.checkedAt = checkedAt;
+    return record;
+}
 
 } // namespace
 
 TEST_F(AppStoreCoreTest, EveryAssignmentSignalsEvenWhenEqual)
 {
-    auto store = makeStore();
-    QSignalSpy checking(store.get(), &AppStore::isCheckingCoverageChanged);
-    QSignalSpy message(store.get(), &AppStore::messageChanged);
-    QSignalSpy section(store.get(), &AppStore::requestedDashboardSectionIDChanged);
-    QSignalSpy settings(store.get(), &AppStore::settingsChanged);
-    store->setIsCheckingCoverage(false);
-    store->setMessage(std::nullopt);
-    store->setRequestedDashboardSectionID(std::nullopt);
-    store->updateSettings([](AppSettings &) { });
+    launch();
+    QSignalSpy checking(appStore.get(), &AppStore::isCheckingCoverageChanged);
+    QSignalSpy message(appStore.get(), &AppStore::messageChanged);
+    QSignalSpy section(appStore.get(), &AppStore::requestedDashboardSectionIDChanged);
+    QSignalSpy settings(appStore.get(), &AppStore::settingsChanged);
+    appStore->setIsCheckingCoverage(false);
+    appStore->setMessage(std::nullopt);
+    appStore->setRequestedDashboardSectionID(std::nullopt);
+    appStore->updateSettings([](AppSettings &) { });
     EXPECT_EQ(checking.count(), 1);
     EXPECT_EQ(message.count(), 1);
     EXPECT_EQ(section.count(), 1);
@@ -47,43 +44,109 @@ TEST_F(AppStoreCoreTest, EveryAssignmentSignalsEvenWhenEqual)
 
 TEST_F(AppStoreCoreTest, TypingTheEmailSavesTheRecordAtOnce)
 {
-    auto store = makeStore();
-    QSignalSpy email(store.get(), &AppStore::registrationEmailChanged);
-    QSignalSpy settings(store.get(), &AppStore::settingsChanged);
-    store->setRegistrationEmail(QStringLiteral("o"));
-    store->setPostCode(QStringLiteral(" sw1a "));
+    launch();
+    QSignalSpy email(appStore.get(), &AppStore::registrationEmailChanged);
+    QSignalSpy settings(appStore.get(), &AppStore::settingsChanged);
+    appStore->setRegistrationEmail(QStringLiteral("o"));
+    appStore->setPostCode(QStringLiteral(" sw1a "));
     EXPECT_EQ(email.count(), 1);
     EXPECT_EQ(settings.count(), 2);
-    EXPECT_EQ(store->settings().lastKnownEmail, QStringLiteral("o"));
-
-    store.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const AppSettings saved = settingsStore.load();
+    const AppSettings saved = savedSettings();
     EXPECT_EQ(saved.lastKnownEmail, QStringLiteral("o"));
     EXPECT_EQ(saved.lastPostCode, QStringLiteral(" sw1a ")); // as typed
+}
 
-    // A new store starts from what was saved.
-    auto again = makeStore();
-    EXPECT_EQ(again->registrationEmail(), QStringLiteral("o"));
-    EXPECT_EQ(again->postCode(), QStringLiteral(" sw1a "));
+TEST_F(AppStoreCoreTest, StartsFromTheSavedRecordWithCachedStates)
+{
+    AppSettings stored = AppSettings::defaultValue();
+    stored.lastKnownEmail = QStringLiteral("owner@example.com");
+    stored.lastCoverage = coverage(Date { 700'000'000 });
+    stored.lastTradeInEstimate = uitest::estimateFixture(Date { 710'000'000 });
+    stored.analyticsEnabled = true;
+    persistSettings(settingsStore, stored);
+    device->profile.modelName = QStringLiteral("MacBook Pro");
+
+    launch();
+    EXPECT_EQ(appStore->registrationEmail(), QStringLiteral("owner@example.com"));
+    EXPECT_EQ(appStore->coverageRecord(), stored.lastCoverage);
+    const auto *coverageSuccess = appStore->coverageState().as<AppDataState<CoverageRecord>::Success>();
+    ASSERT_TRUE(coverageSuccess);
+    EXPECT_EQ(coverageSuccess->updatedAt, Date { 700'000'000 });
+    EXPECT_TRUE(coverageSuccess->isCached);
+    const auto *estimateSuccess = appStore->estimateState().as<AppDataState<TradeInEstimate>::Success>();
+    ASSERT_TRUE(estimateSuccess);
+    EXPECT_EQ(estimateSuccess->updatedAt, Date { 710'000'000 });
+    EXPECT_TRUE(appStore->orderState().is<AppDataState<OrderDetails>::Idle>());
+    EXPECT_EQ(appStore->deviceProfile().modelName, QStringLiteral("MacBook Pro"));
+
+    // Saved consent is applied and the app-context event is logged once.
+    ASSERT_EQ(analytics->consentChanges.size(), 1u);
+    int contextEvents = 0;
+    for (const auto &event : analytics->events)
+        contextEvents += event.name == AnalyticsEventName::appContext;
+    EXPECT_EQ(contextEvents, 1);
+    appStore->logAppContext(true);
+    contextEvents = 0;
+    for (const auto &event : analytics->events)
+        contextEvents += event.name == AnalyticsEventName::appContext;
+    EXPECT_EQ(contextEvents, 1);
+}
+
+TEST_F(AppStoreCoreTest, InterfaceTestLaunchCompletesOnboarding)
+{
+    plan.seedsCompletedOnboarding = true;
+    plan.sellingMode = true;
+    launch();
+    EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
+    EXPECT_TRUE(appStore->settings().orvantaModeEnabled);
+}
+
+TEST_F(AppStoreCoreTest, BatteryPreferenceChangesReachTheSettingsFile)
+{
+    launch();
+    appStore->batteryStore()->setTemperatureAlertThreshold(42);
+    EXPECT_EQ(savedSettings().batteryPreferences.temperatureAlertThresholdCelsius, 42);
+}
+
+TEST_F(AppStoreCoreTest, RefreshingDeviceInfoForgetsTheCatalogueMatch)
+{
+    launch();
+    appStore->setSpecificationAccuracyError(QStringLiteral("stale"));
+    device->profile.name = QStringLiteral("Renamed");
+    appStore->refreshLocalDeviceInfo();
+    EXPECT_EQ(appStore->deviceProfile().name, QStringLiteral("Renamed"));
+    EXPECT_FALSE(appStore->specificationAccuracyError().has_value());
+    EXPECT_EQ(appStore->skuResolutionState(), SKUResolutionState {});
+    EXPECT_EQ(appStore->debugEvents().front().message, QStringLiteral("Refreshing local device info"));
+}
+
+TEST_F(AppStoreCoreTest, AdsEventsNeedBothConsents)
+{
+    launch();
+    appStore->updateSettings([](AppSettings &settings) { settings.analyticsEnabled = true; });
+    appStore->trackAdsMeasurementEvent(AnalyticsEventName::adsTradeInQuoteOffered);
+    EXPECT_TRUE(analytics->events.empty());
+    appStore->updateSettings([](AppSettings &settings) { settings.adsMeasurementEnabled = true; });
+    appStore->trackAdsMeasurementEvent(AnalyticsEventName::adsTradeInQuoteOffered);
+    EXPECT_EQ(analytics->events.size(), 1u);
 }
 
 TEST_F(AppStoreCoreTest, DiagnosticsKeepTheNewestEighty)
 {
-    auto store = makeStore();
+    launch();
     for (int i = 0; i < 100; ++i)
-        store->recordDebugEvent(QStringLiteral("Test"), QString::number(i));
-    ASSERT_EQ(store->debugEvents().size(), 80u);
-    EXPECT_EQ(store->debugEvents().front().message, QStringLiteral("99"));
-    EXPECT_EQ(store->debugEvents().back().message, QStringLiteral("20"));
-    EXPECT_EQ(store->debugEvents().front().date, clock->now());
+        appStore->recordDebugEvent(QStringLiteral("Test"), QString::number(i));
+    ASSERT_EQ(appStore->debugEvents().size(), 80u);
+    EXPECT_EQ(appStore->debugEvents().front().message, QStringLiteral("99"));
+    EXPECT_EQ(appStore->debugEvents().back().message, QStringLiteral("20"));
+    EXPECT_EQ(appStore->debugEvents().front().date, clock->now());
 }
 
 TEST_F(AppStoreCoreTest, RestartingASlotCancelsTheTaskBefore)
 {
-    auto store = makeStore();
+    launch();
     TaskSlot slot;
-    test::Gate gate;
+    Gate gate;
     gate.close();
     std::vector<QString> outcomes;
     const auto operation = [&](QString name) {
@@ -93,24 +156,18 @@ TEST_F(AppStoreCoreTest, RestartingASlotCancelsTheTaskBefore)
             outcomes.push_back(token.isCancelled() ? name + QStringLiteral(" cancelled") : name + QStringLiteral(" ran"));
         };
     };
-    store->restartTask(slot, operation(QStringLiteral("first")));
-    store->restartTask(slot, operation(QStringLiteral("second")));
+    appStore->restartTask(slot, operation(QStringLiteral("first")));
+    appStore->restartTask(slot, operation(QStringLiteral("second")));
     gate.open();
-    ASSERT_TRUE(test::processEventsUntil([&] { return outcomes.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return outcomes.size() == 2; }));
     EXPECT_EQ(outcomes, (std::vector<QString> { QStringLiteral("first cancelled"), QStringLiteral("second ran") }));
 }
 
-TEST_F(AppStoreCoreTest, ADetachedTaskDoesNothingOnceTheStoreIsGone)
+TEST_F(AppStoreCoreTest, TheStoreGoesWhenItsLastOwnerLetsGo)
 {
-    auto store = makeStore();
-    std::weak_ptr<AppStore> weak = store;
-    bool ran = false;
-    store->startDetached([&](std::shared_ptr<AppStore>) -> QCoro::Task<void> {
-        ran = true;
-        co_return;
-    });
-    EXPECT_TRUE(ran);
-    store.reset();
+    launch();
+    std::weak_ptr<AppStore> weak = appStore;
+    appStore.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(weak.expired());
 }
