@@ -167,6 +167,10 @@ public:
     // Runs `operation` detached, holding the store weakly until it starts; it never throws.
     void startDetached(std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation);
 
+    // Registration and contact preferences.
+
+    // Background deliveries, app mode and consent, settings switches, resets and diagnostics.
+
     // Ends once every settings save asked for so far is on disk.
     QCoro::Task<void> settingsFlushed() { return m_settingsWriter.flushed(); }
 
@@ -276,7 +280,23 @@ private:
     TradeInSpecificationResolver m_tradeInSpecificationResolver;
     SpecificationAccuracyResolver m_specificationAccuracyResolver;
     std::shared_ptr<BatteryStore> m_batteryStore;
+
+    // Task slots: restarting a flow cancels the task in its slot.
+    TaskSlot m_coverageRefreshTask;
+    TaskSlot m_quoteRefreshTask;
+    TaskSlot m_instantQuoteEventDrainTask;
+    TaskSlot m_instantQuoteEventRetryTask;
+    TaskSlot m_clientPresenceTask;
+    TaskSlot m_deviceLockCheckTask;
+    // Moved by every local-data reset; a flow that finds it moved after a suspension ends quietly.
+    quint64 m_resetGeneration = 0;
+
+    int m_instantQuoteEventRetryAttempt = 0;
+    bool m_hasTrackedDraftResume = false;
     bool m_hasLoggedAppContext = false;
+    QString m_savedContactPreferencePhoneNumber;
+    int m_contactPreferencesRefreshGeneration = 0;
+    AppDataState<ContactPreferencesSnapshot> m_lastSettledContactPreferencesState;
 
     DeviceProfile m_deviceProfile;
     std::optional<CoverageRecord> m_coverageRecord;
