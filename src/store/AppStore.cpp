@@ -2,6 +2,10 @@
 
 #include "core/Uuid.h"
 #include "engagement/AnonymousDeviceAnalyticsContext.h"
+#include "engagement/AppReminders.h"
+#include "engagement/NotificationRebuildRunner.h"
+
+#include "BuildConfig.h"
 
 namespace velmorant {
 
@@ -22,6 +26,18 @@ QCoro::Task<void> runHoldingStore(std::weak_ptr<AppStore> weakStore,
         Log("AppStore").error(QStringLiteral("A store task ended with an error: %1").arg(QString::fromUtf8(error.what())));
     } catch (...) {
         Log("AppStore").error(QStringLiteral("A store task ended with an unknown error"));
+    }
+}
+
+// A record that cannot be read counts as none; the reminders are built regardless.
+QCoro::Task<void> loadInstallationRecord(std::shared_ptr<VelmorantAPIClient> api, QString serialNumber)
+{
+    try {
+        auto loading = api->loadActivation(serialNumber);
+        co_await std::move(loading);
+    } catch (const std::exception &error) {
+        Log("AppStore").warning(
+            QStringLiteral("The installation record could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
@@ -57,6 +73,11 @@ AppStore::AppStore(Dependencies dependencies)
     m_deviceProfile = m_services.deviceInfoService->collectProfile();
     m_launchAtLoginEnabled = m_services.launchAtLoginService->isEnabled();
 
+    // The first rebuild waits for this computer's installation record, which the reminders need.
+    m_reminderRebuilds = std::make_unique<NotificationRebuildRunner>(
+        m_services.notificationService, [this] { return buildNotificationRequests(); },
+        [api = m_services.api, serial = m_deviceProfile.serialNumber] { return loadInstallationRecord(api, serial); });
+
     m_services.analytics->applyConsent(m_settings.analyticsEnabled, m_settings.adsMeasurementEnabled);
     if (m_settings.analyticsEnabled)
         logAppContext(true);
@@ -76,10 +97,16 @@ void AppStore::start()
         if (const auto store = weak.lock())
             store->saveBatteryPreferences(preferences);
     };
-    startDetached([](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
-        auto refreshed = store->refreshNotificationState();
-        co_await std::move(refreshed);
-    });
+    // Started on the next turn of the event loop, so a store released at once does nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            startDetached([](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+                auto refreshed = store->refreshNotificationState();
+                co_await std::move(refreshed);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void AppStore::refreshLocalDeviceInfo()
@@ -121,15 +148,62 @@ void AppStore::trackAdsMeasurementEvent(AnalyticsEventName name, const Analytics
         m_services.analytics->logEvent(name, parameters);
 }
 
-QCoro::Task<void> AppStore::refreshNotificationState()
+ReminderInput AppStore::reminderInput() const
 {
-    // Wired to the notification service with the reminders.
-    co_return;
+    ReminderInput input;
+    input.notificationsEnabled = m_settings.notificationsEnabled;
+    input.notificationMarketingEnabled = m_settings.notificationMarketingEnabled;
+    input.notificationTransactionalEnabled = m_settings.notificationTransactionalEnabled;
+    input.lastServicePlanEligible = m_settings.lastServicePlanEligible;
+    input.coverageRecord = m_coverageRecord;
+    input.lastCoverage = m_settings.lastCoverage;
+    input.orderDetails = m_orderDetails;
+    input.lastOrderDetails = m_settings.lastOrderDetails;
+    input.lastCompletedTradeInIntake = m_settings.lastCompletedTradeInIntake;
+    input.estimateStateValue = m_estimateState.value();
+    input.lastTradeInEstimate = m_settings.lastTradeInEstimate;
+    input.deviceProfile = m_deviceProfile;
+    input.hasInstallationRecord = m_services.api->hasActivation(m_deviceProfile.serialNumber);
+    input.now = m_services.clock->now();
+    input.zone = m_services.timeZone;
+    input.storefrontURL = QUrl(QString::fromUtf8(BuildConfig::storefrontUrl));
+    return input;
 }
 
-QCoro::Task<void> AppStore::rescheduleAppNotifications(bool)
+std::vector<AppNotificationRequest> AppStore::buildNotificationRequests() const
 {
-    co_return;
+    return reminders::buildNotificationRequests(reminderInput());
+}
+
+std::vector<NotificationWorkflowStatus> AppStore::notificationWorkflowStatuses() const
+{
+    return reminders::notificationWorkflowStatuses(reminderInput());
+}
+
+QCoro::Task<void> AppStore::forceSendNotification(QString workflowId)
+{
+    auto sending = reminders::forceSendNotification(reminderInput(), workflowId, m_services.notificationService);
+    const ForcedNotificationOutcome outcome = co_await std::move(sending);
+    if (outcome.message)
+        setMessage(outcome.message);
+    if (outcome.errorMessage)
+        setErrorMessage(outcome.errorMessage);
+    if (outcome.diagnosticsMessage)
+        recordDebugEvent(reminders::diagnosticsCategory, *outcome.diagnosticsMessage);
+}
+
+QCoro::Task<void> AppStore::refreshNotificationState()
+{
+    auto reading = m_services.notificationService->authorizationState();
+    setNotificationState(co_await std::move(reading));
+    auto rebuilt = m_reminderRebuilds->rebuild(false);
+    co_await std::move(rebuilt);
+}
+
+QCoro::Task<void> AppStore::rescheduleAppNotifications(bool removeFirst)
+{
+    auto rebuilt = m_reminderRebuilds->rebuild(removeFirst);
+    co_await std::move(rebuilt);
 }
 
 void AppStore::saveBatteryPreferences(const BatteryPreferences &preferences)

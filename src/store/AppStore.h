@@ -15,6 +15,9 @@
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "engagement/AnalyticsTracking.h"
+#include "engagement/NotificationPermissionServicing.h"
+#include "engagement/NotificationWorkflowStatus.h"
+#include "engagement/ReminderInput.h"
 #include "service/AdminPanelAccessChecking.h"
 #include "service/ClientPresenceSending.h"
 #include "service/InstantQuoteEventSending.h"
@@ -67,6 +70,7 @@ public:
         std::shared_ptr<DeviceInfoProviding> deviceInfoService;
         std::shared_ptr<VelmorantAPIClient> api;
         std::shared_ptr<LaunchAtLoginServicing> launchAtLoginService;
+        std::shared_ptr<NotificationPermissionServicing> notificationService;
         std::shared_ptr<SKUResolver> skuResolver;
         std::shared_ptr<TradeInQuoteCalculator> tradeInQuoteCalculator;
         std::shared_ptr<AdminPanelAccessChecking> adminPanelAccessChecker;
@@ -159,6 +163,12 @@ public:
     // Rebuilds every app reminder for now and hands the list to the notification service; the
     // only way flows change reminders.
     QCoro::Task<void> rescheduleAppNotifications(bool removeFirst = false);
+    // The reminders the automatic schedule holds now.
+    std::vector<AppNotificationRequest> buildNotificationRequests() const;
+    std::vector<NotificationWorkflowStatus> notificationWorkflowStatuses() const;
+    // Sends one workflow's reminder at once; reports through the message texts and diagnostics.
+    QCoro::Task<void> forceSendNotification(QString workflowId);
+    NotificationPermissionServicing &notificationService() const { return *m_services.notificationService; }
 
     // Cancels the slot's task and starts `operation` holding the store weakly; once started,
     // the operation holds the store until it ends.
@@ -274,12 +284,14 @@ private:
 
     // Connects the battery store and starts the start-up task; called once by create.
     void start();
+    ReminderInput reminderInput() const;
 
     Dependencies m_services;
     SettingsWriter m_settingsWriter;
     TradeInSpecificationResolver m_tradeInSpecificationResolver;
     SpecificationAccuracyResolver m_specificationAccuracyResolver;
     std::shared_ptr<BatteryStore> m_batteryStore;
+    std::unique_ptr<class NotificationRebuildRunner> m_reminderRebuilds;
 
     // Task slots: restarting a flow cancels the task in its slot.
     TaskSlot m_coverageRefreshTask;

@@ -158,6 +158,16 @@ QCoro::Task<std::optional<TradeInHashModifierRecord>> UITestORVDataProvider::has
     co_return TradeInHashModifierRecord { hash, Decimal(1) };
 }
 
+QCoro::Task<NotificationPreferenceState> PreviewNotificationPermissionService::authorizationState()
+{
+    co_return NotificationPreferenceState::notDetermined;
+}
+
+QCoro::Task<NotificationPreferenceState> PreviewNotificationPermissionService::requestAuthorization()
+{
+    co_return NotificationPreferenceState::authorized;
+}
+
 } // namespace velmorant::uitest
 
 #endif

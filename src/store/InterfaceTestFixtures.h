@@ -4,6 +4,7 @@
 
 #include "core/Date.h"
 #include "core/DeviceInfoProviding.h"
+#include "engagement/NotificationPermissionServicing.h"
 #include "service/CoverageRecord.h"
 #include "tradein/SKUDataProviding.h"
 #include "tradein/TradeInEstimate.h"
@@ -42,6 +43,18 @@ public:
     QCoro::Task<std::vector<ComponentVariationRecord>> variationLookup(QString productID) override;
     QCoro::Task<std::vector<ComponentCatalogRecord>> catalogueComponents(QStringList productIDs) override;
     QCoro::Task<std::optional<TradeInHashModifierRecord>> hashModifier(QString hash) override;
+};
+
+// Reports "not determined", grants every request without asking anyone and schedules nothing.
+class PreviewNotificationPermissionService : public NotificationPermissionServicing
+{
+public:
+    QCoro::Task<NotificationPreferenceState> authorizationState() override;
+    QCoro::Task<NotificationPreferenceState> requestAuthorization() override;
+    void openNotificationSettings() override { }
+    QCoro::Task<void> removeAppNotifications() override { co_return; }
+    QCoro::Task<void> replaceScheduledNotifications(std::vector<AppNotificationRequest>) override { co_return; }
+    QCoro::Task<void> sendNow(AppNotificationRequest) override { co_return; }
 };
 
 } // namespace velmorant::uitest

@@ -171,3 +171,39 @@ TEST_F(AppStoreCoreTest, TheStoreGoesWhenItsLastOwnerLetsGo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(weak.expired());
 }
+
+TEST_F(AppStoreCoreTest, StartupReadsThePermissionThenHandsOverTheReminders)
+{
+    reminderService->state = NotificationPreferenceState::denied;
+    reminderService->stateGate.close();
+    api->activationLoad.close();
+    launch();
+    ASSERT_TRUE(processEventsUntil([&] { return reminderService->stateReads == 1; }));
+    EXPECT_TRUE(reminderService->calls.empty());
+
+    reminderService->stateGate.open();
+    ASSERT_TRUE(processEventsUntil([&] { return appStore->notificationState() == NotificationPreferenceState::denied; }));
+    // The list waits for this computer's installation record.
+    EXPECT_TRUE(reminderService->calls.empty());
+    api->activationLoad.open();
+    ASSERT_TRUE(processEventsUntil([&] { return reminderService->calls.size() == 1; }));
+    EXPECT_FALSE(reminderService->calls[0].removal);
+}
+
+TEST_F(AppStoreCoreTest, AStoreReleasedBeforeStartupFinishesHandsOverNothing)
+{
+    appStore = AppStore::create(dependencies());
+    appStore.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(reminderService->stateReads, 0);
+    EXPECT_TRUE(reminderService->calls.empty());
+}
+
+TEST_F(AppStoreCoreTest, ForcedSendOfAWorkflowWithoutAReminder)
+{
+    launch();
+    await(appStore->forceSendNotification(QStringLiteral("no-such-workflow")));
+    EXPECT_EQ(appStore->message(), QStringLiteral("That notification is not eligible to send right now."));
+    EXPECT_TRUE(reminderService->sent.empty());
+}

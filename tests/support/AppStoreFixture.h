@@ -10,6 +10,7 @@
 #include "support/FakeDeviceInfoProvider.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAnalyticsTracker.h"
+#include "support/RecordingNotificationService.h"
 #include "support/RecordingPasteboard.h"
 #include "support/ScriptedAPIClient.h"
 #include "tradein/ORVDataCache.h"
@@ -43,6 +44,7 @@ protected:
             .deviceInfoService = device,
             .api = api,
             .launchAtLoginService = launchAtLogin,
+            .notificationService = reminderService,
             .skuResolver = std::make_shared<SKUResolver>(catalogue),
             .tradeInQuoteCalculator = std::make_shared<TradeInQuoteCalculator>(catalogue),
             .adminPanelAccessChecker = adminChecker,
@@ -78,6 +80,7 @@ protected:
     LaunchPlan plan;
     std::shared_ptr<ScriptedAPIClient> api = std::make_shared<ScriptedAPIClient>();
     std::shared_ptr<PreviewLaunchAtLoginService> launchAtLogin = std::make_shared<PreviewLaunchAtLoginService>();
+    std::shared_ptr<RecordingNotificationService> reminderService = std::make_shared<RecordingNotificationService>();
     std::shared_ptr<uitest::UITestORVDataProvider> catalogue = std::make_shared<uitest::UITestORVDataProvider>();
     std::shared_ptr<FixedAdminPanelAccessChecker> adminChecker = std::make_shared<FixedAdminPanelAccessChecker>(false);
     std::shared_ptr<FixedDeviceLockCheckService> lockChecker = std::make_shared<FixedDeviceLockCheckService>(
