@@ -46,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace velmorant {
@@ -178,6 +179,63 @@ public:
     void startDetached(std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation);
 
     // Registration and contact preferences.
+
+    // One coverage check: validates the typed e-mail and postcode, then requests a code or looks
+    // the order up. True only when a lookup succeeded; only the newest check publishes.
+    QCoro::Task<bool> checkCoverage(CancellationToken token = {});
+    // Restarts the coverage slot with a check.
+    void refreshCoverage();
+    // Re-checks an enrolled installation whose coverage is 24 hours old or more.
+    void refreshCoverageIfStale();
+    // The saved history with `record` at its front: same serial and check time once, at most 10.
+    std::vector<CoverageRecord> updatedCoverageHistory(const CoverageRecord &record) const;
+    ServicePlanDisplayState currentServicePlan() const;
+    bool shouldOfferServicePlan() const;
+    bool isDeviceRegistered() const;
+    // Verifies the typed code, then runs a check; false while a verification runs.
+    QCoro::Task<bool> verifyActivationCode();
+
+    QCoro::Task<void> loadContactPreferences();
+    void resetContactPreferences();
+    bool canManageContactPreferences() const;
+    std::optional<QString> contactEmailAddress() const;
+    std::optional<QString> contactPostCode() const;
+    QString contactSerialNumber() const;
+    std::optional<QString> orderContactPhoneNumber() const;
+    void applyContactPreferencesSnapshot(
+        const ContactPreferencesSnapshot &snapshot, const std::optional<QString> &phoneNumber = std::nullopt);
+    bool hasContactPreferenceChanges() const;
+    bool canSaveContactPreferences() const;
+    bool contactPreferenceValue(ContactPreferenceKind kind) const;
+    QString contactPreferenceStatusText(ContactPreferenceKind kind) const;
+    void setContactPreference(ContactPreferenceKind kind, bool value);
+    void discardContactPreferenceChanges();
+    QCoro::Task<void> saveContactPreferences();
+    // The trimmed number in international form, absent when empty and not required; throws
+    // AppAPIError invalidDetails with the text under the field.
+    std::optional<QString> validatedContactPhoneNumber(bool required);
+    QCoro::Task<void> sendContactPreferencesUpdate(ContactPreferencesUpdateRequest request, QString successText);
+
+private:
+    // AppAPIError's conversion, with a cancelled operation as `cancelled`.
+    static AppAPIError convertedError(std::exception_ptr error);
+    // The endings of a check; the cached values are what the loading states carried.
+    void endCoverageCheckWithResult(const RegistrationResult &result, const QString &email);
+    void endCoverageCheckWithChallenge(ActivationChallenge challenge, const std::optional<CoverageRecord> &cachedCoverage,
+        const std::optional<OrderDetails> &cachedOrder);
+    void endCoverageCheckWithRequestFailure(std::exception_ptr error, const std::optional<CoverageRecord> &cachedCoverage,
+        const std::optional<OrderDetails> &cachedOrder);
+    void endCoverageCheckWithLookupFailure(std::exception_ptr error, const std::optional<CoverageRecord> &cachedCoverage,
+        const std::optional<OrderDetails> &cachedOrder);
+    // Coverage and order back to their cached values as cached successes, else idle.
+    void publishCachedCoverageAndOrder(
+        const std::optional<CoverageRecord> &cachedCoverage, const std::optional<OrderDetails> &cachedOrder);
+    std::optional<ContactPreferencesSnapshot> loadedContactPreferences() const;
+
+    // Numbers the checks that passed validation; only the newest publishes its ending.
+    quint64 m_coverageCheckNumber = 0;
+
+public:
 
     // Background deliveries, app mode and consent, settings switches, resets and diagnostics.
 
