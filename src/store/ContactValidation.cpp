@@ -24,8 +24,8 @@ bool isValidPostCode(const QString &text)
 {
     // QChar::isSpace: the separators plus the ASCII and Latin-1 control spaces.
     static const QString space = QStringLiteral("[\\p{Z}\\t\\n\\x{0B}\\f\\r\\x{85}]*");
-    static const QRegularExpression pattern(
-        QStringLiteral("^([A-Z]{1,2}[0-9][A-Z0-9]?%1[0-9][A-Z]{2}|GIR%10AA)$").arg(space));
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z]{1,2}[0-9][A-Z0-9]?") + space
+        + QStringLiteral("[0-9][A-Z]{2}|GIR") + space + QStringLiteral("0AA)$"));
     const QString upper = text.trimmed().toUpper();
     return !upper.isEmpty() && matches(pattern, upper);
 }

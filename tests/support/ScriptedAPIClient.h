@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <tuple>
 #include <variant>
@@ -27,6 +28,8 @@ public:
         std::deque<Answer<T>> answers;
         Gate gate;
         int calls = 0;
+        // Holds one call (numbered from 1) after the shared gate, so answers can come out of order.
+        std::map<int, Gate> callGates;
     };
 
     bool hasActivation(const QString &serialNumber) const override { return activations.contains(serialNumber.toUpper()); }
@@ -91,9 +94,13 @@ public:
 private:
     template <typename T> static QCoro::Task<T> answer(Script<T> &script, CancellationToken token)
     {
-        ++script.calls;
+        const int call = ++script.calls;
         auto passed = script.gate.pass();
         co_await std::move(passed);
+        if (const auto held = script.callGates.find(call); held != script.callGates.end()) {
+            auto released = held->second.pass();
+            co_await std::move(released);
+        }
         if (token.isCancelled())
             throw AppAPIError(AppAPIError::Case::cancelled);
         if (script.answers.empty())
