@@ -86,9 +86,9 @@ std::optional<QString> AppStore::contactEmailAddress() const
 {
     const auto &order = m_orderDetails;
     const auto &saved = m_settings.lastOrderDetails;
-    return firstAccepted({ billing(order, &OrderAddress::email), delivery(order, &OrderAddress::email),
-                             billing(saved, &OrderAddress::email), delivery(saved, &OrderAddress::email),
-                             m_registrationEmail },
+    return firstAccepted(
+        { billing(order, &OrderAddress::email), delivery(order, &OrderAddress::email),
+            billing(saved, &OrderAddress::email), delivery(saved, &OrderAddress::email), m_registrationEmail },
         [](const QString &text) { return isValidEmailAddress(text); });
 }
 
@@ -96,12 +96,12 @@ std::optional<QString> AppStore::contactPostCode() const
 {
     const auto &order = m_orderDetails;
     const auto &saved = m_settings.lastOrderDetails;
-    const std::optional<QString> found = firstAccepted(
-        { billing(order, &OrderAddress::postCode), delivery(order, &OrderAddress::postCode),
-            m_coverageRecord ? m_coverageRecord->postCode : std::nullopt, billing(saved, &OrderAddress::postCode),
-            delivery(saved, &OrderAddress::postCode),
-            m_settings.lastCoverage ? m_settings.lastCoverage->postCode : std::nullopt, m_postCode },
-        [](const QString &text) { return isValidPostCode(text); });
+    const std::optional<QString> found
+        = firstAccepted({ billing(order, &OrderAddress::postCode), delivery(order, &OrderAddress::postCode),
+                            m_coverageRecord ? m_coverageRecord->postCode : std::nullopt,
+                            billing(saved, &OrderAddress::postCode), delivery(saved, &OrderAddress::postCode),
+                            m_settings.lastCoverage ? m_settings.lastCoverage->postCode : std::nullopt, m_postCode },
+            [](const QString &text) { return isValidPostCode(text); });
     if (!found)
         return std::nullopt;
     return formattedPostCode(*found);
@@ -130,11 +130,10 @@ std::optional<QString> AppStore::orderContactPhoneNumber() const
 {
     const auto &order = m_orderDetails;
     const auto &saved = m_settings.lastOrderDetails;
-    const std::optional<QString> found = firstAccepted({ billing(order, &OrderAddress::phone),
-                                                           delivery(order, &OrderAddress::phone),
-                                                           billing(saved, &OrderAddress::phone),
-                                                           delivery(saved, &OrderAddress::phone) },
-        [](const QString &text) { return normalizedPhoneNumber(text).has_value(); });
+    const std::optional<QString> found
+        = firstAccepted({ billing(order, &OrderAddress::phone), delivery(order, &OrderAddress::phone),
+                            billing(saved, &OrderAddress::phone), delivery(saved, &OrderAddress::phone) },
+            [](const QString &text) { return normalizedPhoneNumber(text).has_value(); });
     if (!found)
         return std::nullopt;
     return normalizedPhoneNumber(*found);

@@ -60,24 +60,25 @@ QCoro::Task<bool> AppStore::checkCoverage(CancellationToken token)
     setRegistrationEmailError(std::nullopt);
     setPostCodeError(std::nullopt);
 
+    // A refused field: its text under the field and as the error, and the reason counted.
+    const auto refuse
+        = [this](void (AppStore::*setFieldError)(std::optional<QString>), const QString &text, const QString &reason) {
+              (this->*setFieldError)(text);
+              setErrorMessage(text);
+              if (m_settings.analyticsEnabled)
+                  m_services.analytics->logEvent(AnalyticsEventName::deviceRegistrationFailed,
+                      { { QStringLiteral("failure_reason"), AnalyticsValue::string(reason) } });
+          };
     const QString email = m_registrationEmail.trimmed();
     if (!isValidEmailAddress(email)) {
-        const QString text = QStringLiteral("Enter a valid email address before checking coverage.");
-        setRegistrationEmailError(text);
-        setErrorMessage(text);
-        if (m_settings.analyticsEnabled)
-            m_services.analytics->logEvent(AnalyticsEventName::deviceRegistrationFailed,
-                { { QStringLiteral("failure_reason"), AnalyticsValue::string(QStringLiteral("invalid_email")) } });
+        refuse(&AppStore::setRegistrationEmailError,
+            QStringLiteral("Enter a valid email address before checking coverage."), QStringLiteral("invalid_email"));
         co_return false;
     }
     const QString postCode = m_postCode.trimmed().toUpper();
     if (!isValidPostCode(postCode)) {
-        const QString text = QStringLiteral("Enter a valid UK postcode before checking coverage.");
-        setPostCodeError(text);
-        setErrorMessage(text);
-        if (m_settings.analyticsEnabled)
-            m_services.analytics->logEvent(AnalyticsEventName::deviceRegistrationFailed,
-                { { QStringLiteral("failure_reason"), AnalyticsValue::string(QStringLiteral("invalid_postcode")) } });
+        refuse(&AppStore::setPostCodeError, QStringLiteral("Enter a valid UK postcode before checking coverage."),
+            QStringLiteral("invalid_postcode"));
         co_return false;
     }
     // A placeholder serial would bind an installation to a text every such machine shares.
@@ -269,11 +270,12 @@ void AppStore::publishCachedCoverageAndOrder(
 
 void AppStore::refreshCoverage()
 {
-    restartTask(m_coverageRefreshTask, [](std::shared_ptr<AppStore> store, CancellationToken token) -> QCoro::Task<void> {
-        auto check = store->checkCoverage(token);
-        co_await std::move(check);
-        store->m_coverageRefreshTask.finish(token);
-    });
+    restartTask(
+        m_coverageRefreshTask, [](std::shared_ptr<AppStore> store, CancellationToken token) -> QCoro::Task<void> {
+            auto check = store->checkCoverage(token);
+            co_await std::move(check);
+            store->m_coverageRefreshTask.finish(token);
+        });
 }
 
 void AppStore::refreshCoverageIfStale()

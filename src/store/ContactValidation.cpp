@@ -15,8 +15,8 @@ bool matches(const QRegularExpression &pattern, const QString &text)
 
 bool isValidEmailAddress(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,64}$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,64}$"), QRegularExpression::CaseInsensitiveOption);
     return matches(pattern, text.trimmed());
 }
 

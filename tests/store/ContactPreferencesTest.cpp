@@ -140,7 +140,8 @@ TEST_F(ContactPreferencesTest, LoadAppliesTheSnapshot)
     ASSERT_EQ(api->preferenceLoads.size(), 1u);
     EXPECT_EQ(api->preferenceLoads[0],
         (RegistrationRequest { QStringLiteral("billing@example.com"), serial, QStringLiteral("SW1A 1AA") }));
-    EXPECT_EQ(appStore->contactPreferencesState(), State::success(snapshot(QStringLiteral("+447700900999")), clock->now()));
+    EXPECT_EQ(
+        appStore->contactPreferencesState(), State::success(snapshot(QStringLiteral("+447700900999")), clock->now()));
     EXPECT_EQ(appStore->contactPreferencePhoneNumber(), QStringLiteral("+447700900999"));
     ASSERT_TRUE(appStore->contactPreferencesDraft());
     EXPECT_TRUE(appStore->contactPreferencesDraft()->emailMarketing);
@@ -260,8 +261,8 @@ TEST_F(ContactPreferencesTest, SaveTable)
         { "email off without a number", {}, { { Kind::emailMarketing, false } }, QString(), true, {}, {}, saved },
         { "only spaces count as empty", {}, { { Kind::emailMarketing, false } }, QStringLiteral("   "), true, {}, {},
             saved },
-        { "typed number normalised", {}, {}, QStringLiteral("(07700) 900-123"), true,
-            QStringLiteral("+447700900123"), {}, saved },
+        { "typed number normalised", {}, {}, QStringLiteral("(07700) 900-123"), true, QStringLiteral("+447700900123"),
+            {}, saved },
         { "on and back off", {}, { { Kind::smsMarketing, true }, { Kind::smsMarketing, false } }, QString(), false, {},
             {}, nothing },
         { "changed number refused", {}, {}, QStringLiteral("12"), false, {}, badNumber, {} },
@@ -319,7 +320,8 @@ TEST_F(ContactPreferencesTest, SaveRepliesAndFailure)
         EXPECT_EQ(updatingEmail, (std::vector<bool> { true, false }));
         if (status == ContactPreferenceSyncStatus::failed) {
             EXPECT_EQ(appStore->errorMessage(),
-                QStringLiteral("Your preferences were saved, but some changes could not be synced yet. Try again later."));
+                QStringLiteral(
+                    "Your preferences were saved, but some changes could not be synced yet. Try again later."));
             EXPECT_EQ(appStore->message(), std::nullopt);
         } else {
             EXPECT_EQ(appStore->message(), QStringLiteral("Contact preferences saved."));
@@ -332,7 +334,8 @@ TEST_F(ContactPreferencesTest, SaveRepliesAndFailure)
     api->preferencesUpdate.answers.push_back(std::make_exception_ptr(AppAPIError(AppAPIError::Case::rateLimited)));
     save();
     const AppAPIError refused(AppAPIError::Case::rateLimited);
-    EXPECT_EQ(appStore->errorMessage(), QStringLiteral("Your contact preferences could not be saved. ") + refused.message());
+    EXPECT_EQ(
+        appStore->errorMessage(), QStringLiteral("Your contact preferences could not be saved. ") + refused.message());
     EXPECT_EQ(appStore->contactPreferencesState(), State::failure(refused, snapshot()));
     EXPECT_TRUE(appStore->contactPreferencesDraft()->smsTransactional);
     EXPECT_EQ(appStore->debugEvents().front().message,

@@ -184,8 +184,8 @@ TEST_F(RegistrationFlowTest, ValidationTable)
 TEST_F(RegistrationFlowTest, UnreadableSerialNumberSendsNothing)
 {
     launchWith();
-    for (const QString &placeholder : { QStringLiteral("Unknown"), QStringLiteral(" unKNOWN "), QString(),
-             QStringLiteral("  ") }) {
+    for (const QString &placeholder :
+        { QStringLiteral("Unknown"), QStringLiteral(" unKNOWN "), QString(), QStringLiteral("  ") }) {
         appStore->setDeviceProfile([&] {
             DeviceProfile profile = appStore->deviceProfile();
             profile.serialNumber = placeholder;
@@ -194,7 +194,8 @@ TEST_F(RegistrationFlowTest, UnreadableSerialNumberSendsNothing)
         QSignalSpy checking(appStore.get(), &AppStore::isCheckingCoverageChanged);
         EXPECT_FALSE(check());
         EXPECT_EQ(appStore->errorMessage(),
-            QStringLiteral("Velmorant could not read this computer's serial number, so its coverage cannot be checked."));
+            QStringLiteral(
+                "Velmorant could not read this computer's serial number, so its coverage cannot be checked."));
         EXPECT_EQ(checking.count(), 0);
         EXPECT_TRUE(appStore->registrationState().is<AppDataState<RegistrationStatus>::Idle>());
     }
@@ -309,16 +310,16 @@ TEST_F(RegistrationFlowTest, LookupFailureTable)
     const QString refused = VelmorantAPIError::description(VelmorantAPIError::Case::activationFailed);
     const QString badReply = VelmorantAPIError::description(VelmorantAPIError::Case::invalidResponse);
     const Case cases[] = {
-        { error(AppAPIError(C::noOrderFound)), AppAPIError(C::noOrderFound), notMatched, true, QStringLiteral("unknown"),
-            false },
+        { error(AppAPIError(C::noOrderFound)), AppAPIError(C::noOrderFound), notMatched, true,
+            QStringLiteral("unknown"), false },
         { error(AppAPIError(C::invalidCredentials)), AppAPIError(C::invalidCredentials), notMatched, true,
             QStringLiteral("invalid_credentials"), false },
         { error(AppAPIError(C::rateLimited)), AppAPIError(C::rateLimited), AppAPIError(C::rateLimited).message(), false,
             QStringLiteral("server"), false },
         { error(AppAPIError(C::offline)), AppAPIError(C::offline), AppAPIError(C::offline).message(), false,
             QStringLiteral("offline"), false },
-        { error(std::runtime_error("boom")), AppAPIError::unknown(QStringLiteral("boom")), QStringLiteral("boom"), false,
-            QStringLiteral("unknown"), false },
+        { error(std::runtime_error("boom")), AppAPIError::unknown(QStringLiteral("boom")), QStringLiteral("boom"),
+            false, QStringLiteral("unknown"), false },
         { error(VelmorantAPIError(VelmorantAPIError::Case::activationFailed)), AppAPIError(C::invalidResponse), refused,
             false, QStringLiteral("invalid_response"), true },
         { error(VelmorantAPIError(VelmorantAPIError::Case::invalidResponse)), AppAPIError(C::invalidResponse), badReply,
@@ -377,8 +378,7 @@ TEST_F(RegistrationFlowTest, StaleRefreshTable)
         bool refreshes;
     };
     const Case cases[] = {
-        { 23 * 3600 + 59 * 60, true, false },
-        { 24 * 3600, true, true },
+        { 23 * 3600 + 59 * 60, true, false }, { 24 * 3600, true, true },
         { -3600, true, false }, // a check time in the future
         { 48 * 3600, false, false }, // no installation record: no code e-mailed again
     };
@@ -542,7 +542,8 @@ TEST_F(RegistrationFlowTest, TwoHeldChecksInBothOrders)
             ASSERT_TRUE(processEventsUntil([&] { return !appStore->isCheckingCoverage(); }));
             api->lookup.callGates[1].open();
         }
-        ASSERT_TRUE(processEventsUntil([&] { return appStore->coverageState().is<AppDataState<CoverageRecord>::Success>(); }));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return appStore->coverageState().is<AppDataState<CoverageRecord>::Success>(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(checking, (std::vector<bool> { true, true, false }));
         EXPECT_EQ(appStore->errorMessage(), std::nullopt);
@@ -672,7 +673,8 @@ TEST_F(RegistrationFlowTest, DoubleVerificationSendsOneRequest)
     appStore->setActivationCode(QStringLiteral("123456"));
     api->verification.gate.close();
     api->verification.answers.push_back(true);
-    api->lookup.answers.push_back(RegistrationResult { coverage(clock->now()), order(clock->now()), std::nullopt, true });
+    api->lookup.answers.push_back(
+        RegistrationResult { coverage(clock->now()), order(clock->now()), std::nullopt, true });
 
     bool firstResult = false;
     bool firstDone = false;
