@@ -16,7 +16,10 @@ OrderDetails order()
 {
     OrderDetails details;
     details.orderNumber = QStringLiteral("R200");
-    details.items.push_back(OrderItem { .name = QStringLiteral("MacBook Pro"), .serialNumber = serial });
+    OrderItem item;
+    item.name = QStringLiteral("MacBook Pro");
+    item.serialNumber = serial;
+    details.items.push_back(item);
     details.billing.email = QStringLiteral("billing@example.com");
     details.billing.postCode = QStringLiteral("sw1a1aa");
     details.billing.phone = QStringLiteral("07700 900123");

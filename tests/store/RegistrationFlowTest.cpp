@@ -32,7 +32,10 @@ OrderDetails order(Date checkedAt)
 {
     OrderDetails details;
     details.orderNumber = QStringLiteral("R200");
-    details.items.push_back(OrderItem { .name = QStringLiteral("MacBook Pro"), .serialNumber = serial });
+    OrderItem item;
+    item.name = QStringLiteral("MacBook Pro");
+    item.serialNumber = serial;
+    details.items.push_back(item);
     details.checkedAt = checkedAt;
     return details;
 }
