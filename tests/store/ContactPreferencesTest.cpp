@@ -300,8 +300,9 @@ TEST_F(ContactPreferencesTest, SaveTable)
         EXPECT_EQ(appStore->errorMessage(), row.error);
         EXPECT_EQ(appStore->contactPreferencePhoneError(), row.error);
         EXPECT_EQ(appStore->message(), row.message);
-        if (row.sentPhone)
+        if (row.sentPhone) {
             EXPECT_EQ(appStore->contactPreferencePhoneNumber(), *row.sentPhone);
+        }
         EXPECT_FALSE(appStore->isUpdatingContactPreferences());
     }
 }

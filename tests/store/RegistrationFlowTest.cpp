@@ -150,11 +150,12 @@ TEST_F(RegistrationFlowTest, ValidationTable)
             QStringLiteral("GIR 0AA") },
         { QStringLiteral("o@example.com"), QString::fromUtf16(u"ec1a\u00A01bb"), {}, {}, {},
             QStringLiteral("o@example.com"), QStringLiteral("EC1A 1BB") },
-        { QStringLiteral("a@b.c"), QStringLiteral("nonsense"), badEmail, {}, QStringLiteral("invalid_email") },
-        { QStringLiteral(""), QStringLiteral("SW1A 1AA"), badEmail, {}, QStringLiteral("invalid_email") },
-        { QStringLiteral("o@example.com"), QStringLiteral("   "), {}, badPostCode, QStringLiteral("invalid_postcode") },
-        { QStringLiteral("o@example.com"), QStringLiteral("12345"), {}, badPostCode,
-            QStringLiteral("invalid_postcode") },
+        { QStringLiteral("a@b.c"), QStringLiteral("nonsense"), badEmail, {}, QStringLiteral("invalid_email"), {}, {} },
+        { QStringLiteral(""), QStringLiteral("SW1A 1AA"), badEmail, {}, QStringLiteral("invalid_email"), {}, {} },
+        { QStringLiteral("o@example.com"), QStringLiteral("   "), {}, badPostCode, QStringLiteral("invalid_postcode"),
+            {}, {} },
+        { QStringLiteral("o@example.com"), QStringLiteral("12345"), {}, badPostCode, QStringLiteral("invalid_postcode"),
+            {}, {} },
     };
     launchWith();
     for (const Case &row : cases) {
@@ -397,8 +398,9 @@ TEST_F(RegistrationFlowTest, StaleRefreshTable)
         appStore->setCoverageRecord(coverage(checkedAt));
         api->lookup.answers.push_back(RegistrationResult { coverage(checkedAt), std::nullopt, std::nullopt, false });
         appStore->refreshCoverageIfStale();
-        if (row.refreshes)
+        if (row.refreshes) {
             ASSERT_TRUE(processEventsUntil([&] { return !appStore->isCheckingCoverage() && !api->lookups.empty(); }));
+        }
         QCoreApplication::processEvents();
         EXPECT_EQ(api->lookups.size(), row.refreshes ? 1u : 0u);
         EXPECT_TRUE(api->activationRequests.empty());
