@@ -67,7 +67,11 @@ protected:
             adjust(stored);
         persistSettings(settingsStore, stored);
         device->profile.serialNumber = serial;
+        const std::size_t handOvers = reminderService->calls.size();
         launch();
+        // The start-up reminder rebuild loads this computer's record first; checks load it again.
+        ASSERT_TRUE(processEventsUntil([&] { return reminderService->calls.size() > handOvers; }));
+        api->loads.clear();
         appStore->setRegistrationEmail(QStringLiteral("owner@example.com"));
         appStore->setPostCode(QStringLiteral("SW1A 1AA"));
         analytics->events.clear();
