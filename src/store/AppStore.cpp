@@ -104,6 +104,7 @@ void AppStore::start()
             startDetached([](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
                 auto refreshed = store->refreshNotificationState();
                 co_await std::move(refreshed);
+                store->startInstantQuoteEventDrain();
             });
         },
         Qt::QueuedConnection);

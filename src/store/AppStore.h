@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battery/BatteryStore.h"
+#include "core/AnalyticsConsentRecord.h"
 #include "core/AppDataState.h"
 #include "core/Clock.h"
 #include "core/DeviceLockCheck.h"
@@ -238,6 +239,64 @@ private:
 public:
 
     // Background deliveries, app mode and consent, settings switches, resets and diagnostics.
+
+    // Sends the oldest queued quote event first, one drain at a time; does nothing while a drain
+    // runs or when nothing is queued. A temporary failure schedules one retry with a growing delay.
+    void startInstantQuoteEventDrain();
+    // Seconds before retry number `attempt` (0 first): 60, 120, ... 1920, then 3600.
+    static int instantQuoteRetryDelaySeconds(int attempt);
+    // The presence loop: a report at once, then one every 270 to 330 s. Starts once per store.
+    void startClientPresenceReporting();
+    // One report now, outside the loop's rhythm.
+    void requestClientPresenceReport();
+    QCoro::Task<void> sendClientPresenceReport();
+    // The 64-bit secure random source of the presence intervals; replaceable for tests.
+    void setPresenceRandomSource(std::function<quint64()> source) { m_presenceRandom = std::move(source); }
+    // 270 to 330 inclusive, uniform and without modulo bias; draws again on the rare rejected value.
+    static int presenceIntervalSeconds(const std::function<quint64()> &draw);
+
+    void setOrvantaModeEnabled(bool enabled);
+    void applyAppModeUserProperty();
+    void recordAnalyticsConsent(bool analyticsEnabled, bool adsMeasurementEnabled,
+        AnalyticsConsentRecord::Source source, bool force);
+    void setAdsMeasurementEnabled(bool enabled);
+    void trackScreenView(const QString &screenName);
+    void trackTradeInCheckoutOpened(const QString &entryPoint);
+
+    // The login item follows what the system reports after the change, refused or not.
+    void setLaunchAtLogin(bool enabled);
+    void setNotificationMarketingEnabled(bool enabled);
+    void setNotificationTransactionalEnabled(bool enabled);
+
+    // Each reset ends the running flows that would write back what it clears.
+    void resetSellOnboardingData();
+    void resetRegistrationData();
+    void resetCachedAPIData();
+    void resetOnboarding();
+    void resetLocalData();
+    void copyDiagnostics();
+    QString diagnosticsText() const;
+    QString deviceSummaryText() const;
+
+private:
+    QCoro::Task<void> drainInstantQuoteEvents(CancellationToken token);
+    void scheduleInstantQuoteEventRetry();
+    static QCoro::Task<void> instantQuoteRetryDelay(
+        std::weak_ptr<AppStore> weakStore, std::shared_ptr<Clock> clock, int seconds, CancellationToken token);
+    static QCoro::Task<void> clientPresenceLoop(
+        std::weak_ptr<AppStore> weakStore, std::shared_ptr<Clock> clock, CancellationToken token);
+    // Ends the coverage check and publishes its states as settled.
+    void endCoverageCheck();
+    // Contact-preference state back to idle and any running load ignored.
+    void resetContactPreferenceState();
+
+    // Moved by the sell-onboarding and full resets; the sell-onboarding flows compare it after
+    // each suspension. (The registration-data flows compare m_resetGeneration.)
+    quint64 m_sellOnboardingResetGeneration = 0;
+    std::function<quint64()> m_presenceRandom;
+    bool m_hasLoggedPresenceAttestationFailure = false;
+
+public:
 
     // Ends once every settings save asked for so far is on disk.
     QCoro::Task<void> settingsFlushed() { return m_settingsWriter.flushed(); }

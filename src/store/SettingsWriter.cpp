@@ -42,6 +42,23 @@ void SettingsWriter::removeStoredRecord()
     enqueue({ std::nullopt });
 }
 
+void SettingsWriter::removeUnreadableCopies()
+{
+    m_worker.post([store = m_store] {
+        const QString base = store.backupKey();
+        const QString numbered = base + QLatin1Char('.');
+        try {
+            for (const QString &key : store.defaults().keys()) {
+                bool isNumber = false;
+                if (key == base || (key.startsWith(numbered) && (key.mid(numbered.size()).toInt(&isNumber), isNumber)))
+                    store.defaults().remove(key);
+            }
+        } catch (const Error &error) {
+            log.error(QStringLiteral("Could not remove the kept unreadable settings: %1").arg(error.localizedDescription()));
+        }
+    });
+}
+
 void SettingsWriter::enqueue(Pending pending)
 {
     bool jobQueued = false;

@@ -26,6 +26,9 @@ public:
     void save(const AppSettings &settings);
     // Queued behind the saves before it.
     void removeStoredRecord();
+    // Removes the copies of unreadable records the loader kept (the backup key and its numbered
+    // followers); queued behind the saves before it.
+    void removeUnreadableCopies();
     // Ends once everything queued before the call is on disk.
     QCoro::Task<void> flushed();
 

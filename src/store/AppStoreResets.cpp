@@ -1,0 +1,319 @@
+#include "store/AppStore.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <cmath>
+
+namespace velmorant {
+
+namespace {
+
+// en_GB short date and short time: "13/12/2026, 14:05".
+QString shortDateTimeText(Date date, const QTimeZone &zone)
+{
+    return date.toDateTime().toTimeZone(zone).toString(QStringLiteral("dd/MM/yyyy, HH:mm"));
+}
+
+// "2 hours ago", "in 3 days": the largest whole unit, full unit names, en_GB.
+QString relativeDateTimeText(Date date, Date now)
+{
+    const double seconds = date.secondsSince(now);
+    const double magnitude = std::abs(seconds);
+    struct Unit
+    {
+        double seconds;
+        const char *singular;
+        const char *plural;
+    };
+    static constexpr Unit units[] = {
+        { 365 * 86400.0, "year", "years" },
+        { 30 * 86400.0, "month", "months" },
+        { 7 * 86400.0, "week", "weeks" },
+        { 86400.0, "day", "days" },
+        { 3600.0, "hour", "hours" },
+        { 60.0, "minute", "minutes" },
+        { 1.0, "second", "seconds" },
+    };
+    Unit chosen = units[std::size(units) - 1];
+    for (const Unit &unit : units) {
+        if (magnitude >= unit.seconds) {
+            chosen = unit;
+            break;
+        }
+    }
+    const auto count = static_cast<long long>(std::floor(magnitude / chosen.seconds));
+    const QString amount
+        = QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? chosen.singular : chosen.plural));
+    return seconds < 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
+}
+
+QString notificationStatusText(NotificationPreferenceState state)
+{
+    switch (state) {
+    case NotificationPreferenceState::notDetermined:
+        return QStringLiteral("Not Set");
+    case NotificationPreferenceState::denied:
+        return QStringLiteral("Denied");
+    case NotificationPreferenceState::authorized:
+        return QStringLiteral("Enabled");
+    case NotificationPreferenceState::provisional:
+        return QStringLiteral("Provisional");
+    case NotificationPreferenceState::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+QCoro::Task<void> rescheduleRemovingFirst(std::shared_ptr<AppStore> store)
+{
+    QCoro::Task<void> rescheduling = store->rescheduleAppNotifications(true);
+    co_await std::move(rescheduling);
+}
+
+} // namespace
+
+void AppStore::endCoverageCheck()
+{
+    m_coverageRefreshTask.cancel();
+    if (!m_isCheckingCoverage)
+        return;
+    // As a check settles without an answer: the cached records, or nothing.
+    const auto &coverage = m_settings.lastCoverage;
+    const auto &order = m_settings.lastOrderDetails;
+    setCoverageState(coverage ? AppDataState<CoverageRecord>::success(*coverage, coverage->checkedAt, true)
+                              : AppDataState<CoverageRecord>::idle());
+    setOrderState(order ? AppDataState<OrderDetails>::success(*order, order->checkedAt, true)
+                        : AppDataState<OrderDetails>::idle());
+    setRegistrationState(AppDataState<RegistrationStatus>::idle());
+    setIsCheckingCoverage(false);
+}
+
+void AppStore::resetContactPreferenceState()
+{
+    ++m_contactPreferencesRefreshGeneration;
+    setContactPreferencesState(AppDataState<ContactPreferencesSnapshot>::idle());
+    m_lastSettledContactPreferencesState = AppDataState<ContactPreferencesSnapshot>::idle();
+    setContactPreferencesDraft(std::nullopt);
+    setContactPreferencePhoneNumber(QString());
+    m_savedContactPreferencePhoneNumber.clear();
+    setContactPreferencePhoneError(std::nullopt);
+    setIsUpdatingEmailMarketingPreference(false);
+    setIsUpdatingContactPreferences(false);
+}
+
+void AppStore::resetSellOnboardingData()
+{
+    ++m_sellOnboardingResetGeneration;
+    setIsPreparingSellOnboarding(false);
+    setIsCompletingInstantQuote(false);
+
+    const bool quoteDerived = m_settings.lastTradeInEstimate && m_settings.lastTradeInEstimate->pricingBreakdown;
+    updateSettings([](AppSettings &settings) {
+        settings.sellOnboardingDraft.reset();
+        settings.lastCompletedTradeInIntake.reset();
+    });
+    if (quoteDerived) {
+        updateSettings([](AppSettings &settings) { settings.lastTradeInEstimate.reset(); });
+        setEstimateState(AppDataState<TradeInEstimate>::idle());
+    }
+    setMessage(QStringLiteral("Saved sell onboarding data cleared."));
+    recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Sell onboarding data reset"));
+}
+
+void AppStore::resetRegistrationData()
+{
+    ++m_resetGeneration;
+    endCoverageCheck();
+    setIsVerifyingActivation(false);
+
+    m_services.api->clearActivation(m_deviceProfile.serialNumber);
+    setRegistrationEmail(QString());
+    setPostCode(QString());
+    updateSettings([](AppSettings &settings) {
+        settings.lastKnownEmail.clear();
+        settings.lastPostCode.clear();
+    });
+    setActivationChallenge(std::nullopt);
+    setActivationCode(QString());
+    setRegistrationState(AppDataState<RegistrationStatus>::idle());
+    setRegistrationEmailError(std::nullopt);
+    setPostCodeError(std::nullopt);
+    resetContactPreferenceState();
+    setMessage(QStringLiteral("Registration details cleared."));
+    setErrorMessage(std::nullopt);
+    recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Registration data reset"));
+    startDetached(rescheduleRemovingFirst);
+}
+
+void AppStore::resetCachedAPIData()
+{
+    ++m_resetGeneration;
+    endCoverageCheck();
+    m_quoteRefreshTask.cancel();
+
+    setCoverageRecord(std::nullopt);
+    setOrderDetails(std::nullopt);
+    updateSettings([](AppSettings &settings) {
+        settings.lastCoverage.reset();
+        settings.lastOrderDetails.reset();
+        settings.lastServicePlanEligible = false;
+        settings.lastTradeInEstimate.reset();
+        settings.coverageHistory.clear();
+    });
+    setCoverageState(AppDataState<CoverageRecord>::idle());
+    setOrderState(AppDataState<OrderDetails>::idle());
+    setEstimateState(AppDataState<TradeInEstimate>::idle());
+    setSkuResolutionState(SKUResolutionState {});
+    resetContactPreferenceState();
+    setMessage(QStringLiteral("Cached API data cleared."));
+    setErrorMessage(std::nullopt);
+    recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Cached API data reset"));
+    startDetached(rescheduleRemovingFirst);
+    startDetached([](std::shared_ptr<AppStore> store) { return store->m_services.orvCache->clear(); });
+}
+
+void AppStore::resetOnboarding()
+{
+    updateSettings([](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
+    requestClientPresenceReport();
+    setAdminPanelAllowed(false);
+    setMessage(QStringLiteral("Onboarding will show again."));
+    setErrorMessage(std::nullopt);
+    recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Onboarding reset"));
+}
+
+void AppStore::resetLocalData()
+{
+    ++m_resetGeneration;
+    ++m_sellOnboardingResetGeneration;
+    endCoverageCheck();
+    m_quoteRefreshTask.cancel();
+    setIsVerifyingActivation(false);
+    setIsPreparingSellOnboarding(false);
+    setIsCompletingInstantQuote(false);
+
+    const std::vector<InstantQuoteEvent> pending = m_settings.pendingInstantQuoteEvents;
+    const std::vector<InstantQuoteEvent> rejected = m_settings.rejectedInstantQuoteEvents;
+    const Uuid installationID = m_settings.instantQuoteInstallationID;
+
+    m_services.api->clearActivation(m_deviceProfile.serialNumber);
+    m_services.analytics->applyConsent(false, false);
+    m_services.analytics->resetData();
+    m_settingsWriter.removeStoredRecord();
+    // The loader's copies of unreadable records hold old personal data too.
+    m_settingsWriter.removeUnreadableCopies();
+    setAdminPanelAllowed(false);
+
+    AppSettings fresh = AppSettings::defaultValue();
+    fresh.pendingInstantQuoteEvents = pending;
+    fresh.rejectedInstantQuoteEvents = rejected;
+    fresh.instantQuoteInstallationID = installationID;
+    setSettings(std::move(fresh));
+    // The running battery store would otherwise keep alerting with, and save back, the old ones.
+    m_batteryStore->setPreferences(m_settings.batteryPreferences);
+
+    requestClientPresenceReport();
+    setRegistrationEmail(m_settings.lastKnownEmail);
+    setPostCode(m_settings.lastPostCode);
+    setCoverageRecord(m_settings.lastCoverage);
+    setOrderDetails(std::nullopt);
+    setRegistrationState(AppDataState<RegistrationStatus>::idle());
+    setCoverageState(AppDataState<CoverageRecord>::idle());
+    setOrderState(AppDataState<OrderDetails>::idle());
+    setEstimateState(AppDataState<TradeInEstimate>::idle());
+    setRequestedDashboardSectionID(std::nullopt);
+    setMessage(QStringLiteral("Local data reset. Setup will show again."));
+    setErrorMessage(std::nullopt);
+    setRegistrationEmailError(std::nullopt);
+    setPostCodeError(std::nullopt);
+    // A pending code belongs to the registration just deleted.
+    setActivationChallenge(std::nullopt);
+    setActivationCode(QString());
+    resetContactPreferenceState();
+    setSkuResolutionState(SKUResolutionState {});
+    setDebugEvents({});
+    m_hasTrackedDraftResume = false;
+    refreshLocalDeviceInfo();
+    setLaunchAtLoginEnabled(m_services.launchAtLoginService->isEnabled());
+
+    startDetached([](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+        QCoro::Task<void> clearing = store->m_services.orvCache->clear();
+        co_await std::move(clearing);
+        QCoro::Task<void> rescheduling = store->rescheduleAppNotifications(true);
+        co_await std::move(rescheduling);
+        QCoro::Task<void> refreshing = store->refreshNotificationState();
+        co_await std::move(refreshing);
+    });
+}
+
+void AppStore::copyDiagnostics()
+{
+    m_services.pasteboard->setText(diagnosticsText());
+    setMessage(QStringLiteral("Diagnostics copied."));
+}
+
+QString AppStore::diagnosticsText() const
+{
+    const Date now = m_services.clock->now();
+    const std::optional<TradeInEstimate> estimate = m_estimateState.value();
+    QStringList events;
+    for (std::size_t index = 0; index < m_debugEvents.size() && index < 20; ++index) {
+        const DiagnosticEvent &event = m_debugEvents[index];
+        events.append(QStringLiteral("- %1 [%2] %3")
+                          .arg(shortDateTimeText(event.date, m_services.timeZone), event.category, event.message));
+    }
+    const QStringList lines {
+        QStringLiteral("Velmorant Diagnostics"),
+        QStringLiteral("App mode: ") + (m_settings.orvantaModeEnabled ? QStringLiteral("Orvanta") : QStringLiteral("Buy")),
+        QStringLiteral("Device: ") + m_deviceProfile.modelName + QLatin1Char(' ') + m_deviceProfile.modelIdentifier,
+        QStringLiteral("macOS: ") + m_deviceProfile.macOSVersionText(),
+        QStringLiteral("Serial: ") + m_deviceProfile.serialNumber,
+        QStringLiteral("Model number: ") + m_deviceProfile.modelNumber.value_or(QStringLiteral("Unknown")),
+        QStringLiteral("Coverage: ")
+            + (m_coverageRecord ? m_coverageRecord->servicePlanStatus : QStringLiteral("Not checked")),
+        QStringLiteral("Coverage checked: ")
+            + (m_coverageRecord ? relativeDateTimeText(m_coverageRecord->checkedAt, now) : QStringLiteral("Never")),
+        QStringLiteral("Order: ") + (m_orderDetails ? m_orderDetails->orderNumber : QStringLiteral("None")),
+        QStringLiteral("Estimate: ") + (estimate ? estimate->displayValue : QStringLiteral("Unavailable")),
+        QStringLiteral("Notification status: ") + notificationStatusText(m_notificationState),
+        QStringLiteral("Debug events:"),
+        events.join(QLatin1Char('\n')),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString AppStore::deviceSummaryText() const
+{
+    QString order = QStringLiteral("Unknown");
+    if (m_orderDetails)
+        order = m_orderDetails->orderNumber;
+    else if (m_coverageRecord && m_coverageRecord->orderNumber)
+        order = *m_coverageRecord->orderNumber;
+
+    QString warranty = QStringLiteral("Unknown");
+    if (m_coverageRecord && m_coverageRecord->warrantyExpiry) {
+        warranty = *m_coverageRecord->warrantyExpiry;
+    } else if (m_orderDetails) {
+        for (const auto &item : m_orderDetails->items) {
+            if (item.warrantyExpiry) {
+                warranty = *item.warrantyExpiry;
+                break;
+            }
+        }
+    }
+    const std::optional<TradeInEstimate> estimate = m_estimateState.value();
+    const QStringList lines {
+        QStringLiteral("Device: ") + m_deviceProfile.modelName + QLatin1Char(' ') + m_deviceProfile.modelIdentifier,
+        QStringLiteral("Serial: ") + m_deviceProfile.serialNumber,
+        QStringLiteral("Model number: ") + m_deviceProfile.modelNumber.value_or(QStringLiteral("Unknown")),
+        QStringLiteral("Order: ") + order,
+        QStringLiteral("Coverage: ")
+            + (m_coverageRecord ? m_coverageRecord->servicePlanStatus : QStringLiteral("Not checked")),
+        QStringLiteral("Warranty: ") + warranty,
+        QStringLiteral("Estimate: ") + (estimate ? estimate->displayValue : QStringLiteral("Unavailable")),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace velmorant
