@@ -65,12 +65,6 @@ QString notificationStatusText(NotificationPreferenceState state)
     return QStringLiteral("Unknown");
 }
 
-QCoro::Task<void> rescheduleRemovingFirst(std::shared_ptr<AppStore> store)
-{
-    QCoro::Task<void> rescheduling = store->rescheduleAppNotifications(true);
-    co_await std::move(rescheduling);
-}
-
 } // namespace
 
 void AppStore::endCoverageCheck()
@@ -143,7 +137,7 @@ void AppStore::resetRegistrationData()
     setMessage(QStringLiteral("Registration details cleared."));
     setErrorMessage(std::nullopt);
     recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Registration data reset"));
-    startDetached(rescheduleRemovingFirst);
+    startDetached([](std::shared_ptr<AppStore> store) { return store->rescheduleAppNotifications(true); });
 }
 
 void AppStore::resetCachedAPIData()
@@ -169,7 +163,7 @@ void AppStore::resetCachedAPIData()
     setMessage(QStringLiteral("Cached API data cleared."));
     setErrorMessage(std::nullopt);
     recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Cached API data reset"));
-    startDetached(rescheduleRemovingFirst);
+    startDetached([](std::shared_ptr<AppStore> store) { return store->rescheduleAppNotifications(true); });
     startDetached([](std::shared_ptr<AppStore> store) { return store->m_services.orvCache->clear(); });
 }
 

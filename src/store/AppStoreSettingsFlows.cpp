@@ -14,12 +14,6 @@ QString appModeText(bool sellingMode)
     return sellingMode ? QStringLiteral("sell") : QStringLiteral("buy");
 }
 
-QCoro::Task<void> rescheduleReminders(std::shared_ptr<AppStore> store, bool removeFirst)
-{
-    QCoro::Task<void> rescheduling = store->rescheduleAppNotifications(removeFirst);
-    co_await std::move(rescheduling);
-}
-
 } // namespace
 
 void AppStore::setOrvantaModeEnabled(bool enabled)
@@ -33,7 +27,7 @@ void AppStore::setOrvantaModeEnabled(bool enabled)
     }
     recordDebugEvent(QStringLiteral("Settings"),
         enabled ? QStringLiteral("Orvanta mode enabled") : QStringLiteral("Buy mode enabled"));
-    startDetached([](std::shared_ptr<AppStore> store) { return rescheduleReminders(std::move(store), false); });
+    startDetached([](std::shared_ptr<AppStore> store) { return store->rescheduleAppNotifications(false); });
     requestClientPresenceReport();
 }
 
@@ -131,13 +125,13 @@ void AppStore::setLaunchAtLogin(bool enabled)
 void AppStore::setNotificationMarketingEnabled(bool enabled)
 {
     updateSettings([enabled](AppSettings &settings) { settings.notificationMarketingEnabled = enabled; });
-    startDetached([enabled](std::shared_ptr<AppStore> store) { return rescheduleReminders(std::move(store), !enabled); });
+    startDetached([enabled](std::shared_ptr<AppStore> store) { return store->rescheduleAppNotifications(!enabled); });
 }
 
 void AppStore::setNotificationTransactionalEnabled(bool enabled)
 {
     updateSettings([enabled](AppSettings &settings) { settings.notificationTransactionalEnabled = enabled; });
-    startDetached([enabled](std::shared_ptr<AppStore> store) { return rescheduleReminders(std::move(store), !enabled); });
+    startDetached([enabled](std::shared_ptr<AppStore> store) { return store->rescheduleAppNotifications(!enabled); });
 }
 
 } // namespace velmorant
