@@ -142,8 +142,10 @@ void AppStore::resetRegistrationData()
 
 void AppStore::resetCachedAPIData()
 {
+    // A verification that finishes goes on to write coverage, so it ends here too.
     ++m_resetGeneration;
     endCoverageCheck();
+    setIsVerifyingActivation(false);
     m_quoteRefreshTask.cancel();
 
     setCoverageRecord(std::nullopt);

@@ -134,6 +134,9 @@ TEST_F(AppStoreResetsTest, EachResetClearsItsShareAndKeepsTheQueue)
         TearDown();
         api = std::make_shared<ScriptedAPIClient>();
         launchFilled();
+        appStore->setIsCheckingCoverage(true);
+        appStore->setIsVerifyingActivation(true);
+        appStore->setIsPreparingSellOnboarding(true);
         row.reset(*appStore);
         const AppSettings saved = savedSettings();
 
@@ -159,6 +162,11 @@ TEST_F(AppStoreResetsTest, EachResetClearsItsShareAndKeepsTheQueue)
 
         EXPECT_EQ(!saved.sellOnboardingDraft, row.sellData);
         EXPECT_EQ(!saved.lastCompletedTradeInIntake, row.sellData);
+
+        // The flows that would write back what a reset clears are ended, their busy flags cleared.
+        EXPECT_EQ(appStore->isCheckingCoverage(), !(row.registration || row.cachedData));
+        EXPECT_EQ(appStore->isVerifyingActivation(), !(row.registration || row.cachedData));
+        EXPECT_EQ(appStore->isPreparingSellOnboarding(), !row.sellData);
 
         EXPECT_EQ(saved.hasCompletedOnboarding, !row.onboarding);
         EXPECT_EQ(appStore->adminPanelAllowed(), !row.onboarding);
