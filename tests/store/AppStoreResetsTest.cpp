@@ -1,3 +1,4 @@
+#include "service/AttestedSender.h"
 #include "support/AppStoreFixture.h"
 #include "tradein/InstantQuoteEvent.h"
 
@@ -76,7 +77,7 @@ protected:
         stored = settings;
         eventSender = nullptr;
         AppStore::Dependencies deps = dependencies();
-        deps.instantQuoteEventSender = std::make_shared<HeldEventSender>(); // the queue stays put
+        deps.instantQuoteEventSender = std::make_shared<DeferringEventSender>();
         appStore = AppStore::create(std::move(deps));
         ASSERT_TRUE(processEventsUntil([&] { return clock->pendingSleepers() >= 1; }));
 
@@ -89,17 +90,15 @@ protected:
         appStore->setRequestedDashboardSectionID(QStringLiteral("battery"));
     }
 
-    // Never answers, so events stay queued while a test looks.
-    class HeldEventSender : public InstantQuoteEventSending
+    // Defers every event, so the queue stays put while a test looks.
+    class DeferringEventSender : public InstantQuoteEventSending
     {
     public:
         QCoro::Task<void> send(InstantQuoteEvent, Uuid) override
         {
-            auto waiting = gate.pass();
-            co_await std::move(waiting);
+            throw AttestedSendError::rejected(503);
+            co_return;
         }
-        HeldEventSender() { gate.close(); }
-        Gate gate;
     };
 
     AppSettings stored;
