@@ -123,7 +123,10 @@ protected:
         if (seed)
             seed(settings);
         persistSettings(settingsStore, settings);
+        const std::size_t handOvers = reminderService->calls.size();
         appStore = AppStore::create(scriptedDependencies());
+        // The start-up task hands the reminders over, then starts the drain.
+        ASSERT_TRUE(processEventsUntil([&] { return reminderService->calls.size() > handOvers; }));
         ASSERT_TRUE(processEventsUntil([&] { return clock->pendingSleepers() >= 1; }));
     }
 
