@@ -287,8 +287,6 @@ private:
         std::weak_ptr<AppStore> weakStore, std::shared_ptr<Clock> clock, CancellationToken token);
     // Ends the coverage check and publishes its states as settled.
     void endCoverageCheck();
-    // Contact-preference state back to idle and any running load ignored.
-    void resetContactPreferenceState();
 
     // Moved by the sell-onboarding and full resets; the sell-onboarding flows compare it after
     // each suspension. (The registration-data flows compare m_resetGeneration.)

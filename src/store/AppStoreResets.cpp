@@ -83,19 +83,6 @@ void AppStore::endCoverageCheck()
     setIsCheckingCoverage(false);
 }
 
-void AppStore::resetContactPreferenceState()
-{
-    ++m_contactPreferencesRefreshGeneration;
-    setContactPreferencesState(AppDataState<ContactPreferencesSnapshot>::idle());
-    m_lastSettledContactPreferencesState = AppDataState<ContactPreferencesSnapshot>::idle();
-    setContactPreferencesDraft(std::nullopt);
-    setContactPreferencePhoneNumber(QString());
-    m_savedContactPreferencePhoneNumber.clear();
-    setContactPreferencePhoneError(std::nullopt);
-    setIsUpdatingEmailMarketingPreference(false);
-    setIsUpdatingContactPreferences(false);
-}
-
 void AppStore::resetSellOnboardingData()
 {
     ++m_sellOnboardingResetGeneration;
@@ -133,7 +120,7 @@ void AppStore::resetRegistrationData()
     setRegistrationState(AppDataState<RegistrationStatus>::idle());
     setRegistrationEmailError(std::nullopt);
     setPostCodeError(std::nullopt);
-    resetContactPreferenceState();
+    resetContactPreferences();
     setMessage(QStringLiteral("Registration details cleared."));
     setErrorMessage(std::nullopt);
     recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Registration data reset"));
@@ -161,7 +148,7 @@ void AppStore::resetCachedAPIData()
     setOrderState(AppDataState<OrderDetails>::idle());
     setEstimateState(AppDataState<TradeInEstimate>::idle());
     setSkuResolutionState(SKUResolutionState {});
-    resetContactPreferenceState();
+    resetContactPreferences();
     setMessage(QStringLiteral("Cached API data cleared."));
     setErrorMessage(std::nullopt);
     recordDebugEvent(QStringLiteral("Settings"), QStringLiteral("Cached API data reset"));
@@ -226,7 +213,7 @@ void AppStore::resetLocalData()
     // A pending code belongs to the registration just deleted.
     setActivationChallenge(std::nullopt);
     setActivationCode(QString());
-    resetContactPreferenceState();
+    resetContactPreferences();
     setSkuResolutionState(SKUResolutionState {});
     setDebugEvents({});
     m_hasTrackedDraftResume = false;
