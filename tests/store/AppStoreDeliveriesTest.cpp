@@ -289,6 +289,8 @@ TEST_F(AppStoreDeliveriesTest, TheNoOpSenderEmptiesTheQueue)
     persistSettings(settingsStore, settings);
     eventSender = std::make_shared<NoOpInstantQuoteEventSender>();
     launch();
+    // The drain starts after the start-up task has handed the reminders over.
+    ASSERT_TRUE(processEventsUntil([&] { return appStore->settings().pendingInstantQuoteEvents.empty(); }));
     EXPECT_TRUE(savedSettings().pendingInstantQuoteEvents.empty());
 }
 
