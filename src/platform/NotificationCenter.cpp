@@ -78,6 +78,7 @@ template <typename... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // When a request added at nowMs first fires, in wall-clock milliseconds; none when it never does.
 std::optional<qint64> firstFireAt(const NotificationTrigger &trigger, qint64 nowMs, const QTimeZone &zone)
@@ -199,9 +200,8 @@ std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
     NotificationContent content { json.value(u"title").toString(), json.value(u"body").toString(),
         json.value(u"sound").toString() == QLatin1String("default") ? NotificationSound::defaultSound
                                                                     : NotificationSound::none,
-        json.value(u"userInfo").toObject().toVariantMap(), json.value(u"category").toString() };
-    if (json.value(u"badge").isDouble())
-        content.badge = json.value(u"badge").toInteger();
+        json.value(u"userInfo").toObject().toVariantMap(), json.value(u"category").toString(),
+        json.value(u"badge").isDouble() ? std::optional(json.value(u"badge").toInteger()) : std::nullopt };
     NotificationTrigger trigger = triggerFromJson(json.value(u"trigger").toObject());
     return { NotificationRequest { identifier, std::move(content), std::move(trigger) },
         static_cast<qint64>(json.value(u"fireAt").toDouble()) };
