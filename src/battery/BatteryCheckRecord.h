@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/JsonFields.h"
 #include "battery/BatteryHealthReading.h"
+#include "core/JsonFields.h"
 #include "core/Uuid.h"
 
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/JsonFields.h"
 #include "battery/BatterySnapshot.h"
 #include "battery/NativeBatteryHealthReading.h"
+#include "core/JsonFields.h"
 
 namespace velmorant {
 

@@ -26,9 +26,8 @@ void fromJson(const JsonReader &in, BatteryPreferences &preferences)
     if (!in.hasValue(Fields::enabled.name()))
         preferences.temperatureAlertsEnabled = in.optional<bool>(u"heatProtectionEnabled").value_or(false);
     if (!in.hasValue(Fields::threshold.name())) {
-        preferences.temperatureAlertThresholdCelsius
-            = in.optional<int, TemperatureThresholdCoding>(u"heatLimitCelsius")
-                  .value_or(BatteryPreferences::defaultThresholdCelsius);
+        preferences.temperatureAlertThresholdCelsius = in.optional<int, TemperatureThresholdCoding>(u"heatLimitCelsius")
+                                                           .value_or(BatteryPreferences::defaultThresholdCelsius);
     }
 }
 

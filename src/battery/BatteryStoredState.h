@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/JsonFields.h"
 #include "battery/BatteryCheckRecord.h"
 #include "battery/BatteryMonitorSession.h"
+#include "core/JsonFields.h"
 
 #include <QUrl>
 

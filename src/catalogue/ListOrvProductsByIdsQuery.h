@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/JsonFields.h"
 #include "catalogue/QueryRef.h"
+#include "core/JsonFields.h"
 
 #include <QHashFunctions>
 #include <QStringList>

@@ -32,5 +32,4 @@ public:
     const ListOrvProductsByIdsQuery listOrvProductsByIdsQuery;
 };
 
-
 } // namespace velmorant

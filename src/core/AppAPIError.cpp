@@ -66,7 +66,8 @@ QString AppAPIError::message() const
         return QStringLiteral(
             "This model could not be matched to a trade-in SKU yet. You can continue manually in checkout.");
     case Case::quoteUnavailable:
-        return QStringLiteral("The condition-adjusted quote could not be calculated. Review the pricing details in Admin.");
+        return QStringLiteral(
+            "The condition-adjusted quote could not be calculated. Review the pricing details in Admin.");
     case Case::server:
         return QStringLiteral("Velmorant's API returned an error. Try again later or contact support.");
     case Case::rateLimited:

@@ -53,8 +53,7 @@ private:
     QByteArray m_what;
 };
 
-template <>
-struct EnumTexts<AppAPIError::Case>
+template <> struct EnumTexts<AppAPIError::Case>
 {
     using C = AppAPIError::Case;
     static constexpr std::array values {

@@ -9,8 +9,7 @@
 namespace velmorant {
 
 // The load state of one feature's data, carrying the last good value where there is one.
-template <typename Value>
-class AppDataState
+template <typename Value> class AppDataState
 {
 public:
     struct Loading
@@ -43,11 +42,26 @@ public:
     };
 
     AppDataState() = default;
-    AppDataState(Loading state) : m_state(std::move(state)) { }
-    AppDataState(Success state) : m_state(std::move(state)) { }
-    AppDataState(Empty state) : m_state(std::move(state)) { }
-    AppDataState(Failure state) : m_state(std::move(state)) { }
-    AppDataState(Idle state) : m_state(state) { }
+    AppDataState(Loading state)
+        : m_state(std::move(state))
+    {
+    }
+    AppDataState(Success state)
+        : m_state(std::move(state))
+    {
+    }
+    AppDataState(Empty state)
+        : m_state(std::move(state))
+    {
+    }
+    AppDataState(Failure state)
+        : m_state(std::move(state))
+    {
+    }
+    AppDataState(Idle state)
+        : m_state(state)
+    {
+    }
 
     static AppDataState loading(std::optional<Value> cached = std::nullopt) { return Loading { std::move(cached) }; }
     static AppDataState success(Value value, Date updatedAt, bool isCached = false)
@@ -76,16 +90,8 @@ public:
         return std::nullopt;
     }
 
-    template <typename State>
-    bool is() const
-    {
-        return std::holds_alternative<State>(m_state);
-    }
-    template <typename State>
-    const State *as() const
-    {
-        return std::get_if<State>(&m_state);
-    }
+    template <typename State> bool is() const { return std::holds_alternative<State>(m_state); }
+    template <typename State> const State *as() const { return std::get_if<State>(&m_state); }
 
     bool operator==(const AppDataState &) const = default;
 

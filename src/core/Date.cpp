@@ -36,13 +36,14 @@ QString format(Date date)
     if (unixSeconds > latestUnixSeconds)
         unixSeconds = latestUnixSeconds;
     const auto seconds = static_cast<qint64>(unixSeconds);
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
 std::optional<Date> parse(QStringView text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -100,7 +101,10 @@ static QDateTime local(Date date, const QTimeZone &zone)
 QString mediumDate(Date date, const QTimeZone &zone)
 {
     const QDate day = local(date, zone).date();
-    return QStringLiteral("%1 %2 %3").arg(day.day()).arg(monthAbbreviation(day.month())).arg(day.year(), 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 %2 %3")
+        .arg(day.day())
+        .arg(monthAbbreviation(day.month()))
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString mediumDateTime(Date date, const QTimeZone &zone)

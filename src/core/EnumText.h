@@ -11,14 +11,12 @@ namespace velmorant {
 
 // Text forms of an enumeration, declared once beside it:
 //   template <> struct EnumTexts<Phase> { static constexpr std::array values{ std::pair{Phase::idle, "idle"}, ... }; };
-template <typename E>
-struct EnumTexts;
+template <typename E> struct EnumTexts;
 
 template <typename E>
 concept TextEnum = requires { EnumTexts<E>::values; };
 
-template <TextEnum E>
-QString enumText(E value)
+template <TextEnum E> QString enumText(E value)
 {
     for (const auto &[candidate, text] : EnumTexts<E>::values) {
         if (candidate == value)
@@ -27,8 +25,7 @@ QString enumText(E value)
     return {};
 }
 
-template <TextEnum E>
-std::optional<E> enumFromText(QStringView text)
+template <TextEnum E> std::optional<E> enumFromText(QStringView text)
 {
     for (const auto &[candidate, candidateText] : EnumTexts<E>::values) {
         if (text == QLatin1String(candidateText))
@@ -38,10 +35,9 @@ std::optional<E> enumFromText(QStringView text)
 }
 
 // Every case in declaration order.
-template <TextEnum E>
-constexpr auto allCases()
+template <TextEnum E> constexpr auto allCases()
 {
-    std::array<E, EnumTexts<E>::values.size()> cases{};
+    std::array<E, EnumTexts<E>::values.size()> cases {};
     for (std::size_t i = 0; i < cases.size(); ++i)
         cases[i] = EnumTexts<E>::values[i].first;
     return cases;

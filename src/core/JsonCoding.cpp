@@ -59,8 +59,8 @@ Date JsonCoding<Date>::decode(const QJsonValue &value, const CodingOptions &opti
             json::typeMismatch(QStringLiteral("an ISO-8601 date text"), value, path);
         if (auto date = iso8601::parse(value.toString()))
             return *date;
-        throw DecodingError(DecodingError::Kind::dataCorrupted,
-            QStringLiteral("Expected date string to be ISO8601-formatted."), path);
+        throw DecodingError(
+            DecodingError::Kind::dataCorrupted, QStringLiteral("Expected date string to be ISO8601-formatted."), path);
     }
     if (!value.isDouble())
         json::typeMismatch(QStringLiteral("a number of seconds"), value, path);
@@ -84,7 +84,9 @@ QJsonValue parseJson(const QByteArray &bytes)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw DecodingError(DecodingError::Kind::dataCorrupted,
-            QStringLiteral("The given data was not valid JSON: %1 at offset %2.").arg(error.errorString()).arg(error.offset));
+            QStringLiteral("The given data was not valid JSON: %1 at offset %2.")
+                .arg(error.errorString())
+                .arg(error.offset));
     if (document.isArray())
         return document.array();
     return document.object();

@@ -35,8 +35,7 @@ struct CodingOptions
     DateForm dateForm = DateForm::secondsSinceReferenceDate;
 };
 
-template <typename T, typename = void>
-struct JsonCoding;
+template <typename T, typename = void> struct JsonCoding;
 
 namespace json {
 QString childPath(const QString &path, QStringView key);
@@ -56,8 +55,7 @@ public:
     }
 
     // Coding: a JsonCoding-shaped type with static encode/decode; the value type's own by default.
-    template <typename T, typename Coding = JsonCoding<T>>
-    T required(QStringView key) const
+    template <typename T, typename Coding = JsonCoding<T>> T required(QStringView key) const
     {
         const auto it = m_object.constFind(key);
         if (it == m_object.constEnd())
@@ -65,12 +63,12 @@ public:
                 QStringLiteral("No value associated with key \"%1\".").arg(key), json::childPath(m_path, key));
         if (it->isNull())
             throw DecodingError(DecodingError::Kind::valueNotFound,
-                QStringLiteral("Expected a value for key \"%1\" but found null.").arg(key), json::childPath(m_path, key));
+                QStringLiteral("Expected a value for key \"%1\" but found null.").arg(key),
+                json::childPath(m_path, key));
         return Coding::decode(*it, m_options, json::childPath(m_path, key));
     }
 
-    template <typename T, typename Coding = JsonCoding<T>>
-    std::optional<T> optional(QStringView key) const
+    template <typename T, typename Coding = JsonCoding<T>> std::optional<T> optional(QStringView key) const
     {
         const auto it = m_object.constFind(key);
         if (it == m_object.constEnd() || it->isNull())
@@ -79,8 +77,7 @@ public:
     }
 
     // For records with lenient rules: a value that fails to decode reads as absent.
-    template <typename T, typename Coding = JsonCoding<T>>
-    std::optional<T> lenient(QStringView key) const
+    template <typename T, typename Coding = JsonCoding<T>> std::optional<T> lenient(QStringView key) const
     {
         try {
             return optional<T, Coding>(key);
@@ -109,25 +106,25 @@ private:
 class JsonWriter
 {
 public:
-    explicit JsonWriter(const CodingOptions &options) : m_options(options) { }
+    explicit JsonWriter(const CodingOptions &options)
+        : m_options(options)
+    {
+    }
 
-    template <typename T>
-    void set(QStringView key, const T &value)
+    template <typename T> void set(QStringView key, const T &value)
     {
         m_object.insert(key, JsonCoding<T>::encode(value, m_options));
     }
 
     // Absent optionals are left out.
-    template <typename T>
-    void set(QStringView key, const std::optional<T> &value)
+    template <typename T> void set(QStringView key, const std::optional<T> &value)
     {
         if (value)
             set(key, *value);
     }
 
     // Absent optionals are written as null.
-    template <typename T>
-    void setNullable(QStringView key, const std::optional<T> &value)
+    template <typename T> void setNullable(QStringView key, const std::optional<T> &value)
     {
         m_object.insert(key, value ? JsonCoding<T>::encode(*value, m_options) : QJsonValue(QJsonValue::Null));
     }
@@ -151,8 +148,7 @@ concept JsonRecord = requires(JsonWriter &writer, const JsonReader &reader, cons
 };
 
 // Encoding alone, for records that are only ever sent: `struct JsonCoding<R> : JsonEncoding<R> {};`.
-template <typename T>
-struct JsonEncoding
+template <typename T> struct JsonEncoding
 {
     static QJsonValue encode(const T &value, const CodingOptions &options)
     {
@@ -162,8 +158,7 @@ struct JsonEncoding
     }
 };
 
-template <JsonRecord T>
-struct JsonCoding<T> : JsonEncoding<T>
+template <JsonRecord T> struct JsonCoding<T> : JsonEncoding<T>
 {
 
     static T decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
@@ -177,8 +172,7 @@ struct JsonCoding<T> : JsonEncoding<T>
     }
 };
 
-template <TextEnum E>
-struct JsonCoding<E>
+template <TextEnum E> struct JsonCoding<E>
 {
     static QJsonValue encode(E value, const CodingOptions &) { return enumText(value); }
     static E decode(const QJsonValue &value, const CodingOptions &, const QString &path)
@@ -192,8 +186,7 @@ struct JsonCoding<E>
     }
 };
 
-template <>
-struct JsonCoding<bool>
+template <> struct JsonCoding<bool>
 {
     static QJsonValue encode(bool value, const CodingOptions &) { return value; }
     static bool decode(const QJsonValue &value, const CodingOptions &, const QString &path)
@@ -235,13 +228,12 @@ struct JsonCoding<I>
             if (std::trunc(number) == number && number >= 0x1p63 && number < 0x1p64)
                 return static_cast<I>(number);
         }
-        throw DecodingError(DecodingError::Kind::dataCorrupted,
-            QStringLiteral("Number %1 does not fit.").arg(number), path);
+        throw DecodingError(
+            DecodingError::Kind::dataCorrupted, QStringLiteral("Number %1 does not fit.").arg(number), path);
     }
 };
 
-template <>
-struct JsonCoding<double>
+template <> struct JsonCoding<double>
 {
     static QJsonValue encode(double value, const CodingOptions &) { return value; }
     static double decode(const QJsonValue &value, const CodingOptions &, const QString &path)
@@ -252,8 +244,7 @@ struct JsonCoding<double>
     }
 };
 
-template <>
-struct JsonCoding<QString>
+template <> struct JsonCoding<QString>
 {
     static QJsonValue encode(const QString &value, const CodingOptions &) { return value; }
     static QString decode(const QJsonValue &value, const CodingOptions &, const QString &path)
@@ -264,30 +255,26 @@ struct JsonCoding<QString>
     }
 };
 
-template <>
-struct JsonCoding<Date>
+template <> struct JsonCoding<Date>
 {
     static QJsonValue encode(Date value, const CodingOptions &options);
     static Date decode(const QJsonValue &value, const CodingOptions &options, const QString &path);
 };
 
 // Links are texts; one that does not parse as an absolute or relative reference fails.
-template <>
-struct JsonCoding<QUrl>
+template <> struct JsonCoding<QUrl>
 {
     static QJsonValue encode(const QUrl &value, const CodingOptions &) { return value.toString(QUrl::FullyEncoded); }
     static QUrl decode(const QJsonValue &value, const CodingOptions &options, const QString &path);
 };
 
-template <>
-struct JsonCoding<QJsonValue>
+template <> struct JsonCoding<QJsonValue>
 {
     static QJsonValue encode(const QJsonValue &value, const CodingOptions &) { return value; }
     static QJsonValue decode(const QJsonValue &value, const CodingOptions &, const QString &) { return value; }
 };
 
-template <typename T>
-struct JsonCoding<std::vector<T>>
+template <typename T> struct JsonCoding<std::vector<T>>
 {
     static QJsonValue encode(const std::vector<T> &values, const CodingOptions &options)
     {
@@ -313,8 +300,7 @@ struct JsonCoding<std::vector<T>>
     }
 };
 
-template <typename T>
-struct JsonCoding<QList<T>>
+template <typename T> struct JsonCoding<QList<T>>
 {
     static QJsonValue encode(const QList<T> &values, const CodingOptions &options)
     {
@@ -328,8 +314,7 @@ struct JsonCoding<QList<T>>
 };
 
 // Sets are arrays in no particular order; duplicates collapse.
-template <typename T>
-struct JsonCoding<std::set<T>>
+template <typename T> struct JsonCoding<std::set<T>>
 {
     static QJsonValue encode(const std::set<T> &values, const CodingOptions &options)
     {
@@ -342,8 +327,7 @@ struct JsonCoding<std::set<T>>
     }
 };
 
-template <typename T>
-struct JsonCoding<std::map<QString, T>>
+template <typename T> struct JsonCoding<std::map<QString, T>>
 {
     static QJsonValue encode(const std::map<QString, T> &values, const CodingOptions &options)
     {
@@ -364,14 +348,12 @@ struct JsonCoding<std::map<QString, T>>
     }
 };
 
-template <typename T>
-QJsonValue encodeJsonValue(const T &value, const CodingOptions &options = {})
+template <typename T> QJsonValue encodeJsonValue(const T &value, const CodingOptions &options = {})
 {
     return JsonCoding<T>::encode(value, options);
 }
 
-template <typename T>
-T decodeJsonValue(const QJsonValue &value, const CodingOptions &options = {})
+template <typename T> T decodeJsonValue(const QJsonValue &value, const CodingOptions &options = {})
 {
     return JsonCoding<T>::decode(value, options, QString());
 }
@@ -380,13 +362,13 @@ QJsonValue parseJson(const QByteArray &bytes); // throws DecodingError (dataCorr
 QByteArray serializeJson(const QJsonValue &value, QJsonDocument::JsonFormat format = QJsonDocument::Compact);
 
 template <typename T>
-QByteArray encodeJson(const T &value, const CodingOptions &options = {}, QJsonDocument::JsonFormat format = QJsonDocument::Compact)
+QByteArray encodeJson(
+    const T &value, const CodingOptions &options = {}, QJsonDocument::JsonFormat format = QJsonDocument::Compact)
 {
     return serializeJson(encodeJsonValue(value, options), format);
 }
 
-template <typename T>
-T decodeJson(const QByteArray &bytes, const CodingOptions &options = {})
+template <typename T> T decodeJson(const QByteArray &bytes, const CodingOptions &options = {})
 {
     return decodeJsonValue<T>(parseJson(bytes), options);
 }

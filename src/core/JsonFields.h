@@ -40,25 +40,20 @@ enum class FieldRule {
     lenient, // std::optional whose value that fails to decode reads as absent
 };
 
-template <typename T>
-struct OptionalValue
+template <typename T> struct OptionalValue
 {
     using Type = T;
 };
-template <typename T>
-struct OptionalValue<std::optional<T>>
+template <typename T> struct OptionalValue<std::optional<T>>
 {
     using Type = T;
 };
 
-template <typename T>
-inline constexpr bool isOptional = false;
-template <typename T>
-inline constexpr bool isOptional<std::optional<T>> = true;
+template <typename T> inline constexpr bool isOptional = false;
+template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
 
 // Names a field's value coding: a type with JsonCoding's static encode and decode.
-template <typename Coding>
-inline constexpr std::type_identity<Coding> coding {};
+template <typename Coding> inline constexpr std::type_identity<Coding> coding {};
 
 template <typename Record, typename Member, typename Coding = JsonCoding<typename OptionalValue<Member>::Type>>
 struct JsonField
@@ -90,8 +85,7 @@ constexpr JsonField<Record, Member, Coding> field(
 }
 
 // Specialised beside each record with `static constexpr std::tuple fields { ... }`.
-template <typename T>
-struct JsonFields;
+template <typename T> struct JsonFields;
 
 template <typename T>
 concept FieldTable = requires { JsonFields<T>::fields; };
@@ -126,52 +120,45 @@ void readField(const JsonReader &in, Record &value, const JsonField<Record, Memb
     }
 }
 
-template <FieldTable T>
-void writeFields(JsonWriter &out, const T &value)
+template <FieldTable T> void writeFields(JsonWriter &out, const T &value)
 {
     std::apply([&](const auto &...fields) { (writeField(out, value, fields), ...); }, JsonFields<T>::fields);
 }
 
-template <FieldTable T>
-void readFields(const JsonReader &in, T &value)
+template <FieldTable T> void readFields(const JsonReader &in, T &value)
 {
     std::apply([&](const auto &...fields) { (readField(in, value, fields), ...); }, JsonFields<T>::fields);
 }
 
 // Only the fields for which wanted(field) holds.
-template <FieldTable T, typename Wanted>
-void writeFields(JsonWriter &out, const T &value, Wanted wanted)
+template <FieldTable T, typename Wanted> void writeFields(JsonWriter &out, const T &value, Wanted wanted)
 {
     std::apply([&](const auto &...fields) { ((wanted(fields) ? writeField(out, value, fields) : void()), ...); },
         JsonFields<T>::fields);
 }
 
-template <FieldTable T, typename Wanted>
-void readFields(const JsonReader &in, T &value, Wanted wanted)
+template <FieldTable T, typename Wanted> void readFields(const JsonReader &in, T &value, Wanted wanted)
 {
     std::apply([&](const auto &...fields) { ((wanted(fields) ? readField(in, value, fields) : void()), ...); },
         JsonFields<T>::fields);
 }
 
-template <FieldTable T>
-void toJson(JsonWriter &out, const T &value)
+template <FieldTable T> void toJson(JsonWriter &out, const T &value)
 {
     writeFields(out, value);
 }
 
-template <FieldTable T>
-void fromJson(const JsonReader &in, T &value)
+template <FieldTable T> void fromJson(const JsonReader &in, T &value)
 {
     readFields(in, value);
 }
 
 namespace json {
 
-template <FieldTable T>
-constexpr auto fieldKeyOrder()
+template <FieldTable T> constexpr auto fieldKeyOrder()
 {
-    constexpr auto keys = std::apply([](const auto &...fields) { return std::array { fields.key... }; },
-        JsonFields<T>::fields);
+    constexpr auto keys
+        = std::apply([](const auto &...fields) { return std::array { fields.key... }; }, JsonFields<T>::fields);
     std::array<std::size_t, keys.size()> order {};
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -183,13 +170,11 @@ constexpr auto fieldKeyOrder()
 
 // Calls visit(field) for every field of T in the order a JSON object prints its keys (by
 // UTF-16 code units), for writers that print records without building a JSON tree.
-template <FieldTable T, typename Visit>
-void forEachFieldInKeyOrder(Visit &&visit)
+template <FieldTable T, typename Visit> void forEachFieldInKeyOrder(Visit &&visit)
 {
     static constexpr auto order = json::fieldKeyOrder<T>();
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (visit(std::get<order[I]>(JsonFields<T>::fields)), ...);
-    }(std::make_index_sequence<order.size()>());
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (visit(std::get<order[I]>(JsonFields<T>::fields)), ...); }(
+        std::make_index_sequence<order.size()>());
 }
 
 } // namespace velmorant

@@ -40,15 +40,17 @@ QString Uuid::toString() const
 std::strong_ordering Uuid::operator<=>(const Uuid &other) const
 {
     const int order = value.toRfc4122().compare(other.value.toRfc4122());
-    return order < 0 ? std::strong_ordering::less : order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return order < 0 ? std::strong_ordering::less
+        : order > 0  ? std::strong_ordering::greater
+                     : std::strong_ordering::equal;
 }
 
 Uuid JsonCoding<Uuid>::decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
 {
     if (auto uuid = Uuid::fromString(JsonCoding<QString>::decode(value, options, path)))
         return *uuid;
-    throw DecodingError(DecodingError::Kind::dataCorrupted,
-        QStringLiteral("Attempted to decode UUID from invalid UUID string."), path);
+    throw DecodingError(
+        DecodingError::Kind::dataCorrupted, QStringLiteral("Attempted to decode UUID from invalid UUID string."), path);
 }
 
 } // namespace velmorant

@@ -25,8 +25,7 @@ struct Uuid
     std::strong_ordering operator<=>(const Uuid &other) const;
 };
 
-template <>
-struct JsonCoding<Uuid>
+template <> struct JsonCoding<Uuid>
 {
     static QJsonValue encode(const Uuid &value, const CodingOptions &) { return value.toString(); }
     static Uuid decode(const QJsonValue &value, const CodingOptions &options, const QString &path);

@@ -46,11 +46,13 @@ QString warrantyBody(int days, bool offer, const QString &expiry)
     case 30:
         return QStringLiteral("Your coverage expires in one month. Contact us to extend.");
     case 14:
-        return offer ? QStringLiteral("Your warranty is ending on %1. Your device is eligible for extended coverage.").arg(expiry)
+        return offer ? QStringLiteral("Your warranty is ending on %1. Your device is eligible for extended coverage.")
+                           .arg(expiry)
                      : QStringLiteral("Your warranty is ending on %1.").arg(expiry);
     case 3:
-        return offer ? QStringLiteral("Coverage ends in three days. Once coverage expires, you won't be eligible to extend.")
-                     : QStringLiteral("Coverage ends in three days.");
+        return offer
+            ? QStringLiteral("Coverage ends in three days. Once coverage expires, you won't be eligible to extend.")
+            : QStringLiteral("Coverage ends in three days.");
     default:
         return QStringLiteral("Your warranty has ended. This device is no longer covered.");
     }
@@ -138,14 +140,16 @@ std::vector<WarrantyWorkflowDescriptor> warrantyWorkflowDescriptors(const Remind
         if (!delivery)
             continue;
         descriptors.push_back({
-            NotificationPermissionService::identifierPrefix + digest + QStringLiteral(".warranty.") + QString::number(days),
+            NotificationPermissionService::identifierPrefix + digest + QStringLiteral(".warranty.")
+                + QString::number(days),
             days > 0 ? QStringLiteral("Warranty expiry - %1 days before").arg(days)
                      : QStringLiteral("Warranty expiry - day of expiry"),
             days,
             marketing,
-            marketing ? QStringLiteral("Device is eligible for a Service Plan, has no active Service Plan, and Marketing "
-                                       "notifications are on.")
-                      : QStringLiteral("Device has no active Service Plan and Transactional notifications are on."),
+            marketing
+                ? QStringLiteral("Device is eligible for a Service Plan, has no active Service Plan, and Marketing "
+                                 "notifications are on.")
+                : QStringLiteral("Device has no active Service Plan and Transactional notifications are on."),
             QStringLiteral("Once for this device at %1.").arg(mediumDateShortTime(*delivery, input.zone)),
             *delivery,
         });

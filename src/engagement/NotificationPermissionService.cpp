@@ -75,7 +75,8 @@ QCoro::Task<void> replaceIn(std::shared_ptr<NotificationCenter> center, std::sha
     if (!allowsNotifications(co_await std::move(reading)))
         co_return;
     for (const AppNotificationRequest &request : requests) {
-        NotificationRequest scheduled { request.identifier, NotificationPermissionService::makeNotificationContent(request),
+        NotificationRequest scheduled { request.identifier,
+            NotificationPermissionService::makeNotificationContent(request),
             NotificationPermissionService::makeNotificationTrigger(request.deliveryDate, clock->now(), zone) };
         try {
             QCoro::Task<void> adding = center->add(std::move(scheduled));

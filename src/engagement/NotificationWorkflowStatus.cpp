@@ -41,10 +41,12 @@ std::vector<NotificationWorkflowStatus> notificationWorkflowStatuses(const Remin
         QStringLiteral("Purchase anniversary upgrade reminder"),
         QStringLiteral("Scheduled on each annual purchase anniversary from year two onward."),
         QStringLiteral("Customer has allowed Marketing notifications and Velmorant has a purchase date for this Mac."),
-        QStringLiteral("Registered order date or payment date, no earlier than the second anniversary, with quote value "
-                       "used when available."),
-        QStringLiteral("Excluded when app notifications are disabled, Marketing notifications are off, purchase date is "
-                       "missing, or the next anniversary is not yet year two."),
+        QStringLiteral(
+            "Registered order date or payment date, no earlier than the second anniversary, with quote value "
+            "used when available."),
+        QStringLiteral(
+            "Excluded when app notifications are disabled, Marketing notifications are off, purchase date is "
+            "missing, or the next anniversary is not yet year two."),
         QStringLiteral("Once per device per anniversary year."),
         request ? request->deliveryDate : std::nullopt,
         std::move(request),

@@ -18,14 +18,15 @@ bool allowed(NotificationAuthorizationStatus status)
 
 void registerSetupIncompleteCategory(NotificationCenter &center)
 {
-    center.setNotificationCategories({ NotificationCategory {
-        categoryIdentifier, { NotificationAction { returnToSetupActionIdentifier, returnToSetupActionTitle, true } } } });
+    center.setNotificationCategories({ NotificationCategory { categoryIdentifier,
+        { NotificationAction { returnToSetupActionIdentifier, returnToSetupActionTitle, true } } } });
 }
 
 NotificationContent makeSetupIncompleteContent()
 {
-    return NotificationContent { QStringLiteral("Setup incomplete"), QStringLiteral("Return to Velmorant to finish setup."),
-        NotificationSound::defaultSound, QVariantMap { { returnToSetupKey, true } }, categoryIdentifier, std::nullopt };
+    return NotificationContent { QStringLiteral("Setup incomplete"),
+        QStringLiteral("Return to Velmorant to finish setup."), NotificationSound::defaultSound,
+        QVariantMap { { returnToSetupKey, true } }, categoryIdentifier, std::nullopt };
 }
 
 QCoro::Task<void> scheduleSetupIncompleteReminder(
@@ -38,7 +39,8 @@ QCoro::Task<void> scheduleSetupIncompleteReminder(
             QCoro::Task<bool> asking = center->requestAuthorization(options);
             granted = co_await std::move(asking);
         } catch (const std::exception &error) {
-            log.warning(QStringLiteral("Asking for notification permission failed: ") + QString::fromUtf8(error.what()));
+            log.warning(
+                QStringLiteral("Asking for notification permission failed: ") + QString::fromUtf8(error.what()));
         }
         if (!granted)
             co_return;
@@ -82,7 +84,8 @@ QCoro::Task<void> syncDailySetupReminder(std::shared_ptr<NotificationCenter> cen
         QCoro::Task<void> adding = center->add({ dailyIdentifier, makeSetupIncompleteContent(), daily });
         co_await std::move(adding);
     } catch (const std::exception &error) {
-        log.warning(QStringLiteral("The daily setup reminder could not be updated: ") + QString::fromUtf8(error.what()));
+        log.warning(
+            QStringLiteral("The daily setup reminder could not be updated: ") + QString::fromUtf8(error.what()));
     }
 }
 

@@ -19,7 +19,8 @@ namespace {
 
 QString appFolder(QStandardPaths::StandardLocation location)
 {
-    return ensureFolder(QStandardPaths::writableLocation(location) + QLatin1Char('/') + QLatin1String(bundleIdentifier));
+    return ensureFolder(
+        QStandardPaths::writableLocation(location) + QLatin1Char('/') + QLatin1String(bundleIdentifier));
 }
 
 QString systemError(int error)
@@ -30,10 +31,10 @@ QString systemError(int error)
 mode_t modeOf(QFile::Permissions permissions)
 {
     mode_t mode = 0;
-    const std::pair<QFile::Permission, mode_t> bits[] = { { QFile::ReadOwner, S_IRUSR }, { QFile::WriteOwner, S_IWUSR },
-        { QFile::ExeOwner, S_IXUSR }, { QFile::ReadGroup, S_IRGRP }, { QFile::WriteGroup, S_IWGRP },
-        { QFile::ExeGroup, S_IXGRP }, { QFile::ReadOther, S_IROTH }, { QFile::WriteOther, S_IWOTH },
-        { QFile::ExeOther, S_IXOTH } };
+    const std::pair<QFile::Permission, mode_t> bits[]
+        = { { QFile::ReadOwner, S_IRUSR }, { QFile::WriteOwner, S_IWUSR }, { QFile::ExeOwner, S_IXUSR },
+              { QFile::ReadGroup, S_IRGRP }, { QFile::WriteGroup, S_IWGRP }, { QFile::ExeGroup, S_IXGRP },
+              { QFile::ReadOther, S_IROTH }, { QFile::WriteOther, S_IWOTH }, { QFile::ExeOther, S_IXOTH } };
     for (const auto &[permission, bit] : bits) {
         if (permissions.testFlag(permission))
             mode |= bit;
@@ -100,8 +101,9 @@ bool isInside(const QString &path, const QString &folder)
         return false;
     QFileInfo info(path);
     // A file that does not exist yet is judged by its folder.
-    const QString resolved = info.exists() ? info.canonicalFilePath()
-                                           : QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
+    const QString resolved = info.exists()
+        ? info.canonicalFilePath()
+        : QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
     return resolved.startsWith(root + QLatin1Char('/'));
 }
 

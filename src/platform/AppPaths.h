@@ -41,7 +41,11 @@ public:
         tooLarge,
         failed,
     };
-    ReadError(Reason reason, QString description) : Error(std::move(description)), m_reason(reason) { }
+    ReadError(Reason reason, QString description)
+        : Error(std::move(description))
+        , m_reason(reason)
+    {
+    }
     Reason reason() const { return m_reason; }
 
 private:

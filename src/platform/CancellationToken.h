@@ -12,7 +12,10 @@ namespace velmorant {
 class CancelledError : public Error
 {
 public:
-    CancelledError() : Error(QStringLiteral("The operation was cancelled.")) { }
+    CancelledError()
+        : Error(QStringLiteral("The operation was cancelled."))
+    {
+    }
 };
 
 // Shared state behind a token; emits cancelled() once.
@@ -35,7 +38,10 @@ private:
 class CancellationToken
 {
 public:
-    CancellationToken() : m_state(std::make_shared<CancellationState>()) { }
+    CancellationToken()
+        : m_state(std::make_shared<CancellationState>())
+    {
+    }
 
     void cancel() const { m_state->cancel(); }
     bool isCancelled() const { return m_state->isCancelled(); }

@@ -40,7 +40,8 @@ NetworkError::Code NetworkError::codeFor(QNetworkReply::NetworkError error, bool
     }
 }
 
-NetworkError NetworkError::fromReply(QNetworkReply::NetworkError error, const QString &errorString, bool abortedForTimeout)
+NetworkError NetworkError::fromReply(
+    QNetworkReply::NetworkError error, const QString &errorString, bool abortedForTimeout)
 {
     const Code code = codeFor(error, abortedForTimeout);
     QString description = errorString;

@@ -28,10 +28,15 @@ public:
         secureConnectionFailed = -1200,
     };
 
-    NetworkError(Code code, QString description) : Error(std::move(description)), m_code(code) { }
+    NetworkError(Code code, QString description)
+        : Error(std::move(description))
+        , m_code(code)
+    {
+    }
 
     // Qt reports an abort for a time-out exactly as a cancel; the transport says which it was.
-    static NetworkError fromReply(QNetworkReply::NetworkError error, const QString &errorString, bool abortedForTimeout);
+    static NetworkError fromReply(
+        QNetworkReply::NetworkError error, const QString &errorString, bool abortedForTimeout);
     static Code codeFor(QNetworkReply::NetworkError error, bool abortedForTimeout);
 
     Code code() const { return m_code; }

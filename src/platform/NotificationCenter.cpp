@@ -83,14 +83,13 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 // When a request added at nowMs first fires, in wall-clock milliseconds; none when it never does.
 std::optional<qint64> firstFireAt(const NotificationTrigger &trigger, qint64 nowMs, const QTimeZone &zone)
 {
-    return std::visit(Overloaded {
-                          [&](const TimeIntervalNotificationTrigger &interval) -> std::optional<qint64> {
-                              return nowMs + std::llround(interval.interval * 1000.0);
-                          },
-                          [&](const CalendarNotificationTrigger &calendar) {
-                              return nextCalendarFireTime(calendar, nowMs, zone);
-                          },
-                      },
+    return std::visit(
+        Overloaded {
+            [&](const TimeIntervalNotificationTrigger &interval) -> std::optional<qint64> {
+                return nowMs + std::llround(interval.interval * 1000.0);
+            },
+            [&](const CalendarNotificationTrigger &calendar) { return nextCalendarFireTime(calendar, nowMs, zone); },
+        },
         trigger);
 }
 
@@ -123,23 +122,22 @@ void validate(const NotificationRequest &request)
 {
     if (request.identifier.isEmpty())
         throw NotificationError(QStringLiteral("A notification request needs an identifier."));
-    std::visit(Overloaded {
-                   [](const TimeIntervalNotificationTrigger &interval) {
-                       if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
-                           throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
-                       if (interval.repeats && interval.interval < 60)
-                           throw NotificationError(
-                               QStringLiteral("A repeating time interval must be at least 60 seconds."));
-                   },
-                   [](const CalendarNotificationTrigger &calendar) {
-                       if (!calendar.year && !calendar.month && !calendar.day && !calendar.hour && !calendar.minute)
-                           throw NotificationError(QStringLiteral("A calendar trigger needs at least one date part."));
-                       if (!inRange(calendar.year, 1, 9999) || !inRange(calendar.month, 1, 12)
-                           || !inRange(calendar.day, 1, 31) || !inRange(calendar.hour, 0, 23)
-                           || !inRange(calendar.minute, 0, 59))
-                           throw NotificationError(QStringLiteral("A calendar trigger part is out of range."));
-                   },
-               },
+    std::visit(
+        Overloaded {
+            [](const TimeIntervalNotificationTrigger &interval) {
+                if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
+                    throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
+                if (interval.repeats && interval.interval < 60)
+                    throw NotificationError(QStringLiteral("A repeating time interval must be at least 60 seconds."));
+            },
+            [](const CalendarNotificationTrigger &calendar) {
+                if (!calendar.year && !calendar.month && !calendar.day && !calendar.hour && !calendar.minute)
+                    throw NotificationError(QStringLiteral("A calendar trigger needs at least one date part."));
+                if (!inRange(calendar.year, 1, 9999) || !inRange(calendar.month, 1, 12) || !inRange(calendar.day, 1, 31)
+                    || !inRange(calendar.hour, 0, 23) || !inRange(calendar.minute, 0, 59))
+                    throw NotificationError(QStringLiteral("A calendar trigger part is out of range."));
+            },
+        },
         request.trigger);
 }
 
@@ -209,7 +207,8 @@ std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
 
 } // namespace
 
-std::optional<qint64> nextCalendarFireTime(const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone)
+std::optional<qint64> nextCalendarFireTime(
+    const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone)
 {
     // A missing part is its first value below a given larger part, else any value.
     const bool belowYear = bool(trigger.year);
@@ -248,8 +247,7 @@ std::optional<qint64> nextCalendarFireTime(const CalendarNotificationTrigger &tr
     return std::nullopt;
 }
 
-LiveNotificationCenter::LiveNotificationCenter(
-    QDBusConnection bus, QString stateFile, QTimeZone zone, QObject *parent)
+LiveNotificationCenter::LiveNotificationCenter(QDBusConnection bus, QString stateFile, QTimeZone zone, QObject *parent)
     : NotificationCenter(parent)
     , m_bus(std::move(bus))
     , m_stateFile(std::move(stateFile))
@@ -474,8 +472,10 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
         actions << defaultActionIdentifier << QStringLiteral("Open");
     const bool serverHasActions = m_serverCapabilities && m_serverCapabilities->contains(QStringLiteral("actions"));
     const QString categoryIdentifier = content.categoryIdentifier;
-    const auto category = std::find_if(m_categories.begin(), m_categories.end(),
-        [&categoryIdentifier](const NotificationCategory &candidate) { return candidate.identifier == categoryIdentifier; });
+    const auto category = std::find_if(
+        m_categories.begin(), m_categories.end(), [&categoryIdentifier](const NotificationCategory &candidate) {
+            return candidate.identifier == categoryIdentifier;
+        });
     if (serverHasActions && !categoryIdentifier.isEmpty() && category != m_categories.end()) {
         for (const NotificationAction &action : category->actions)
             actions << action.identifier << action.title;
@@ -515,8 +515,7 @@ void LiveNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
     const auto it = m_shown.constFind(id);
     if (it == m_shown.constEnd())
         return;
-    Q_EMIT responseReceived(
-        NotificationResponse { it->request.identifier, actionKey, it->request.content.userInfo });
+    Q_EMIT responseReceived(NotificationResponse { it->request.identifier, actionKey, it->request.content.userInfo });
 }
 
 void LiveNotificationCenter::onNotificationClosed(uint id, uint)
@@ -556,7 +555,8 @@ QCoro::Task<void> LiveNotificationCenter::checkServerPresent()
 {
     QPointer<LiveNotificationCenter> self(this);
     QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
     ask << serverService;
     const QDBusPendingCall call = m_bus.asyncCall(ask, callTimeoutMs);
     const QDBusMessage reply = co_await call;

@@ -8,9 +8,9 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QStringList>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <deque>
@@ -78,7 +78,8 @@ using NotificationTrigger = std::variant<TimeIntervalNotificationTrigger, Calend
 
 // The first moment strictly after afterMs (wall-clock milliseconds since the Unix epoch) whose
 // local time in zone matches the trigger; none when no such moment comes.
-std::optional<qint64> nextCalendarFireTime(const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone);
+std::optional<qint64> nextCalendarFireTime(
+    const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone);
 
 // A button offered on notifications of a category; choosing it answers with its identifier.
 struct NotificationAction

@@ -45,7 +45,11 @@ class ProcessError : public Error
 {
 public:
     enum class Kind { failedToStart, cancelled };
-    ProcessError(Kind kind, QString description) : Error(std::move(description)), m_kind(kind) { }
+    ProcessError(Kind kind, QString description)
+        : Error(std::move(description))
+        , m_kind(kind)
+    {
+    }
     Kind kind() const { return m_kind; }
 
 private:

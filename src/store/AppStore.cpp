@@ -13,8 +13,8 @@ namespace {
 
 // Runs a store operation detached from its caller. The store is held weakly until the
 // operation starts and strongly while it runs; an exception ends the task, logged.
-QCoro::Task<void> runHoldingStore(std::weak_ptr<AppStore> weakStore,
-    std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation)
+QCoro::Task<void> runHoldingStore(
+    std::weak_ptr<AppStore> weakStore, std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation)
 {
     std::shared_ptr<AppStore> store = weakStore.lock();
     if (!store)
@@ -23,7 +23,8 @@ QCoro::Task<void> runHoldingStore(std::weak_ptr<AppStore> weakStore,
         QCoro::Task<void> running = operation(store);
         co_await std::move(running);
     } catch (const std::exception &error) {
-        Log("AppStore").error(QStringLiteral("A store task ended with an error: %1").arg(QString::fromUtf8(error.what())));
+        Log("AppStore")
+            .error(QStringLiteral("A store task ended with an error: %1").arg(QString::fromUtf8(error.what())));
     } catch (...) {
         Log("AppStore").error(QStringLiteral("A store task ended with an unknown error"));
     }
@@ -36,8 +37,9 @@ QCoro::Task<void> loadInstallationRecord(std::shared_ptr<VelmorantAPIClient> api
         auto loading = api->loadActivation(serialNumber);
         co_await std::move(loading);
     } catch (const std::exception &error) {
-        Log("AppStore").warning(
-            QStringLiteral("The installation record could not be read: %1").arg(QString::fromUtf8(error.what())));
+        Log("AppStore")
+            .warning(
+                QStringLiteral("The installation record could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
@@ -45,7 +47,8 @@ QCoro::Task<void> loadInstallationRecord(std::shared_ptr<VelmorantAPIClient> api
 
 std::shared_ptr<AppStore> AppStore::create(Dependencies dependencies)
 {
-    std::shared_ptr<AppStore> store(new AppStore(std::move(dependencies)), [](AppStore *store) { store->deleteLater(); });
+    std::shared_ptr<AppStore> store(
+        new AppStore(std::move(dependencies)), [](AppStore *store) { store->deleteLater(); });
     store->start();
     return store;
 }
@@ -83,9 +86,11 @@ AppStore::AppStore(Dependencies dependencies)
         logAppContext(true);
 
     if (m_settings.lastCoverage)
-        m_coverageState = decltype(m_coverageState)::success(*m_settings.lastCoverage, m_settings.lastCoverage->checkedAt, true);
+        m_coverageState
+            = decltype(m_coverageState)::success(*m_settings.lastCoverage, m_settings.lastCoverage->checkedAt, true);
     if (m_settings.lastOrderDetails)
-        m_orderState = decltype(m_orderState)::success(*m_settings.lastOrderDetails, m_settings.lastOrderDetails->checkedAt, true);
+        m_orderState = decltype(m_orderState)::success(
+            *m_settings.lastOrderDetails, m_settings.lastOrderDetails->checkedAt, true);
     if (m_settings.lastTradeInEstimate)
         m_estimateState = decltype(m_estimateState)::success(
             *m_settings.lastTradeInEstimate, m_settings.lastTradeInEstimate->checkedAt, true);
@@ -257,9 +262,8 @@ void AppStore::restartTask(
     TaskSlot &slot, std::function<QCoro::Task<void>(std::shared_ptr<AppStore>, CancellationToken)> operation)
 {
     const CancellationToken token = slot.start();
-    startDetached([operation = std::move(operation), token](std::shared_ptr<AppStore> store) {
-        return operation(std::move(store), token);
-    });
+    startDetached([operation = std::move(operation), token](
+                      std::shared_ptr<AppStore> store) { return operation(std::move(store), token); });
 }
 
 void AppStore::startDetached(std::function<QCoro::Task<void>(std::shared_ptr<AppStore>)> operation)

@@ -4,40 +4,40 @@
 #include "core/AnalyticsConsentRecord.h"
 #include "core/AppDataState.h"
 #include "core/Clock.h"
-#include "core/DeviceLockCheck.h"
 #include "core/DeviceInfoProviding.h"
+#include "core/DeviceLockCheck.h"
 #include "core/DeviceLockChecking.h"
 #include "core/DeviceProfile.h"
-#include "core/LaunchAtLoginServicing.h"
 #include "core/DiagnosticEvent.h"
+#include "core/LaunchAtLoginServicing.h"
 #include "core/NotificationPreferenceState.h"
 #include "core/RegistrationStatus.h"
-#include "platform/CancellationToken.h"
-#include "platform/Log.h"
-#include "platform/Pasteboard.h"
 #include "engagement/AnalyticsTracking.h"
 #include "engagement/NotificationPermissionServicing.h"
 #include "engagement/NotificationWorkflowStatus.h"
 #include "engagement/ReminderInput.h"
+#include "platform/CancellationToken.h"
+#include "platform/Log.h"
+#include "platform/Pasteboard.h"
 #include "service/AdminPanelAccessChecking.h"
 #include "service/ClientPresenceSending.h"
-#include "service/InstantQuoteEventSending.h"
-#include "service/VelmorantAPIClient.h"
 #include "service/ContactPreferences.h"
 #include "service/CoverageRecord.h"
+#include "service/InstantQuoteEventSending.h"
 #include "service/OrderDetails.h"
 #include "service/ServiceAPIPayloads.h"
+#include "service/VelmorantAPIClient.h"
 #include "store/AppSettings.h"
 #include "store/LaunchPlan.h"
 #include "store/SettingsWriter.h"
 #include "tradein/ORVDataCaching.h"
 #include "tradein/SKURecords.h"
 #include "tradein/SKUResolver.h"
+#include "tradein/SpecificationAccuracyComparison.h"
 #include "tradein/SpecificationAccuracyResolver.h"
+#include "tradein/TradeInEstimate.h"
 #include "tradein/TradeInQuoteCalculator.h"
 #include "tradein/TradeInSpecificationResolver.h"
-#include "tradein/SpecificationAccuracyComparison.h"
-#include "tradein/TradeInEstimate.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -102,7 +102,10 @@ public:
     bool adminPanelAllowed() const { return m_adminPanelAllowed; }
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
     const NotificationPreferenceState &notificationState() const { return m_notificationState; }
-    const AppDataState<ContactPreferencesSnapshot> &contactPreferencesState() const { return m_contactPreferencesState; }
+    const AppDataState<ContactPreferencesSnapshot> &contactPreferencesState() const
+    {
+        return m_contactPreferencesState;
+    }
     const std::optional<ContactPreferencesDraft> &contactPreferencesDraft() const { return m_contactPreferencesDraft; }
     const QString &contactPreferencePhoneNumber() const { return m_contactPreferencePhoneNumber; }
     const std::optional<QString> &contactPreferencePhoneError() const { return m_contactPreferencePhoneError; }
@@ -112,7 +115,10 @@ public:
     bool isUpdatingEmailMarketingPreference() const { return m_isUpdatingEmailMarketingPreference; }
     bool isUpdatingContactPreferences() const { return m_isUpdatingContactPreferences; }
     const SKUResolutionState &skuResolutionState() const { return m_skuResolutionState; }
-    const std::optional<SpecificationAccuracyComparison> &specificationAccuracyComparison() const { return m_specificationAccuracyComparison; }
+    const std::optional<SpecificationAccuracyComparison> &specificationAccuracyComparison() const
+    {
+        return m_specificationAccuracyComparison;
+    }
     const std::optional<QString> &specificationAccuracyError() const { return m_specificationAccuracyError; }
     const AppDataState<RegistrationStatus> &registrationState() const { return m_registrationState; }
     const AppDataState<CoverageRecord> &coverageState() const { return m_coverageState; }
@@ -132,7 +138,10 @@ public:
     // Editable state; the e-mail and postcode are copied into the settings as typed and saved.
     void setRegistrationEmail(QString value);
     void setPostCode(QString value);
-    void setActivationCode(QString value) { publish(m_activationCode, std::move(value), &AppStore::activationCodeChanged); }
+    void setActivationCode(QString value)
+    {
+        publish(m_activationCode, std::move(value), &AppStore::activationCodeChanged);
+    }
     void setContactPreferencePhoneNumber(QString value)
     {
         publish(m_contactPreferencePhoneNumber, std::move(value), &AppStore::contactPreferencePhoneNumberChanged);
@@ -222,12 +231,12 @@ private:
     static AppAPIError convertedError(std::exception_ptr error);
     // The endings of a check; the cached values are what the loading states carried.
     void endCoverageCheckWithResult(const RegistrationResult &result, const QString &email);
-    void endCoverageCheckWithChallenge(ActivationChallenge challenge, const std::optional<CoverageRecord> &cachedCoverage,
-        const std::optional<OrderDetails> &cachedOrder);
-    void endCoverageCheckWithRequestFailure(std::exception_ptr error, const std::optional<CoverageRecord> &cachedCoverage,
-        const std::optional<OrderDetails> &cachedOrder);
-    void endCoverageCheckWithLookupFailure(std::exception_ptr error, const std::optional<CoverageRecord> &cachedCoverage,
-        const std::optional<OrderDetails> &cachedOrder);
+    void endCoverageCheckWithChallenge(ActivationChallenge challenge,
+        const std::optional<CoverageRecord> &cachedCoverage, const std::optional<OrderDetails> &cachedOrder);
+    void endCoverageCheckWithRequestFailure(std::exception_ptr error,
+        const std::optional<CoverageRecord> &cachedCoverage, const std::optional<OrderDetails> &cachedOrder);
+    void endCoverageCheckWithLookupFailure(std::exception_ptr error,
+        const std::optional<CoverageRecord> &cachedCoverage, const std::optional<OrderDetails> &cachedOrder);
     // Coverage and order back to their cached values as cached successes, else idle.
     void publishCachedCoverageAndOrder(
         const std::optional<CoverageRecord> &cachedCoverage, const std::optional<OrderDetails> &cachedOrder);
@@ -237,7 +246,6 @@ private:
     quint64 m_coverageCheckNumber = 0;
 
 public:
-
     // Background deliveries, app mode and consent, settings switches, resets and diagnostics.
 
     // Sends the oldest queued quote event first, one drain at a time; does nothing while a drain
@@ -257,8 +265,8 @@ public:
 
     void setOrvantaModeEnabled(bool enabled);
     void applyAppModeUserProperty();
-    void recordAnalyticsConsent(bool analyticsEnabled, bool adsMeasurementEnabled,
-        AnalyticsConsentRecord::Source source, bool force);
+    void recordAnalyticsConsent(
+        bool analyticsEnabled, bool adsMeasurementEnabled, AnalyticsConsentRecord::Source source, bool force);
     void setAdsMeasurementEnabled(bool enabled);
     void trackScreenView(const QString &screenName);
     void trackTradeInCheckoutOpened(const QString &entryPoint);
@@ -295,7 +303,6 @@ private:
     bool m_hasLoggedPresenceAttestationFailure = false;
 
 public:
-
     // Ends once every settings save asked for so far is on disk.
     QCoro::Task<void> settingsFlushed() { return m_settingsWriter.flushed(); }
 
@@ -308,40 +315,128 @@ public:
 protected:
 #endif
     // Setters of the published state the flows write.
-    void setDeviceProfile(DeviceProfile value) { publish(m_deviceProfile, std::move(value), &AppStore::deviceProfileChanged); }
-    void setCoverageRecord(std::optional<CoverageRecord> value) { publish(m_coverageRecord, std::move(value), &AppStore::coverageRecordChanged); }
-    void setOrderDetails(std::optional<OrderDetails> value) { publish(m_orderDetails, std::move(value), &AppStore::orderDetailsChanged); }
-    void setIsCompletingInstantQuote(bool value) { publish(m_isCompletingInstantQuote, std::move(value), &AppStore::isCompletingInstantQuoteChanged); }
-    void setAdminPanelAllowed(bool value) { publish(m_adminPanelAllowed, std::move(value), &AppStore::adminPanelAllowedChanged); }
-    void setLaunchAtLoginEnabled(bool value) { publish(m_launchAtLoginEnabled, std::move(value), &AppStore::launchAtLoginEnabledChanged); }
-    void setNotificationState(NotificationPreferenceState value) { publish(m_notificationState, std::move(value), &AppStore::notificationStateChanged); }
-    void setContactPreferencesState(AppDataState<ContactPreferencesSnapshot> value) { publish(m_contactPreferencesState, std::move(value), &AppStore::contactPreferencesStateChanged); }
-    void setContactPreferencesDraft(std::optional<ContactPreferencesDraft> value) { publish(m_contactPreferencesDraft, std::move(value), &AppStore::contactPreferencesDraftChanged); }
-    void setContactPreferencePhoneError(std::optional<QString> value) { publish(m_contactPreferencePhoneError, std::move(value), &AppStore::contactPreferencePhoneErrorChanged); }
-    void setIsCheckingCoverage(bool value) { publish(m_isCheckingCoverage, std::move(value), &AppStore::isCheckingCoverageChanged); }
-    void setIsUpdatingLaunchAtLogin(bool value) { publish(m_isUpdatingLaunchAtLogin, std::move(value), &AppStore::isUpdatingLaunchAtLoginChanged); }
-    void setIsRequestingNotifications(bool value) { publish(m_isRequestingNotifications, std::move(value), &AppStore::isRequestingNotificationsChanged); }
-    void setIsUpdatingEmailMarketingPreference(bool value) { publish(m_isUpdatingEmailMarketingPreference, std::move(value), &AppStore::isUpdatingEmailMarketingPreferenceChanged); }
-    void setIsUpdatingContactPreferences(bool value) { publish(m_isUpdatingContactPreferences, std::move(value), &AppStore::isUpdatingContactPreferencesChanged); }
-    void setSkuResolutionState(SKUResolutionState value) { publish(m_skuResolutionState, std::move(value), &AppStore::skuResolutionStateChanged); }
-    void setSpecificationAccuracyComparison(std::optional<SpecificationAccuracyComparison> value) { publish(m_specificationAccuracyComparison, std::move(value), &AppStore::specificationAccuracyComparisonChanged); }
-    void setSpecificationAccuracyError(std::optional<QString> value) { publish(m_specificationAccuracyError, std::move(value), &AppStore::specificationAccuracyErrorChanged); }
-    void setRegistrationState(AppDataState<RegistrationStatus> value) { publish(m_registrationState, std::move(value), &AppStore::registrationStateChanged); }
-    void setCoverageState(AppDataState<CoverageRecord> value) { publish(m_coverageState, std::move(value), &AppStore::coverageStateChanged); }
-    void setOrderState(AppDataState<OrderDetails> value) { publish(m_orderState, std::move(value), &AppStore::orderStateChanged); }
-    void setEstimateState(AppDataState<TradeInEstimate> value) { publish(m_estimateState, std::move(value), &AppStore::estimateStateChanged); }
-    void setDeviceLockCheckState(DeviceLockCheckState value) { publish(m_deviceLockCheckState, std::move(value), &AppStore::deviceLockCheckStateChanged); }
-    void setRegistrationEmailError(std::optional<QString> value) { publish(m_registrationEmailError, std::move(value), &AppStore::registrationEmailErrorChanged); }
-    void setPostCodeError(std::optional<QString> value) { publish(m_postCodeError, std::move(value), &AppStore::postCodeErrorChanged); }
+    void setDeviceProfile(DeviceProfile value)
+    {
+        publish(m_deviceProfile, std::move(value), &AppStore::deviceProfileChanged);
+    }
+    void setCoverageRecord(std::optional<CoverageRecord> value)
+    {
+        publish(m_coverageRecord, std::move(value), &AppStore::coverageRecordChanged);
+    }
+    void setOrderDetails(std::optional<OrderDetails> value)
+    {
+        publish(m_orderDetails, std::move(value), &AppStore::orderDetailsChanged);
+    }
+    void setIsCompletingInstantQuote(bool value)
+    {
+        publish(m_isCompletingInstantQuote, std::move(value), &AppStore::isCompletingInstantQuoteChanged);
+    }
+    void setAdminPanelAllowed(bool value)
+    {
+        publish(m_adminPanelAllowed, std::move(value), &AppStore::adminPanelAllowedChanged);
+    }
+    void setLaunchAtLoginEnabled(bool value)
+    {
+        publish(m_launchAtLoginEnabled, std::move(value), &AppStore::launchAtLoginEnabledChanged);
+    }
+    void setNotificationState(NotificationPreferenceState value)
+    {
+        publish(m_notificationState, std::move(value), &AppStore::notificationStateChanged);
+    }
+    void setContactPreferencesState(AppDataState<ContactPreferencesSnapshot> value)
+    {
+        publish(m_contactPreferencesState, std::move(value), &AppStore::contactPreferencesStateChanged);
+    }
+    void setContactPreferencesDraft(std::optional<ContactPreferencesDraft> value)
+    {
+        publish(m_contactPreferencesDraft, std::move(value), &AppStore::contactPreferencesDraftChanged);
+    }
+    void setContactPreferencePhoneError(std::optional<QString> value)
+    {
+        publish(m_contactPreferencePhoneError, std::move(value), &AppStore::contactPreferencePhoneErrorChanged);
+    }
+    void setIsCheckingCoverage(bool value)
+    {
+        publish(m_isCheckingCoverage, std::move(value), &AppStore::isCheckingCoverageChanged);
+    }
+    void setIsUpdatingLaunchAtLogin(bool value)
+    {
+        publish(m_isUpdatingLaunchAtLogin, std::move(value), &AppStore::isUpdatingLaunchAtLoginChanged);
+    }
+    void setIsRequestingNotifications(bool value)
+    {
+        publish(m_isRequestingNotifications, std::move(value), &AppStore::isRequestingNotificationsChanged);
+    }
+    void setIsUpdatingEmailMarketingPreference(bool value)
+    {
+        publish(m_isUpdatingEmailMarketingPreference, std::move(value),
+            &AppStore::isUpdatingEmailMarketingPreferenceChanged);
+    }
+    void setIsUpdatingContactPreferences(bool value)
+    {
+        publish(m_isUpdatingContactPreferences, std::move(value), &AppStore::isUpdatingContactPreferencesChanged);
+    }
+    void setSkuResolutionState(SKUResolutionState value)
+    {
+        publish(m_skuResolutionState, std::move(value), &AppStore::skuResolutionStateChanged);
+    }
+    void setSpecificationAccuracyComparison(std::optional<SpecificationAccuracyComparison> value)
+    {
+        publish(m_specificationAccuracyComparison, std::move(value), &AppStore::specificationAccuracyComparisonChanged);
+    }
+    void setSpecificationAccuracyError(std::optional<QString> value)
+    {
+        publish(m_specificationAccuracyError, std::move(value), &AppStore::specificationAccuracyErrorChanged);
+    }
+    void setRegistrationState(AppDataState<RegistrationStatus> value)
+    {
+        publish(m_registrationState, std::move(value), &AppStore::registrationStateChanged);
+    }
+    void setCoverageState(AppDataState<CoverageRecord> value)
+    {
+        publish(m_coverageState, std::move(value), &AppStore::coverageStateChanged);
+    }
+    void setOrderState(AppDataState<OrderDetails> value)
+    {
+        publish(m_orderState, std::move(value), &AppStore::orderStateChanged);
+    }
+    void setEstimateState(AppDataState<TradeInEstimate> value)
+    {
+        publish(m_estimateState, std::move(value), &AppStore::estimateStateChanged);
+    }
+    void setDeviceLockCheckState(DeviceLockCheckState value)
+    {
+        publish(m_deviceLockCheckState, std::move(value), &AppStore::deviceLockCheckStateChanged);
+    }
+    void setRegistrationEmailError(std::optional<QString> value)
+    {
+        publish(m_registrationEmailError, std::move(value), &AppStore::registrationEmailErrorChanged);
+    }
+    void setPostCodeError(std::optional<QString> value)
+    {
+        publish(m_postCodeError, std::move(value), &AppStore::postCodeErrorChanged);
+    }
     void setActivationChallenge(std::optional<ActivationChallenge> value)
     {
         publish(m_activationChallenge, std::move(value), &AppStore::activationChallengeChanged);
     }
-    void setIsVerifyingActivation(bool value) { publish(m_isVerifyingActivation, std::move(value), &AppStore::isVerifyingActivationChanged); }
-    void setDebugEvents(std::vector<DiagnosticEvent> value) { publish(m_debugEvents, std::move(value), &AppStore::debugEventsChanged); }
+    void setIsVerifyingActivation(bool value)
+    {
+        publish(m_isVerifyingActivation, std::move(value), &AppStore::isVerifyingActivationChanged);
+    }
+    void setDebugEvents(std::vector<DiagnosticEvent> value)
+    {
+        publish(m_debugEvents, std::move(value), &AppStore::debugEventsChanged);
+    }
     void setMessage(std::optional<QString> value) { publish(m_message, std::move(value), &AppStore::messageChanged); }
-    void setErrorMessage(std::optional<QString> value) { publish(m_errorMessage, std::move(value), &AppStore::errorMessageChanged); }
-    void setIsPreparingSellOnboarding(bool value) { publish(m_isPreparingSellOnboarding, std::move(value), &AppStore::isPreparingSellOnboardingChanged); }
+    void setErrorMessage(std::optional<QString> value)
+    {
+        publish(m_errorMessage, std::move(value), &AppStore::errorMessageChanged);
+    }
+    void setIsPreparingSellOnboarding(bool value)
+    {
+        publish(m_isPreparingSellOnboarding, std::move(value), &AppStore::isPreparingSellOnboardingChanged);
+    }
 
 Q_SIGNALS:
     void deviceProfileChanged();
@@ -385,12 +480,10 @@ Q_SIGNALS:
 protected:
     explicit AppStore(Dependencies dependencies);
 
-
     const Log m_log { "AppStore" };
 
 private:
-    template <typename Value, typename Signal>
-    void publish(Value &member, Value value, Signal changed)
+    template <typename Value, typename Signal> void publish(Value &member, Value value, Signal changed)
     {
         Q_ASSERT(thread() == QThread::currentThread());
         member = std::move(value);

@@ -165,8 +165,8 @@ QCoro::Task<void> AppStore::sendClientPresenceReport()
     ClientPresenceReport report;
     report.installationID = m_settings.instantQuoteInstallationID;
     report.mode = !m_settings.hasCompletedOnboarding ? ClientPresenceMode::setup
-        : m_settings.orvantaModeEnabled               ? ClientPresenceMode::sell
-                                                      : ClientPresenceMode::buy;
+        : m_settings.orvantaModeEnabled              ? ClientPresenceMode::sell
+                                                     : ClientPresenceMode::buy;
     report.appVersion = bundle.shortVersion.value_or(QStringLiteral("unknown"));
     report.appBuild = bundle.version.value_or(QStringLiteral("unknown"));
 

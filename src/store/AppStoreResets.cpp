@@ -248,7 +248,8 @@ QString AppStore::diagnosticsText() const
     }
     const QStringList lines {
         QStringLiteral("Velmorant Diagnostics"),
-        QStringLiteral("App mode: ") + (m_settings.orvantaModeEnabled ? QStringLiteral("Orvanta") : QStringLiteral("Buy")),
+        QStringLiteral("App mode: ")
+            + (m_settings.orvantaModeEnabled ? QStringLiteral("Orvanta") : QStringLiteral("Buy")),
         QStringLiteral("Device: ") + m_deviceProfile.modelName + QLatin1Char(' ') + m_deviceProfile.modelIdentifier,
         QStringLiteral("macOS: ") + m_deviceProfile.macOSVersionText(),
         QStringLiteral("Serial: ") + m_deviceProfile.serialNumber,

@@ -16,9 +16,8 @@ LaunchPlan makeLaunchPlan(const QStringList &arguments, const QProcessEnvironmen
     if (!testHooks)
         return plan;
 
-    const auto has = [&arguments](const char *argument) {
-        return stringArrayContains(QString::fromLatin1(argument), arguments);
-    };
+    const auto has
+        = [&arguments](const char *argument) { return stringArrayContains(QString::fromLatin1(argument), arguments); };
     plan.interfaceTesting = std::any_of(arguments.begin(), arguments.end(),
         [](const QString &argument) { return argument.startsWith(QLatin1String("--ui-testing")); });
     const bool runnerVariable = environment.contains(LaunchPlan::testRunnerVariable.toString());

@@ -54,7 +54,8 @@ void SettingsWriter::removeUnreadableCopies()
                     store.defaults().remove(key);
             }
         } catch (const Error &error) {
-            log.error(QStringLiteral("Could not remove the kept unreadable settings: %1").arg(error.localizedDescription()));
+            log.error(
+                QStringLiteral("Could not remove the kept unreadable settings: %1").arg(error.localizedDescription()));
         }
     });
 }
@@ -91,7 +92,7 @@ void SettingsWriter::enqueue(Pending pending)
 
 QCoro::Task<void> SettingsWriter::flushed()
 {
-    auto done = m_worker.run([] { });
+    auto done = m_worker.run([] {});
     co_await std::move(done);
 }
 

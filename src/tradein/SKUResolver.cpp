@@ -1,6 +1,5 @@
 #include "tradein/SKUResolver.h"
 
-
 #include <algorithm>
 #include <map>
 #include <set>

@@ -56,12 +56,9 @@ TEST(AppAPIError, ConversionFromAnyError)
         AppAPIError expected;
     };
     const Row rows[] = {
-        { NetworkError::notConnectedToInternet, C::offline },
-        { NetworkError::networkConnectionLost, C::offline },
-        { NetworkError::cannotConnectToHost, C::offline },
-        { NetworkError::cannotFindHost, C::offline },
-        { NetworkError::dnsLookupFailed, C::offline },
-        { NetworkError::timedOut, C::timeout },
+        { NetworkError::notConnectedToInternet, C::offline }, { NetworkError::networkConnectionLost, C::offline },
+        { NetworkError::cannotConnectToHost, C::offline }, { NetworkError::cannotFindHost, C::offline },
+        { NetworkError::dnsLookupFailed, C::offline }, { NetworkError::timedOut, C::timeout },
         { NetworkError::cancelled, C::cancelled },
         { NetworkError::badServerResponse, AppAPIError::unknown("bad reply") },
         { NetworkError::dataLengthExceedsMaximum, C::invalidResponse }, // a reply over its size limit
@@ -70,7 +67,8 @@ TEST(AppAPIError, ConversionFromAnyError)
         SCOPED_TRACE(row.code);
         EXPECT_EQ(AppAPIError::fromError(std::make_exception_ptr(NetworkError(row.code, "bad reply"))), row.expected);
     }
-    EXPECT_EQ(AppAPIError::fromError(std::make_exception_ptr(std::runtime_error("disk"))), AppAPIError::unknown("disk"));
+    EXPECT_EQ(
+        AppAPIError::fromError(std::make_exception_ptr(std::runtime_error("disk"))), AppAPIError::unknown("disk"));
     EXPECT_EQ(AppAPIError::fromError(std::make_exception_ptr(42)), AppAPIError::unknown(""));
 }
 

@@ -1,5 +1,5 @@
-#include "core/DiagnosticEvent.h"
 #include "core/JsonCoding.h"
+#include "core/DiagnosticEvent.h"
 #include "core/StringArray.h"
 #include "core/Uuid.h"
 
@@ -62,8 +62,7 @@ void fromJson(const JsonReader &in, Holder &out)
 
 } // namespace
 
-template <>
-struct velmorant::EnumTexts<Colour>
+template <> struct velmorant::EnumTexts<Colour>
 {
     static constexpr std::array values { std::pair { Colour::red, "red" }, std::pair { Colour::deepBlue, "deepBlue" } };
 };
@@ -97,7 +96,8 @@ TEST(JsonCoding, StrictRules)
         { R"({"inner":{"name":1,"count":1,"colours":[]}})", K::typeMismatch, "inner.name", false },
         { R"({"inner":{"name":"a","count":1.5,"colours":[]}})", K::dataCorrupted, "inner.count", false },
         { R"({"inner":{"name":"a","count":true,"colours":[]}})", K::typeMismatch, "inner.count", false },
-        { R"({"inner":{"name":"a","count":1,"colours":["red","green"]}})", K::dataCorrupted, "inner.colours[1]", false },
+        { R"({"inner":{"name":"a","count":1,"colours":["red","green"]}})", K::dataCorrupted, "inner.colours[1]",
+            false },
         { R"({"inner":{"name":"a","count":1,"colours":[],"weight":"heavy"}})", K::typeMismatch, "inner.weight", false },
         { R"({"inner":[]})", K::typeMismatch, "inner", false },
         { R"({"inner":)", K::dataCorrupted, "", false },

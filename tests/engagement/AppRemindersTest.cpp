@@ -94,7 +94,8 @@ TEST(WarrantyReminders, SwitchesEligibilityPlanAndGates)
                 i.notificationTransactionalEnabled = false;
             },
             {} },
-        { "active plan", [](ReminderInput &i) { i.coverageRecord->servicePlan = ServicePlanDetails { "Active" }; }, {} },
+        { "active plan", [](ReminderInput &i) { i.coverageRecord->servicePlan = ServicePlanDetails { "Active" }; },
+            {} },
         { "cancelled plan",
             [](ReminderInput &i) { i.coverageRecord->servicePlan = ServicePlanDetails { "Cancelled" }; },
             { "warranty.30", "warranty.14", "warranty.3", "warranty.0" } },
@@ -232,7 +233,8 @@ TEST(AnniversaryReminder, PurchaseDatesYearsAndValues)
                 i.orderDetails->paymentTimestamp = "2024-03-15T09:30:00Z";
             },
             at(2026, 3, 15, 10, 0), worth },
-        { "no purchase date", at(2026, 3, 1, 9, 0), [](ReminderInput &i) { i.orderDetails.reset(); }, std::nullopt, {} },
+        { "no purchase date", at(2026, 3, 1, 9, 0), [](ReminderInput &i) { i.orderDetails.reset(); }, std::nullopt,
+            {} },
         { "marketing off", at(2026, 3, 1, 9, 0), [](ReminderInput &i) { i.notificationMarketingEnabled = false; },
             std::nullopt, {} },
         { "a free intake decides", at(2026, 3, 1, 9, 0),
@@ -262,8 +264,8 @@ TEST(AnniversaryReminder, PurchaseDatesYearsAndValues)
 
 TEST(AnniversaryReminder, YearWords)
 {
-    const std::pair<int, const char *> rows[] = { { 2, "two" }, { 3, "three" }, { 9, "nine" }, { 10, "ten" },
-        { 11, "11" } };
+    const std::pair<int, const char *> rows[]
+        = { { 2, "two" }, { 3, "three" }, { 9, "nine" }, { 10, "ten" }, { 11, "11" } };
     for (const auto &[count, word] : rows)
         EXPECT_EQ(numberWord(count), word);
 }

@@ -42,9 +42,9 @@ struct Fixture
 TEST(NotificationPermissionService, BuildsContentAndTriggers)
 {
     const NotificationContent content = NotificationPermissionService::makeNotificationContent(Fixture::reminder("x"));
-    EXPECT_EQ(content, (NotificationContent { "Warranty reminder", "Body", NotificationSound::defaultSound,
-                           { { "action_url", "https://shop.example/support/" } },
-                           "Velmorant.notification.warrantyExpiry", 1 }));
+    EXPECT_EQ(content,
+        (NotificationContent { "Warranty reminder", "Body", NotificationSound::defaultSound,
+            { { "action_url", "https://shop.example/support/" } }, "Velmorant.notification.warrantyExpiry", 1 }));
 
     using C = CalendarNotificationTrigger;
     const Date now = at(2026, 5, 1, 9, 0, 30);
@@ -75,7 +75,8 @@ TEST(NotificationPermissionService, ReplacingTouchesOnlyAppRemindersAndAddsOnlyW
             { Fixture::reminder("new", at(2026, 6, 16, 10, 0)), Fixture::reminder("second") }));
         QStringList expected { "Velmorant.setupIncomplete.daily", "Velmorant.battery.temperature" };
         if (status == NotificationAuthorizationStatus::authorized)
-            expected << "Velmorant.notification.abc.new" << "Velmorant.notification.abc.second";
+            expected << "Velmorant.notification.abc.new"
+                     << "Velmorant.notification.abc.second";
         EXPECT_EQ(f.center->pendingIdentifiers(), expected);
     }
 }
@@ -95,7 +96,8 @@ TEST(NotificationPermissionService, RemovesPendingAndShownAppReminders)
     f.center->status = NotificationAuthorizationStatus::authorized;
     f.addOther("Velmorant.setupIncomplete.immediate");
     await(f.service->replaceScheduledNotifications({ Fixture::reminder("a") }));
-    f.center->delivered = { { "Velmorant.notification.abc.shown", {}, {} }, { "Velmorant.setupIncomplete.daily", {}, {} } };
+    f.center->delivered
+        = { { "Velmorant.notification.abc.shown", {}, {} }, { "Velmorant.setupIncomplete.daily", {}, {} } };
 
     await(f.service->removeAppNotifications());
     EXPECT_EQ(f.center->pendingIdentifiers(), QStringList { "Velmorant.setupIncomplete.immediate" });
@@ -116,7 +118,8 @@ TEST(NotificationPermissionService, SendNowAddsACopyBesideTheScheduledOne)
     const QRegularExpression manual(
         R"(^Velmorant\.notification\.abc\.14\.manual\.[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$)");
     for (int i : { 1, 2 }) {
-        EXPECT_TRUE(manual.match(f.center->pending.at(i).identifier).hasMatch()) << f.center->pending.at(i).identifier.toStdString();
+        EXPECT_TRUE(manual.match(f.center->pending.at(i).identifier).hasMatch())
+            << f.center->pending.at(i).identifier.toStdString();
         EXPECT_EQ(f.center->pending.at(i).trigger, NotificationTrigger(TimeIntervalNotificationTrigger { 1, false }));
     }
     EXPECT_NE(f.center->pending.at(1).identifier, f.center->pending.at(2).identifier);

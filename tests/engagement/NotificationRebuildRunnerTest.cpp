@@ -1,6 +1,6 @@
+#include "engagement/NotificationRebuildRunner.h"
 #include "engagement/AppReminders.h"
 #include "engagement/NotificationPermissionService.h"
-#include "engagement/NotificationRebuildRunner.h"
 #include "support/Await.h"
 #include "support/FakeDesktopEntryLauncher.h"
 #include "support/FakeNotificationCenter.h"
@@ -51,8 +51,8 @@ struct Fixture
     }
 
     std::shared_ptr<test::FakeNotificationCenter> center = std::make_shared<test::FakeNotificationCenter>();
-    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>(
-        Date::fromDateTime(QDateTime(QDate(2026, 5, 1), QTime(9, 0), london)));
+    std::shared_ptr<test::ManualClock> clock
+        = std::make_shared<test::ManualClock>(Date::fromDateTime(QDateTime(QDate(2026, 5, 1), QTime(9, 0), london)));
     std::shared_ptr<NotificationPermissionService> service = std::make_shared<NotificationPermissionService>(
         center, std::make_shared<test::FakeDesktopEntryLauncher>(), clock, london);
     ReminderInput input;

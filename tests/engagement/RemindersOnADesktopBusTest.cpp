@@ -57,8 +57,8 @@ TEST_F(RemindersOnADesktopBus, TheSetupReminderOffersReturnToSetup)
 
 TEST_F(RemindersOnADesktopBus, RemovingAppRemindersClosesOnlyThem)
 {
-    NotificationPermissionService service(
-        center, std::make_shared<test::FakeDesktopEntryLauncher>(), std::make_shared<test::ManualClock>(), QTimeZone::utc());
+    NotificationPermissionService service(center, std::make_shared<test::FakeDesktopEntryLauncher>(),
+        std::make_shared<test::ManualClock>(), QTimeZone::utc());
     await(setupreminders::scheduleImmediateSetupReminder(center));
     await(service.sendNow({ "Velmorant.notification.abc.warranty.14", AppNotificationCategory::warrantyExpiry,
         "Coverage reminder", "Body", std::nullopt, 1, std::nullopt, true }));

@@ -51,15 +51,16 @@ TEST(SetupReminders, TheRemindersAndTheirCategory)
     center->status = S::authorized;
     registerSetupIncompleteCategory(*center);
     EXPECT_EQ(center->categories,
-        (std::vector<NotificationCategory> { { "Velmorant.setupIncomplete",
-            { { "Velmorant.returnToSetup", "Return to Setup", true } } } }));
+        (std::vector<NotificationCategory> {
+            { "Velmorant.setupIncomplete", { { "Velmorant.returnToSetup", "Return to Setup", true } } } }));
 
     await(scheduleSetupIncompleteReminder(S::authorized, center));
     await(scheduleSetupIncompleteReminder(S::authorized, center));
     ASSERT_EQ(center->pending.size(), 2u); // one immediate, one daily
     const NotificationContent content { "Setup incomplete", "Return to Velmorant to finish setup.",
         NotificationSound::defaultSound, { { "return_to_setup", true } }, "Velmorant.setupIncomplete", std::nullopt };
-    EXPECT_EQ(center->pending.at(0), (NotificationRequest { immediateIdentifier, content, TimeIntervalNotificationTrigger { 1, false } }));
+    EXPECT_EQ(center->pending.at(0),
+        (NotificationRequest { immediateIdentifier, content, TimeIntervalNotificationTrigger { 1, false } }));
     CalendarNotificationTrigger daily;
     daily.hour = 10;
     daily.repeats = true;

@@ -21,8 +21,7 @@ TEST(AppPaths, FoldersAreOwnerOnly)
     EXPECT_TRUE(data.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     const QString nested = AppPaths::ensureFolder(data + "/Battery/Reports");
     for (const QString &folder : { data, data + "/Battery", nested })
-        EXPECT_EQ(fileMode(folder), 0700u)
-            << folder.toStdString();
+        EXPECT_EQ(fileMode(folder), 0700u) << folder.toStdString();
 }
 
 TEST(AppPaths, AtomicWriteIsOwnerOnlyAndReadIsCapped)

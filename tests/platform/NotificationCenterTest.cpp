@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +151,8 @@ TEST_F(LiveNotificationCenterTest, ADenialIsLiftedWhenAServerAppears)
 
     server->serve();
     ASSERT_TRUE(processEventsUntil([&] { return changes.size() == 1; }));
-    EXPECT_EQ(changes.at(0).at(0).value<NotificationAuthorizationStatus>(), NotificationAuthorizationStatus::authorized);
+    EXPECT_EQ(
+        changes.at(0).at(0).value<NotificationAuthorizationStatus>(), NotificationAuthorizationStatus::authorized);
     EXPECT_EQ(await(center->authorizationStatus()), NotificationAuthorizationStatus::authorized);
     ASSERT_TRUE(server->waitForNotifications(1));
     EXPECT_EQ(server->notifications().at(0).value("body").toString(), "Shown once a server is there");
@@ -178,7 +179,8 @@ TEST_F(LiveNotificationCenterTest, ARestartedServerStartsWithNoShownIds)
     await(center->add(request("first", "Before the restart")));
     ASSERT_TRUE(server->waitForNotifications(1));
 
-    QDBusServiceWatcher watcher("org.freedesktop.Notifications", server->bus(), QDBusServiceWatcher::WatchForRegistration);
+    QDBusServiceWatcher watcher(
+        "org.freedesktop.Notifications", server->bus(), QDBusServiceWatcher::WatchForRegistration);
     QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
     server->stop();
     server->serve();
@@ -269,7 +271,8 @@ TEST(LiveNotificationCenter, KeepsAnUnreadableStateAsideAndStartsAfresh)
         EXPECT_EQ(await(center.authorizationStatus()), NotificationAuthorizationStatus::notDetermined);
 
         // Kept whole beside the state, each different one under the next number.
-        const QString copy = path + ".unreadable" + (expectedCopies.isEmpty() ? QString() : QString(".%1").arg(expectedCopies.size() + 1));
+        const QString copy = path + ".unreadable"
+            + (expectedCopies.isEmpty() ? QString() : QString(".%1").arg(expectedCopies.size() + 1));
         expectedCopies << copy;
         QFile kept(copy);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -281,7 +284,9 @@ TEST(LiveNotificationCenter, KeepsAnUnreadableStateAsideAndStartsAfresh)
         QFile written(path);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QJsonDocument::fromJson(written.readAll()).isObject());
-        struct stat info {};
+        struct stat info
+        {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         QFile::remove(path);
@@ -322,16 +327,20 @@ TEST(CalendarNotificationTrigger, FiresAtTheNextMatchingLocalMinute)
         std::optional<qint64> expected;
     };
     const Row rows[] = {
-        { "one moment ahead", T { 2026, 6, 16, 10, 0, false }, londonMs(2026, 5, 1, 9, 0), londonMs(2026, 6, 16, 10, 0) },
+        { "one moment ahead", T { 2026, 6, 16, 10, 0, false }, londonMs(2026, 5, 1, 9, 0),
+            londonMs(2026, 6, 16, 10, 0) },
         { "one moment past", T { 2026, 6, 16, 10, 0, false }, londonMs(2026, 6, 16, 10, 0), std::nullopt },
-        { "hour alone, before it", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 5, 1, 9, 59), londonMs(2026, 5, 1, 10, 0) },
-        { "hour alone, at it", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 5, 1, 10, 0), londonMs(2026, 5, 2, 10, 0) },
+        { "hour alone, before it", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 5, 1, 9, 59),
+            londonMs(2026, 5, 1, 10, 0) },
+        { "hour alone, at it", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 5, 1, 10, 0),
+            londonMs(2026, 5, 2, 10, 0) },
         // 23 hours from 11:00 GMT to 10:00 BST, not 24.
         { "across the spring change", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 3, 28, 11, 0),
             londonMs(2026, 3, 29, 10, 0) },
         { "across the autumn change", T { {}, {}, {}, 10, {}, true }, londonMs(2026, 10, 24, 11, 0),
             londonMs(2026, 10, 25, 10, 0) },
-        { "a skipped minute", T { {}, {}, {}, 1, 30, true }, londonMs(2026, 3, 28, 2, 0), londonMs(2026, 3, 30, 1, 30) },
+        { "a skipped minute", T { {}, {}, {}, 1, 30, true }, londonMs(2026, 3, 28, 2, 0),
+            londonMs(2026, 3, 30, 1, 30) },
         { "29 February", T { {}, 2, 29, {}, {}, true }, londonMs(2026, 3, 1, 0, 0), londonMs(2028, 2, 29, 0, 0) },
         { "minute alone", T { {}, {}, {}, {}, 30, true }, londonMs(2026, 5, 1, 10, 31), londonMs(2026, 5, 1, 11, 30) },
         { "a day that never comes", T { 2027, 2, 30, 10, 0, false }, londonMs(2026, 5, 1, 9, 0), std::nullopt },
@@ -358,7 +367,8 @@ TEST_F(LiveNotificationCenterTest, OffersTheActionsOfTheRequestsCategory)
     unknownCategory.content.categoryIdentifier = "other";
     await(center->add(unknownCategory));
     ASSERT_TRUE(server->waitForNotifications(2));
-    EXPECT_EQ(server->notifications().at(0).value("actions").toArray(), (QJsonArray { "go", "Go there", "later", "Later" }));
+    EXPECT_EQ(
+        server->notifications().at(0).value("actions").toArray(), (QJsonArray { "go", "Go there", "later", "Later" }));
     EXPECT_TRUE(server->notifications().at(1).value("actions").toArray().isEmpty());
 
     server->invoke(server->notifications().at(0).value("id").toInt(), "go");
@@ -392,7 +402,8 @@ TEST_F(LiveNotificationCenterTest, ListsAndRemovesPendingAndShownRequests)
     EXPECT_EQ(identifiers(await(center->pendingNotificationRequests())), (QStringList { "early", "dated" }));
     EXPECT_EQ(identifiers(await(center->deliveredNotifications())), (QStringList { "also shown" }));
     ASSERT_TRUE(processEventsUntil([&] { return !server->closedByApplication().empty(); }));
-    EXPECT_EQ(server->closedByApplication(), (std::vector<uint> { uint(server->notifications().at(0).value("id").toInt()) }));
+    EXPECT_EQ(
+        server->closedByApplication(), (std::vector<uint> { uint(server->notifications().at(0).value("id").toInt()) }));
 
     // Kept across a restart, trigger and all.
     center.reset();
@@ -408,7 +419,8 @@ TEST_F(LiveNotificationCenterTest, ACalendarRequestThatFellDueIsShownAtStartBefo
     {
         auto center = makeCenter();
         ASSERT_TRUE(await(center->requestAuthorization({})));
-        NotificationRequest dated { "dated", { "Title", "Due while stopped" }, CalendarNotificationTrigger { 2999, 1, 1, 10, 0, false } };
+        NotificationRequest dated { "dated", { "Title", "Due while stopped" },
+            CalendarNotificationTrigger { 2999, 1, 1, 10, 0, false } };
         dated.content.badge = 1;
         await(center->add(dated));
     }

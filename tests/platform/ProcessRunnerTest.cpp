@@ -60,8 +60,8 @@ public:
     ProcessRequest request() const
     {
         const QString ready = m_folder.filePath(QStringLiteral("ready"));
-        return shell(
-            QStringLiteral("trap '' TERM; sleep 30 & echo \"$$ $!\" > '%1.part' && mv '%1.part' '%1'; wait").arg(ready));
+        return shell(QStringLiteral("trap '' TERM; sleep 30 & echo \"$$ $!\" > '%1.part' && mv '%1.part' '%1'; wait")
+                         .arg(ready));
     }
 
     // The shell's and the sleep's process numbers once the trap is set; empty when it never said so.
@@ -219,8 +219,7 @@ TEST_F(ProcessRunnerTest, WithoutKillTheCallerIsAnsweredAfterTheGrace)
 
     // The test ends what it started; the runner lets its process object go once the child ends.
     kill(-pids[0].toInt(), SIGKILL);
-    EXPECT_TRUE(velmorant::test::processEventsUntil(
-        [&pids] { return isReaped(pids[0]) && hasEnded(pids[1]); }, 5000));
+    EXPECT_TRUE(velmorant::test::processEventsUntil([&pids] { return isReaped(pids[0]) && hasEnded(pids[1]); }, 5000));
 }
 
 TEST_F(ProcessRunnerTest, ChattyChildIsDrainedAndCapped)

@@ -35,7 +35,7 @@ TEST_F(AppStoreCoreTest, EveryAssignmentSignalsEvenWhenEqual)
     appStore->setIsCheckingCoverage(false);
     appStore->setMessage(std::nullopt);
     appStore->setRequestedDashboardSectionID(std::nullopt);
-    appStore->updateSettings([](AppSettings &) { });
+    appStore->updateSettings([](AppSettings &) {});
     EXPECT_EQ(checking.count(), 1);
     EXPECT_EQ(message.count(), 1);
     EXPECT_EQ(section.count(), 1);
@@ -153,7 +153,8 @@ TEST_F(AppStoreCoreTest, RestartingASlotCancelsTheTaskBefore)
         return [&, name](std::shared_ptr<AppStore>, CancellationToken token) -> QCoro::Task<void> {
             auto opened = gate.pass();
             co_await std::move(opened);
-            outcomes.push_back(token.isCancelled() ? name + QStringLiteral(" cancelled") : name + QStringLiteral(" ran"));
+            outcomes.push_back(
+                token.isCancelled() ? name + QStringLiteral(" cancelled") : name + QStringLiteral(" ran"));
         };
     };
     appStore->restartTask(slot, operation(QStringLiteral("first")));
@@ -182,7 +183,8 @@ TEST_F(AppStoreCoreTest, StartupReadsThePermissionThenHandsOverTheReminders)
     EXPECT_TRUE(reminderService->calls.empty());
 
     reminderService->stateGate.open();
-    ASSERT_TRUE(processEventsUntil([&] { return appStore->notificationState() == NotificationPreferenceState::denied; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return appStore->notificationState() == NotificationPreferenceState::denied; }));
     // The list waits for this computer's installation record.
     EXPECT_TRUE(reminderService->calls.empty());
     api->activationLoad.open();

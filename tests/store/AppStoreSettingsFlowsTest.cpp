@@ -95,8 +95,8 @@ TEST_F(AppStoreSettingsFlowsTest, ConsentRecordingByCase)
         { "ads need analytics", false, false,
             [](AppStore &s) { s.recordAnalyticsConsent(false, true, Source::onboarding, true); }, true, false, false,
             Source::onboarding, 0, false },
-        { "ads switch on without analytics", false, false, [](AppStore &s) { s.setAdsMeasurementEnabled(true); },
-            false, false, false, Source::settings, 0, false },
+        { "ads switch on without analytics", false, false, [](AppStore &s) { s.setAdsMeasurementEnabled(true); }, false,
+            false, false, Source::settings, 0, false },
         { "ads switch on", true, false, [](AppStore &s) { s.setAdsMeasurementEnabled(true); }, true, true, true,
             Source::settings, 0, false },
         { "ads switch off", true, true, [](AppStore &s) { s.setAdsMeasurementEnabled(false); }, true, true, false,
@@ -123,8 +123,7 @@ TEST_F(AppStoreSettingsFlowsTest, ConsentRecordingByCase)
         EXPECT_EQ(saved.adsMeasurementEnabled, c.adsAfter);
         EXPECT_EQ(analytics->resetCount, c.resets);
         const std::vector<AnalyticsEventName> names = eventNames();
-        EXPECT_EQ(std::count(names.begin(), names.end(), AnalyticsEventName::appContext),
-            c.contextLogged ? 1 : 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), AnalyticsEventName::appContext), c.contextLogged ? 1 : 0);
         EXPECT_EQ(analytics->userProperties.count(QStringLiteral("device_family")), c.contextLogged ? 1u : 0u);
         if (!c.recorded) {
             EXPECT_FALSE(saved.analyticsConsentRecord);
@@ -256,7 +255,7 @@ TEST_F(AppStoreSettingsFlowsTest, LoginItemShowsWhatTheSystemReports)
         login = std::make_shared<FakeLaunchAtLoginService>();
         login->enabled = c.enabledBefore;
         login->refusal = c.refusal;
-        launchWith([](AppSettings &) { });
+        launchWith([](AppSettings &) {});
         appStore->setErrorMessage(QStringLiteral("An older error"));
         bool busyDuringChange = false;
         std::optional<QString> errorDuringChange;
@@ -276,7 +275,7 @@ TEST_F(AppStoreSettingsFlowsTest, LoginItemShowsWhatTheSystemReports)
 
 TEST_F(AppStoreSettingsFlowsTest, ReminderConsentSwitchesAreSaved)
 {
-    launchWith([](AppSettings &) { });
+    launchWith([](AppSettings &) {});
     appStore->setNotificationMarketingEnabled(true);
     appStore->setNotificationTransactionalEnabled(false);
     AppSettings saved = savedSettings();

@@ -14,8 +14,7 @@ TEST(InterfaceTestFixturesTest, CatalogueMatchesOnlyTheFixtureModel)
 
     const auto mappings = test::await(provider.skuLookup(QStringLiteral("MK193B/A")));
     ASSERT_EQ(mappings.size(), 1u);
-    EXPECT_EQ(mappings[0].identifiers,
-        (SKUIdentifierSet { "5526", "5522", "5547", "5508", "5516", "5632" }));
+    EXPECT_EQ(mappings[0].identifiers, (SKUIdentifierSet { "5526", "5522", "5547", "5508", "5516", "5632" }));
     EXPECT_TRUE(test::await(provider.skuLookup(QStringLiteral("mk193b/a"))).empty());
 
     const auto variations = test::await(provider.variationLookup(QStringLiteral("5526")));

@@ -104,8 +104,8 @@ TEST(LaunchPlanTest, ChoosesServicesFromArgumentsAndEnvironment)
                 p.fixedAdminPanelAccess = true;
                 return p;
             }() },
-        { "stale estimate after an expired warranty", { app, "--ui-testing-open-main", "--ui-testing-buy-expired-warranty",
-            "--ui-testing-menu-stale-estimate" },
+        { "stale estimate after an expired warranty",
+            { app, "--ui-testing-open-main", "--ui-testing-buy-expired-warranty", "--ui-testing-menu-stale-estimate" },
             false, true,
             [] {
                 LaunchPlan p;

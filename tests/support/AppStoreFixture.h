@@ -83,8 +83,8 @@ protected:
     std::shared_ptr<RecordingNotificationService> reminderService = std::make_shared<RecordingNotificationService>();
     std::shared_ptr<uitest::UITestORVDataProvider> catalogue = std::make_shared<uitest::UITestORVDataProvider>();
     std::shared_ptr<FixedAdminPanelAccessChecker> adminChecker = std::make_shared<FixedAdminPanelAccessChecker>(false);
-    std::shared_ptr<FixedDeviceLockCheckService> lockChecker = std::make_shared<FixedDeviceLockCheckService>(
-        DeviceLockStatus::unlocked, DeviceLockStatus::unlocked, clock);
+    std::shared_ptr<FixedDeviceLockCheckService> lockChecker
+        = std::make_shared<FixedDeviceLockCheckService>(DeviceLockStatus::unlocked, DeviceLockStatus::unlocked, clock);
     std::shared_ptr<RecordingAnalyticsTracker> analytics = std::make_shared<RecordingAnalyticsTracker>();
     std::shared_ptr<NoOpInstantQuoteEventSender> eventSender = std::make_shared<NoOpInstantQuoteEventSender>();
     std::shared_ptr<NoOpClientPresenceSender> presenceSender = std::make_shared<NoOpClientPresenceSender>();

@@ -3,8 +3,8 @@
 // Runs the event loop until a task finishes, returning its value or rethrowing its
 // exception. (QCoro 0.8's own waitFor never returns when the task throws.)
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -18,21 +18,22 @@ namespace velmorant::test {
 
 struct AwaitTimeout : std::runtime_error
 {
-    AwaitTimeout() : std::runtime_error("the task did not finish in time") { }
+    AwaitTimeout()
+        : std::runtime_error("the task did not finish in time")
+    {
+    }
 };
 
 namespace detail {
 
-template <typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value {};
     std::exception_ptr error;
     bool done = false;
 };
 
-template <typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome)
+template <typename T> QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -48,8 +49,7 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome)
 } // namespace detail
 
 // Processes events until done() is true or the time runs out; returns done().
-template <typename Predicate>
-bool processEventsUntil(Predicate done, int timeoutMs = 10000)
+template <typename Predicate> bool processEventsUntil(Predicate done, int timeoutMs = 10000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -61,8 +61,7 @@ bool processEventsUntil(Predicate done, int timeoutMs = 10000)
     return true;
 }
 
-template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000)
+template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     detail::Outcome<T> outcome;
     auto runner = detail::capture(std::move(task), &outcome);
@@ -75,8 +74,7 @@ T await(QCoro::Task<T> task, int timeoutMs = 10000)
 }
 
 // The exception a task ends with, or nullptr when it returns normally.
-template <typename T>
-std::exception_ptr awaitError(QCoro::Task<T> task, int timeoutMs = 10000)
+template <typename T> std::exception_ptr awaitError(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     try {
         await(std::move(task), timeoutMs);

@@ -49,7 +49,8 @@ QCoro::Task<std::vector<NotificationRequest>> FakeNotificationCenter::pendingNot
 QCoro::Task<void> FakeNotificationCenter::removePendingNotificationRequests(QStringList identifiers)
 {
     pendingRemovals.push_back(identifiers);
-    std::erase_if(pending, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
+    std::erase_if(
+        pending, [&](const NotificationRequest &request) { return identifiers.contains(request.identifier); });
     co_return;
 }
 

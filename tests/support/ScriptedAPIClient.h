@@ -32,7 +32,10 @@ public:
         std::map<int, Gate> callGates;
     };
 
-    bool hasActivation(const QString &serialNumber) const override { return activations.contains(serialNumber.toUpper()); }
+    bool hasActivation(const QString &serialNumber) const override
+    {
+        return activations.contains(serialNumber.toUpper());
+    }
     QCoro::Task<void> loadActivation(QString serialNumber) override
     {
         loads << serialNumber;
@@ -44,7 +47,8 @@ public:
         activationRequests.push_back(request);
         return answer(activation, token);
     }
-    QCoro::Task<void> verifyActivation(QString serialNumber, QString challengeID, QString code, CancellationToken token) override
+    QCoro::Task<void> verifyActivation(
+        QString serialNumber, QString challengeID, QString code, CancellationToken token) override
     {
         verifications.push_back({ serialNumber, challengeID, code });
         auto answered = answer(verification, token);

@@ -51,8 +51,8 @@ StandInNotificationServer::~StandInNotificationServer()
 
 bool StandInNotificationServer::start(QString *error)
 {
-    QStringList arguments { QStringLiteral("--config-file=") + fixture("session.conf"), QStringLiteral("--"), interpreter,
-        fixture("notification_server.py") };
+    QStringList arguments { QStringLiteral("--config-file=") + fixture("session.conf"), QStringLiteral("--"),
+        interpreter, fixture("notification_server.py") };
     if (m_mode == Mode::noServer)
         arguments.append(QStringLiteral("--no-server"));
     m_process.start(QStringLiteral("dbus-run-session"), arguments);

@@ -191,7 +191,8 @@ TEST_F(ORVDataCacheTest, PipeOrLinkAtTheFileIsNeverReadOrWrittenThrough)
     EXPECT_EQ(readFile().value("mappings").toObject().keys(), QStringList { "MK193B/A" });
 
     // A link to someone else's file: read through, replaced as a link, its target untouched.
-    const QByteArray theirs = R"({"version":1,"mappings":{"OLD":{"updatedAt":0,"value":[]}},"components":{},"variations":{}})";
+    const QByteArray theirs
+        = R"({"version":1,"mappings":{"OLD":{"updatedAt":0,"value":[]}},"components":{},"variations":{}})";
     writeFile(theirs, QStringLiteral("elsewhere.json"));
     QFile::remove(path());
     ASSERT_TRUE(QFile::link(path("elsewhere.json"), path()));
