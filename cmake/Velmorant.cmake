@@ -10,6 +10,10 @@ set(VELMORANT_PCH_HEADERS
     <map> <memory> <optional> <set> <stdexcept> <string> <utility> <variant> <vector>)
 # The tests add GoogleTest and the Qt classes they use for fixtures.
 set(VELMORANT_TEST_PCH_HEADERS ${VELMORANT_PCH_HEADERS} <QTemporaryDir> <gtest/gtest.h>)
+# The interface adds the widgets (their module's define makes a header of its own).
+set(VELMORANT_UI_PCH_HEADERS ${VELMORANT_PCH_HEADERS} <QApplication> <QBoxLayout> <QIcon> <QLabel> <QPalette>
+    <QPushButton> <QWidget>)
+set(VELMORANT_UI_TEST_PCH_HEADERS ${VELMORANT_UI_PCH_HEADERS} <QTemporaryDir> <gtest/gtest.h>)
 
 # The target whose precompiled header others reuse, compiled with their options.
 function(velmorant_add_pch_target name)
@@ -40,10 +44,13 @@ function(velmorant_keep_file_loggers_apart sources)
     endforeach()
 endfunction()
 
-# velmorant_add_library(NAME folder DEPS ...): one static library per source folder.
+# velmorant_add_library(NAME folder [PCH target] DEPS ...): one static library per source folder.
 # Sources are globbed so that adding a file needs no edit here.
 function(velmorant_add_library name folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+    if(NOT ARG_PCH)
+        set(ARG_PCH velmorant_pch)
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
@@ -58,22 +65,29 @@ function(velmorant_add_library name folder)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wpedantic)
-    target_precompile_headers(${name} REUSE_FROM velmorant_pch)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
 endfunction()
 
-# velmorant_add_tests(NAME folder SUPPORT lib DEPS ...): one GoogleTest binary per test folder,
-# linking the library under test and the test support of its layer, nothing above it. Every
-# test is discovered into CTest with a time-out and the folder as its label.
+# velmorant_add_tests(NAME folder SUPPORT lib [MAIN objects] [PCH target] DEPS ...):
+# one GoogleTest binary per test folder, linking the library under test and the test support of
+# its layer, nothing above it. Every test is discovered into CTest with a time-out and the folder
+# as its label.
 function(velmorant_add_tests name folder)
-    cmake_parse_arguments(ARG "" "SUPPORT" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SUPPORT;MAIN;PCH" "DEPS" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN velmorant_test_main)
+    endif()
+    if(NOT ARG_PCH)
+        set(ARG_PCH velmorant_test_pch)
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT sources)
         return()
     endif()
-    add_executable(${name} ${sources})
+    add_executable(${name} ${sources} $<TARGET_OBJECTS:${ARG_MAIN}>)
     target_link_libraries(${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
-    target_precompile_headers(${name} REUSE_FROM velmorant_test_pch)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
     # Test files are full of file-local helpers with common names; they stay out of unity batches.
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     gtest_discover_tests(${name}

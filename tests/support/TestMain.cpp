@@ -1,5 +1,11 @@
-// Test entry: an offscreen GUI application object and private XDG folders for every run.
+// Test entry: an offscreen application object and private XDG folders for every run. Built twice:
+// the libraries below the interface get a GUI application without widgets, the interface's tests
+// (VELMORANT_WIDGET_TESTS) a widgets application.
+#ifdef VELMORANT_WIDGET_TESTS
+#include <QApplication>
+#else
 #include <QGuiApplication>
+#endif
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -15,7 +21,11 @@ int main(int argc, char **argv)
         qputenv(variable, folder);
     }
     qunsetenv("VELMORANT_LOG_PRIVATE");
+#ifdef VELMORANT_WIDGET_TESTS
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv); // no widgets below the interface
+#endif
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

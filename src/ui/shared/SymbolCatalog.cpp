@@ -1,0 +1,183 @@
+#include "ui/shared/SymbolCatalog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QIconEngine>
+#include <QLabel>
+#include <QPainter>
+
+namespace velmorant::ui {
+
+namespace {
+
+struct SymbolEntry
+{
+    const char *symbol;
+    const char *themeName; // null: drawn
+    const char16_t *glyph; // drawn when themeName is null
+};
+
+// Add symbols here as screens need them; a test resolves every entry in the installed theme.
+constexpr SymbolEntry entries[] = {
+    { "arrow.clockwise", "view-refresh-symbolic", nullptr },
+    { "gearshape", "emblem-system-symbolic", nullptr },
+    { "doc.on.doc", "edit-copy-symbolic", nullptr },
+    { "sterlingsign.circle", nullptr, u"\u00a3" },
+};
+
+const SymbolEntry *find(const QString &symbol)
+{
+    for (const SymbolEntry &entry : entries) {
+        if (symbol == QLatin1String(entry.symbol))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QColor roleColour(QPalette::ColorRole role, QIcon::Mode mode)
+{
+    const QPalette palette = QApplication::palette();
+    return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, role);
+}
+
+// Paints the theme's icon in the role's colour at every size and mode.
+class TintedIconEngine : public QIconEngine
+{
+public:
+    TintedIconEngine(QIcon source, QPalette::ColorRole role)
+        : m_source(std::move(source))
+        , m_role(role)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size() * painter->device()->devicePixelRatioF(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap = m_source.pixmap(size, QIcon::Normal, state);
+        if (pixmap.isNull())
+            return pixmap;
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), roleColour(m_role, mode));
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new TintedIconEngine(m_source, m_role); }
+
+private:
+    QIcon m_source;
+    QPalette::ColorRole m_role;
+};
+
+// A glyph in a thin circle, for symbols the theme has no counterpart for.
+class GlyphIconEngine : public QIconEngine
+{
+public:
+    GlyphIconEngine(QString glyph, QPalette::ColorRole role)
+        : m_glyph(std::move(glyph))
+        , m_role(role)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const QColor colour = roleColour(m_role, mode);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const qreal pen = std::max<qreal>(1, rect.width() / 16.0);
+        painter->setPen(QPen(colour, pen));
+        painter->drawEllipse(QRectF(rect).adjusted(pen, pen, -pen, -pen));
+        QFont font = painter->font();
+        font.setPixelSize(std::max(1, rect.height() * 9 / 16));
+        font.setBold(true);
+        painter->setFont(font);
+        painter->drawText(rect, Qt::AlignCenter, m_glyph);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, pixmap.rect(), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph, m_role); }
+
+private:
+    QString m_glyph;
+    QPalette::ColorRole m_role;
+};
+
+} // namespace
+
+QStringList SymbolCatalog::symbols()
+{
+    QStringList names;
+    for (const SymbolEntry &entry : entries)
+        names.append(QLatin1String(entry.symbol));
+    return names;
+}
+
+bool SymbolCatalog::contains(const QString &symbol)
+{
+    return find(symbol) != nullptr;
+}
+
+QString SymbolCatalog::themeName(const QString &symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    return entry && entry->themeName ? QLatin1String(entry->themeName) : QString();
+}
+
+QString SymbolCatalog::drawnGlyph(const QString &symbol)
+{
+    const SymbolEntry *entry = find(symbol);
+    return entry && entry->glyph ? QString::fromUtf16(entry->glyph) : QString();
+}
+
+void SymbolCatalog::setUpIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString &folder : dataDirs.split(u':', Qt::SkipEmptyParts)) {
+        const QString icons = folder + QStringLiteral("/icons");
+        if (!paths.contains(icons))
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+QIcon SymbolCatalog::icon(const QString &symbol, QPalette::ColorRole role)
+{
+    static const bool themeReady = (setUpIconTheme(), true);
+    Q_UNUSED(themeReady);
+    const SymbolEntry *entry = find(symbol);
+    if (!entry)
+        return {};
+    if (!entry->themeName)
+        return QIcon(new GlyphIconEngine(QString::fromUtf16(entry->glyph), role));
+    return QIcon(new TintedIconEngine(QIcon::fromTheme(QLatin1String(entry->themeName)), role));
+}
+
+void SymbolCatalog::apply(QAbstractButton *button, const QString &symbol, QPalette::ColorRole role)
+{
+    button->setIcon(icon(symbol, role));
+    button->setProperty("symbolName", symbol);
+}
+
+void SymbolCatalog::apply(QLabel *label, const QString &symbol, int size, QPalette::ColorRole role)
+{
+    label->setPixmap(icon(symbol, role).pixmap(size, size));
+    label->setProperty("symbolName", symbol);
+}
+
+} // namespace velmorant::ui

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace velmorant::test {
+
+// Saves the widget as "<name>.png" in $VELMORANT_SCREENSHOT_DIR (by default build/<preset>/screenshots),
+// drawn in DejaVu Sans 10 at the given size (its own size when none). For people to look at,
+// never compared.
+void saveScreenshot(QWidget &widget, const QString &name, QSize size = {});
+
+} // namespace velmorant::test
