@@ -15,15 +15,24 @@ struct StyleMetrics
 StyleMetrics metrics(TextStyle style)
 {
     switch (style) {
-    case TextStyle::largeTitle: return { 26, QFont::Normal };
-    case TextStyle::title2: return { 17, QFont::Normal };
-    case TextStyle::title3: return { 15, QFont::Normal };
-    case TextStyle::headline: return { 13, QFont::Bold };
-    case TextStyle::body: return { 13, QFont::Normal };
-    case TextStyle::callout: return { 12, QFont::Normal };
-    case TextStyle::subheadline: return { 11, QFont::Normal };
-    case TextStyle::caption: return { 10, QFont::Normal };
-    case TextStyle::caption2: return { 10, QFont::Medium };
+    case TextStyle::largeTitle:
+        return { 26, QFont::Normal };
+    case TextStyle::title2:
+        return { 17, QFont::Normal };
+    case TextStyle::title3:
+        return { 15, QFont::Normal };
+    case TextStyle::headline:
+        return { 13, QFont::Bold };
+    case TextStyle::body:
+        return { 13, QFont::Normal };
+    case TextStyle::callout:
+        return { 12, QFont::Normal };
+    case TextStyle::subheadline:
+        return { 11, QFont::Normal };
+    case TextStyle::caption:
+        return { 10, QFont::Normal };
+    case TextStyle::caption2:
+        return { 10, QFont::Medium };
     }
     return { 13, QFont::Normal };
 }
