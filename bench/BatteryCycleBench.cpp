@@ -2,6 +2,8 @@
 // a monitor near its 72-hour end holding six hours of samples, its events and foreground tally,
 // and a long history of finished checks. Beside it, an idle cycle over the same history (no
 // check, no monitor, nothing changed) and one atomic write of the heavy state's bytes.
+#include "BenchSupport.h"
+
 #include "battery/BatterySessionRepository.h"
 #include "battery/BatteryStore.h"
 #include "platform/AppPaths.h"
@@ -23,30 +25,9 @@
 #include <sys/stat.h>
 
 using namespace velmorant;
+using namespace velmorant::bench;
 
 namespace {
-
-// Wall time moves only when told; waits end only by cancellation (the cycles are driven by hand).
-class BenchClock : public Clock
-{
-public:
-    Date now() const override { return m_now; }
-    double uptime() const override { return m_now.secondsSinceReferenceDate; }
-    QCoro::Task<void> sleep(double, CancellationToken token) override { return waitForCancel(token); }
-    QCoro::Task<void> sleepUntil(double, CancellationToken token) override { return waitForCancel(token); }
-    void advance(double seconds) { m_now = m_now.addingSeconds(seconds); }
-
-private:
-    static QCoro::Task<void> waitForCancel(CancellationToken token)
-    {
-        if (!token.isCancelled()) {
-            auto cancelled = qCoro(token.notifier(), &CancellationState::cancelled);
-            co_await cancelled;
-        }
-        throw CancelledError();
-    }
-    Date m_now = Date::fromUnixSeconds(1772352000); // 2026-03-01
-};
 
 class Power : public BatteryPowerReading
 {
@@ -70,28 +51,6 @@ public:
     std::shared_ptr<BenchClock> clock;
     int charge = 100;
     bool onPower = true;
-};
-
-class Health : public SystemBatteryHealthReading
-{
-public:
-    QCoro::Task<NativeBatteryHealthReading> reading(bool, CancellationToken) override
-    {
-        co_return NativeBatteryHealthReading { Date {}, QStringLiteral("Normal"), NativeBatteryCondition::normal, 88,
-            312 };
-    }
-};
-
-class Notifications : public BatteryNotificationServicing
-{
-public:
-    QCoro::Task<NotificationPreferenceState> authorizationStatus() override
-    {
-        co_return NotificationPreferenceState::authorized;
-    }
-    QCoro::Task<bool> requestAuthorization() override { co_return true; }
-    QCoro::Task<void> send(QString, QString, QString) override { co_return; }
-    void openNotificationSettings() override { }
 };
 
 // The real repository; saves are skipped while the scene is being built.
@@ -119,54 +78,6 @@ public:
     bool persisting = false;
 };
 
-class Device : public DeviceInfoProviding
-{
-public:
-    DeviceProfile collectProfile() const override { return {}; }
-};
-
-class Thermal : public ThermalStateSource
-{
-public:
-    ThermalState thermalState() const override { return state; }
-    ThermalState state = ThermalState::nominal;
-};
-
-class Frontmost : public FrontmostApplicationSource
-{
-public:
-    std::optional<QString> frontmostApplicationName() const override { return name; }
-    QString name;
-};
-
-class Chooser : public SaveFileChooser
-{
-public:
-    QCoro::Task<std::optional<QString>> chooseSaveLocation(SaveFileRequest) override { co_return std::nullopt; }
-};
-
-struct Completion
-{
-    bool done = false;
-    QEventLoop loop;
-};
-
-QCoro::Task<void> finish(QCoro::Task<void> task, Completion *completion)
-{
-    co_await std::move(task);
-    completion->done = true;
-    completion->loop.quit();
-}
-
-// Runs the event loop (sleeping in poll, not spinning) until the task has finished.
-void runUntilDone(QCoro::Task<void> task)
-{
-    Completion completion;
-    auto watcher = finish(std::move(task), &completion);
-    if (!completion.done)
-        completion.loop.exec();
-}
-
 QByteArray checkHistoryFile(int checks)
 {
     BatteryStoredState state = BatteryStoredState::empty();
@@ -192,14 +103,6 @@ QByteArray checkHistoryFile(int checks)
 // The store in its heaviest state, built once for the whole run.
 struct Scene
 {
-    // Beside the application's real data, so the writes meet the same file system.
-    static QString dataLocation()
-    {
-        const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        QDir().mkpath(location);
-        return location;
-    }
-
     Scene()
         : folder(dataLocation() + "/velmorant-bench-XXXXXX")
     {
@@ -277,7 +180,7 @@ void BM_RefreshCycle(benchmark::State &state)
 struct IdleScene
 {
     IdleScene()
-        : folder(Scene::dataLocation() + "/velmorant-bench-idle-XXXXXX")
+        : folder(dataLocation() + "/velmorant-bench-idle-XXXXXX")
     {
         if (!folder.isValid())
             throw std::runtime_error("no folder for the benchmark");

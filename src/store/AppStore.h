@@ -273,6 +273,8 @@ public:
 
     // The login item follows what the system reports after the change, refused or not.
     void setLaunchAtLogin(bool enabled);
+    // Asks for notification permission; the reminders are rebuilt whatever the answer.
+    QCoro::Task<void> requestNotificationPermission();
     void setNotificationMarketingEnabled(bool enabled);
     void setNotificationTransactionalEnabled(bool enabled);
 

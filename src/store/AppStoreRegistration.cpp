@@ -344,18 +344,21 @@ QCoro::Task<bool> AppStore::verifyActivationCode()
     setIsVerifyingActivation(true);
     setErrorMessage(std::nullopt);
     const quint64 resetGeneration = m_resetGeneration;
+    const QString serialNumber = m_deviceProfile.serialNumber;
 
     bool verified = false;
     try {
-        auto verifying
-            = m_services.api->verifyActivation(m_deviceProfile.serialNumber, m_activationChallenge->challengeID, code);
+        auto verifying = m_services.api->verifyActivation(serialNumber, m_activationChallenge->challengeID, code);
         co_await std::move(verifying);
         verified = true;
     } catch (...) {
     }
 
+    // Ended by a reset, which cleared the busy flag: a record the service issued meanwhile belongs
+    // to the registration just cleared. A verification started since keeps its flag.
     if (m_resetGeneration != resetGeneration) {
-        setIsVerifyingActivation(false);
+        if (verified)
+            m_services.api->clearActivation(serialNumber);
         co_return false;
     }
     if (!verified) {

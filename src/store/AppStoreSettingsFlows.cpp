@@ -14,6 +14,20 @@ QString appModeText(bool sellingMode)
     return sellingMode ? QStringLiteral("sell") : QStringLiteral("buy");
 }
 
+// What the system said when it refused a change.
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &error) {
+        return error.localizedDescription();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
 } // namespace
 
 void AppStore::setOrvantaModeEnabled(bool enabled)
@@ -107,19 +121,46 @@ void AppStore::setLaunchAtLogin(bool enabled)
 {
     setIsUpdatingLaunchAtLogin(true);
     setErrorMessage(std::nullopt);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         m_services.launchAtLoginService->setEnabled(enabled);
-    } catch (const Error &error) {
-        failure = error.localizedDescription();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = std::current_exception();
     }
     setLaunchAtLoginEnabled(m_services.launchAtLoginService->isEnabled());
     updateSettings([this](AppSettings &settings) { settings.launchAtLoginEnabled = m_launchAtLoginEnabled; });
     if (failure)
-        setErrorMessage(failure);
+        setErrorMessage(failureText(failure));
     setIsUpdatingLaunchAtLogin(false);
+}
+
+QCoro::Task<void> AppStore::requestNotificationPermission()
+{
+    const std::shared_ptr<AppStore> keepAlive = shared_from_this();
+    setIsRequestingNotifications(true);
+    setErrorMessage(std::nullopt);
+    NotificationPreferenceState answer = m_notificationState;
+    std::exception_ptr failure;
+    try {
+        auto requesting = m_services.notificationService->requestAuthorization();
+        answer = co_await std::move(requesting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        setErrorMessage(failureText(failure));
+        setIsRequestingNotifications(false);
+        co_return;
+    }
+    setNotificationState(answer);
+    updateSettings([answer](AppSettings &settings) {
+        settings.notificationsEnabled
+            = answer == NotificationPreferenceState::authorized || answer == NotificationPreferenceState::provisional;
+    });
+    // Rebuilt for every answer: without permission the service schedules nothing.
+    auto rebuilt = rescheduleAppNotifications(false);
+    co_await std::move(rebuilt);
+    setIsRequestingNotifications(false);
 }
 
 void AppStore::setNotificationMarketingEnabled(bool enabled)

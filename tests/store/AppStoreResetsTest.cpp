@@ -322,3 +322,75 @@ TEST_F(AppStoreResetsTest, DeviceSummaryFallsBackToUnknown)
     EXPECT_TRUE(summary.contains(QStringLiteral("\nOrder: PV-1001\n")));
     EXPECT_TRUE(summary.contains(QStringLiteral("\nWarranty: 2027-03-01\n")));
 }
+
+// Checks that finish after the full reset write nothing back: one run in the coverage slot (ended
+// by cancellation) and one awaited by a caller without a token (ended by the reset generation).
+TEST_F(AppStoreResetsTest, AHeldCoverageCheckWritesNothingAfterTheFullReset)
+{
+    for (const bool inSlot : { true, false }) {
+        SCOPED_TRACE(inSlot ? "slot" : "caller");
+        TearDown();
+        api = std::make_shared<ScriptedAPIClient>();
+        launchFilled();
+        api->activations.insert(QStringLiteral("C02XY1234567"));
+        api->lookup.gate.close();
+        api->lookup.answers.push_back(RegistrationResult { coverage(clock->now()), order(clock->now()), {}, true });
+        bool done = inSlot; // only a caller waits for the ending
+        if (inSlot)
+            appStore->refreshCoverage();
+        else
+            appStore->startDetached([&done](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+                auto checking = store->checkCoverage();
+                EXPECT_FALSE(co_await std::move(checking));
+                done = true;
+            });
+        ASSERT_TRUE(processEventsUntil([&] { return api->lookup.gate.waiting() == 1; }));
+
+        appStore->resetLocalData();
+        EXPECT_FALSE(appStore->isCheckingCoverage());
+        api->lookup.gate.open();
+        ASSERT_TRUE(processEventsUntil([&] { return done; }));
+        QCoreApplication::processEvents();
+
+        const AppSettings saved = savedSettings();
+        EXPECT_FALSE(saved.lastCoverage);
+        EXPECT_FALSE(saved.lastOrderDetails);
+        EXPECT_TRUE(saved.coverageHistory.empty());
+        EXPECT_FALSE(appStore->isCheckingCoverage());
+        EXPECT_FALSE(appStore->coverageRecord());
+        EXPECT_TRUE(appStore->coverageState().is<AppDataState<CoverageRecord>::Idle>());
+        EXPECT_TRUE(appStore->orderState().is<AppDataState<OrderDetails>::Idle>());
+    }
+}
+
+// The service accepted the code after the registration reset: the record it issued goes, and no
+// check follows.
+TEST_F(AppStoreResetsTest, AHeldVerificationLeavesNoRecordAfterTheRegistrationReset)
+{
+    launchFilled(); // at the code step, with a typed code
+    api->verification.gate.close();
+    api->verification.answers.push_back(true);
+    bool done = false;
+    appStore->startDetached([&done](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+        auto verifying = store->verifyActivationCode();
+        EXPECT_FALSE(co_await std::move(verifying));
+        done = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return api->verification.gate.waiting() == 1; }));
+
+    appStore->resetRegistrationData();
+    EXPECT_FALSE(appStore->isVerifyingActivation());
+    api->verification.gate.open();
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+
+    EXPECT_EQ(api->verifications.size(), 1u);
+    EXPECT_FALSE(api->hasActivation(QStringLiteral("C02XY1234567")));
+    EXPECT_TRUE(api->lookups.empty());
+    EXPECT_TRUE(api->activationRequests.empty());
+    EXPECT_FALSE(appStore->isVerifyingActivation());
+    EXPECT_FALSE(appStore->isCheckingCoverage());
+    EXPECT_FALSE(appStore->activationChallenge());
+    const AppSettings saved = savedSettings();
+    EXPECT_TRUE(saved.lastKnownEmail.isEmpty());
+    EXPECT_TRUE(saved.lastPostCode.isEmpty());
+}

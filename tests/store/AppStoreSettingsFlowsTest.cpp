@@ -287,3 +287,52 @@ TEST_F(AppStoreSettingsFlowsTest, ReminderConsentSwitchesAreSaved)
     EXPECT_FALSE(saved.notificationMarketingEnabled);
     EXPECT_TRUE(saved.notificationTransactionalEnabled);
 }
+
+TEST_F(AppStoreSettingsFlowsTest, PermissionRequestSavesTheAnswerAndRebuildsTheReminders)
+{
+    using State = NotificationPreferenceState;
+    struct Case
+    {
+        const char *name;
+        State answer;
+        std::optional<QString> refusal;
+        bool enabledAfter;
+    };
+    const QString refusal = QStringLiteral("No notification server answered.");
+    const std::vector<Case> cases {
+        { "authorized", State::authorized, std::nullopt, true },
+        { "provisional", State::provisional, std::nullopt, true },
+        { "denied still rebuilds", State::denied, std::nullopt, false },
+        { "refused changes nothing", State::authorized, refusal, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        reminderService = std::make_shared<RecordingNotificationService>();
+        reminderService->state = State::notDetermined;
+        reminderService->answerToRequest = c.answer;
+        reminderService->requestRefusal = c.refusal;
+        // The refused row starts enabled, to show that nothing moves.
+        launchWith([&](AppSettings &settings) { settings.notificationsEnabled = c.refusal.has_value(); });
+        ASSERT_TRUE(processEventsUntil([&] { return !reminderService->calls.empty(); }));
+        const std::size_t handOvers = reminderService->calls.size();
+        appStore->setErrorMessage(QStringLiteral("An older error"));
+        std::vector<bool> busy;
+        QObject::connect(appStore.get(), &AppStore::isRequestingNotificationsChanged, appStore.get(),
+            [&] { busy.push_back(appStore->isRequestingNotifications()); });
+
+        auto requesting = appStore->requestNotificationPermission();
+        await(std::move(requesting));
+
+        EXPECT_EQ(busy, (std::vector<bool> { true, false }));
+        EXPECT_EQ(reminderService->permissionRequests, 1);
+        EXPECT_EQ(appStore->errorMessage(), c.refusal);
+        EXPECT_EQ(appStore->notificationState(), c.refusal ? State::notDetermined : c.answer);
+        EXPECT_EQ(appStore->settings().notificationsEnabled, c.enabledAfter);
+        EXPECT_EQ(savedSettings().notificationsEnabled, c.enabledAfter);
+        // One replacement (nothing removed first) per answer; none after a refusal.
+        ASSERT_EQ(reminderService->calls.size(), handOvers + (c.refusal ? 0 : 1));
+        if (!c.refusal)
+            EXPECT_FALSE(reminderService->calls.back().removal);
+    }
+}

@@ -3,6 +3,7 @@
 #include "engagement/NotificationPermissionServicing.h"
 #include "support/Gate.h"
 
+#include <optional>
 #include <vector>
 
 namespace velmorant::test {
@@ -21,6 +22,8 @@ public:
     QCoro::Task<NotificationPreferenceState> requestAuthorization() override
     {
         ++permissionRequests;
+        if (requestRefusal)
+            throw Error(*requestRefusal);
         co_return state = answerToRequest;
     }
     void openNotificationSettings() override { ++settingsOpened; }
@@ -51,6 +54,7 @@ public:
 
     NotificationPreferenceState state = NotificationPreferenceState::authorized;
     NotificationPreferenceState answerToRequest = NotificationPreferenceState::authorized;
+    std::optional<QString> requestRefusal; // set: the request throws with this text
     bool allowsSending = true;
     Gate stateGate;
     int stateReads = 0;

@@ -1,6 +1,8 @@
-// Test entry: an offscreen application object and private XDG folders for every run. Built twice:
-// the libraries below the interface get a GUI application without widgets, the interface's tests
-// (VELMORANT_WIDGET_TESTS) a widgets application.
+// Test entry: an offscreen application object, private XDG and temporary folders for every run,
+// and the test-runner variable the store's launch plan reads. Built twice: the libraries below the
+// interface get a GUI application without widgets, the interface's tests (VELMORANT_WIDGET_TESTS) a
+// widgets application.
+#include <QDir>
 #ifdef VELMORANT_WIDGET_TESTS
 #include <QApplication>
 #else
@@ -20,6 +22,11 @@ int main(int argc, char **argv)
         const QByteArray folder = home.path().toUtf8() + '/' + variable;
         qputenv(variable, folder);
     }
+    // Whatever a test leaves in the temporary folder goes with this one.
+    const QByteArray temporary = home.path().toUtf8() + "/tmp";
+    QDir().mkpath(QString::fromUtf8(temporary));
+    qputenv("TMPDIR", temporary);
+    qputenv("VELMORANT_TEST_RUNNER", "1");
     qunsetenv("VELMORANT_LOG_PRIVATE");
 #ifdef VELMORANT_WIDGET_TESTS
     QApplication app(argc, argv);
