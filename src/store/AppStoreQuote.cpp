@@ -177,6 +177,7 @@ QCoro::Task<std::optional<TradeInEstimate>> AppStore::estimateFromResolution(SKU
 
     const std::optional<CompletedTradeInIntake> intake = m_settings.lastCompletedTradeInIntake;
     if (intake && intake->specification.identityKey() == currentDeviceIdentityKey()) {
+        const quint64 estimateGeneration = m_estimateResetGeneration;
         CompletedTradeInIntake recovered = recoverSavedSpecification(*intake, resolution);
         std::optional<TradeInQuoteBreakdown> breakdown;
         std::exception_ptr failure;
@@ -187,6 +188,9 @@ QCoro::Task<std::optional<TradeInEstimate>> AppStore::estimateFromResolution(SKU
         } catch (...) {
             failure = std::current_exception();
         }
+        // The refresh this serves was ended by a reset.
+        if (m_estimateResetGeneration != estimateGeneration)
+            co_return std::nullopt;
         if (m_settings.lastCompletedTradeInIntake != intake) {
             // Completed again or reset meanwhile: this price belongs to an intake that is gone.
             auto again = estimateFromResolution(std::move(resolution));

@@ -2,6 +2,7 @@
 
 #include "support/AppStoreFixture.h"
 #include "support/ScriptedTradeInCatalogue.h"
+#include "tradein/InstantQuoteEvent.h"
 
 #include <QObject>
 
@@ -25,6 +26,34 @@ public:
 
 private:
     QObject m_context;
+};
+
+// A login item that records each change asked of it.
+class RecordingLoginItemService : public LaunchAtLoginServicing
+{
+public:
+    bool isEnabled() const override { return enabled; }
+    void setEnabled(bool value) override
+    {
+        ++changes;
+        enabled = value;
+    }
+
+    bool enabled = false;
+    int changes = 0;
+};
+
+// Delivers every quote event at once, keeping a copy.
+class RecordingQuoteEventSender : public InstantQuoteEventSending
+{
+public:
+    QCoro::Task<void> send(InstantQuoteEvent event, Uuid) override
+    {
+        sent.push_back(std::move(event));
+        co_return;
+    }
+
+    std::vector<InstantQuoteEvent> sent;
 };
 
 // The application store over a scripted trade-in catalogue: a MacBook Pro, an iMac, a Mac mini
@@ -91,6 +120,10 @@ protected:
         AppStore::Dependencies deps = dependencies();
         deps.skuResolver = std::make_shared<SKUResolver>(tradeIn);
         deps.tradeInQuoteCalculator = std::make_shared<TradeInQuoteCalculator>(tradeIn);
+        deps.launchAtLoginService = loginItem;
+        deps.instantQuoteEventSender = quoteEvents;
+        if (adjustDependencies)
+            adjustDependencies(deps);
         return deps;
     }
 
@@ -98,9 +131,10 @@ protected:
     void launchWith(const AppSettings &settings)
     {
         persistSettings(settingsStore, settings);
+        const std::size_t handOvers = reminderService->calls.size();
         appStore = AppStore::create(tradeInDependencies());
         ASSERT_TRUE(processEventsUntil([&] { return clock->pendingSleepers() >= 1; }));
-        ASSERT_TRUE(processEventsUntil([&] { return reminderService->calls.size() == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return reminderService->calls.size() == handOvers + 1; }));
     }
     void launchSelling(bool analytics = true, bool adsMeasurement = true)
     {
@@ -141,6 +175,9 @@ protected:
     }
 
     std::shared_ptr<ScriptedTradeInCatalogue> tradeIn = std::make_shared<ScriptedTradeInCatalogue>();
+    std::shared_ptr<RecordingLoginItemService> loginItem = std::make_shared<RecordingLoginItemService>();
+    std::shared_ptr<RecordingQuoteEventSender> quoteEvents = std::make_shared<RecordingQuoteEventSender>();
+    std::function<void(AppStore::Dependencies &)> adjustDependencies;
 
 private:
     struct ComponentRow
