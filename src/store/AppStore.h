@@ -311,6 +311,88 @@ public:
     // Appends to the diagnostics log (newest first, at most 80) and mirrors it to the system log.
     void recordDebugEvent(const QString &category, const QString &message);
 
+public:
+    // Trade-in flows: estimate refresh, sell-onboarding preparation, the questionnaire, intake
+    // completion, onboarding completion and the device lock check.
+
+    // Restarts the quote slot with a device re-read and an estimate refresh.
+    void refreshQuote();
+    // Matches this computer, compares and prices it, publishing every step; never throws. A
+    // cancelled `token` is noticed right after the match, which then ends as superseded.
+    QCoro::Task<void> refreshTradeInEstimate(CancellationToken token = {});
+    // The catalogue estimate, or the saved intake of this computer priced again; absent when the
+    // catalogue prices are incomplete. Throws the re-pricing's errors.
+    QCoro::Task<std::optional<TradeInEstimate>> estimateFromResolution(SKUResolution resolution);
+    TradeInEstimate makeTradeInEstimate(const TradeInQuoteBreakdown &breakdown) const;
+    QString currentDeviceIdentityKey() const;
+    // The intake with its specification resolved afresh from the current profile.
+    CompletedTradeInIntake recoverSavedSpecification(CompletedTradeInIntake intake, const SKUResolution &resolution);
+
+    // Refreshes and resumes the saved draft; nothing without one or while a preparation runs.
+    QCoro::Task<void> prepareSellOnboarding();
+    // Reopens the last completed intake as a draft for editing.
+    QCoro::Task<void> editTradeInQuote();
+    // Captures the specification after a device and estimate refresh, then resumes the saved draft
+    // of this computer or starts a new one. Absent `entryPoint` keeps the resumed draft's own. A
+    // capture that began with a draft saved writes nothing when that draft was removed meanwhile,
+    // unless `recreateRemovedDraft`.
+    QCoro::Task<void> captureSellOnboardingDraft(
+        std::optional<SellOnboardingEntryPoint> entryPoint, bool recreateRemovedDraft = false);
+    TradeInSpecificationSnapshot catalogueFallbackSpecification(
+        const std::optional<SKUResolution> &resolution, const QString &errorDescription) const;
+
+    std::vector<SellOnboardingStep> sellOnboardingStepsByFamily(
+        const std::optional<TradeInSpecificationSnapshot> &specification) const;
+    // The steps of the saved draft's specification.
+    std::vector<SellOnboardingStep> sellOnboardingSteps() const;
+    AnalyticsParameters sellOnboardingStepParameters(const std::optional<SellOnboardingStep> &step) const;
+    AnalyticsParameters deviceAnalyticsParameters() const;
+    void moveSellOnboardingStep(SellOnboardingStep target);
+    void setBodyCondition(TradeInConditionGrade grade);
+    void setScreenCondition(TradeInConditionGrade grade);
+    // Only good and bad; the other grades are the capture's to set.
+    void setBatteryCondition(AutomaticBatteryGrade grade);
+    void setSystemFunctions(bool value);
+    void setTrackpadWorks(bool value);
+    void setKeyboardWorks(bool value);
+    // Ignored on a notebook whose layout was detected.
+    void setBritishKeyboard(bool value);
+    void setChargerIncluded(bool value);
+    void setDesktopAccessoriesIncluded(bool value);
+    void discardSellOnboardingDraft();
+    void trackSellOnboardingStep(const std::optional<SellOnboardingStep> &step);
+    void trackTradeInStarted(const QString &entryPoint);
+    void trackConditionStartIfNeeded();
+
+    // Prices the draft, saves the intake, queues its quote event and completes selling onboarding.
+    QCoro::Task<void> completeSellOnboarding();
+    // Throws TradeInQuoteError missingBasePrice without a fully priced match, else the calculator's errors.
+    QCoro::Task<TradeInQuoteBreakdown> computeIntakeQuote(SellOnboardingDraft draft);
+
+    QCoro::Task<void> finishOnboardingInOrvantaMode(
+        bool notificationsEnabled, bool launchAtLogin, bool analyticsEnabled, bool adsMeasurementEnabled);
+    QCoro::Task<void> finishOnboardingInBuyMode(
+        bool notificationsEnabled, bool launchAtLogin, bool analyticsEnabled, bool adsMeasurementEnabled);
+    QCoro::Task<void> applyOnboardingPreferences(bool notificationsEnabled, bool launchAtLogin);
+    void setPreparationItem(TradeInPreparationItem item, bool done);
+
+    // Starts a lock check unless one runs; publishes checking, then the result.
+    void startDeviceLockCheck();
+
+private:
+    // The localized description of any error.
+    static QString errorDescription(std::exception_ptr error);
+    // Ends once the catalogue match is not loading (a running refresh's own time-outs bound the wait).
+    QCoro::Task<void> skuResolutionSettled();
+    // Stores the draft after one change of it; nothing without a saved draft.
+    void updateSellOnboardingDraft(const std::function<void(SellOnboardingDraft &)> &change);
+    void setAnswer(const std::function<void(TradeInIntakeAnswers &)> &change);
+    void publishSupersededEstimateRefresh(
+        const std::optional<QString> &modelNumber, const std::optional<TradeInEstimate> &previous);
+
+    // Moved by the cached-data and full resets, which end the estimate refresh.
+    quint64 m_estimateResetGeneration = 0;
+
 #ifdef VELMORANT_TEST_HOOKS
 public:
 #else

@@ -131,6 +131,7 @@ void AppStore::resetCachedAPIData()
 {
     // A verification that finishes goes on to write coverage, so it ends here too.
     ++m_resetGeneration;
+    ++m_estimateResetGeneration;
     endCoverageCheck();
     setIsVerifyingActivation(false);
     m_quoteRefreshTask.cancel();
@@ -170,6 +171,7 @@ void AppStore::resetLocalData()
 {
     ++m_resetGeneration;
     ++m_sellOnboardingResetGeneration;
+    ++m_estimateResetGeneration;
     endCoverageCheck();
     m_quoteRefreshTask.cancel();
     setIsVerifyingActivation(false);
