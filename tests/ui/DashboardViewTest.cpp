@@ -205,6 +205,34 @@ TEST_F(DashboardViewTest, AdminWithdrawnAtActivationMovesTheSelection)
     EXPECT_EQ(sidebar().currentItem()->data(IdentifierRole).toString(), QStringLiteral("SidebarOverview"));
 }
 
+TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)
+{
+    launchWith([](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
+    open();
+    settle();
+    auto *onboarding = view->findChild<QWidget *>(QStringLiteral("DashboardOnboardingPage"));
+    ASSERT_TRUE(onboarding);
+    appStore->updateSettings([](AppSettings &settings) { settings.launchAtLoginEnabled = true; });
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("DashboardOnboardingPage")), onboarding);
+
+    // Onboarding finished in selling mode with a questionnaire draft saved.
+    appStore->updateSettings([](AppSettings &settings) {
+        settings.hasCompletedOnboarding = true;
+        settings.orvantaModeEnabled = true;
+        settings.sellOnboardingDraft = SellOnboardingDraft {};
+    });
+    EXPECT_EQ(view->gatePage(), DashboardView::GatePage::questionnaire);
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("DashboardQuestionnairePage")));
+    EXPECT_EQ(view->currentScreen(), nullptr);
+
+    // The draft discarded: the split view returns.
+    appStore->updateSettings([](AppSettings &settings) { settings.sellOnboardingDraft.reset(); });
+    settle();
+    EXPECT_EQ(view->gatePage(), DashboardView::GatePage::splitView);
+    EXPECT_EQ(view->navigation().selection(), S::tradeIn);
+    EXPECT_EQ(shownScreen(), QStringLiteral("tradeIn"));
+}
+
 TEST_F(DashboardViewTest, ToolbarRefreshesTheDeviceAndOpensSettings)
 {
     launchWith();

@@ -74,8 +74,11 @@ ServicePlanCTABanner::ServicePlanCTABanner(std::function<void()> action, QWidget
     icon->setProperty("symbolName", QStringLiteral("shield.fill"));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
+    // Extra height goes around the two lines, never between them.
+    texts->addStretch(1);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
+    texts->addStretch(1);
     auto *message = new QHBoxLayout(m_messageBlock);
     message->setContentsMargins(0, 0, 0, 0);
     message->setSpacing(iconSpacing);
