@@ -233,6 +233,21 @@ TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)
     EXPECT_EQ(shownScreen(), QStringLiteral("tradeIn"));
 }
 
+TEST_F(DashboardViewTest, TestSectionFromTheEnvironmentOpensOnce)
+{
+    launchWith();
+    qputenv("VELMORANT_TEST_SECTION", "notifications");
+    open();
+    settle();
+    EXPECT_EQ(view->navigation().selection(), S::notifications);
+    view.reset();
+    sceneStorage.values.clear();
+    open(); // a window opened later in the same run is not sent there again
+    settle();
+    qunsetenv("VELMORANT_TEST_SECTION");
+    EXPECT_EQ(view->navigation().selection(), S::overview);
+}
+
 TEST_F(DashboardViewTest, ToolbarRefreshesTheDeviceAndOpensSettings)
 {
     launchWith();
