@@ -150,6 +150,11 @@ public:
     {
         publish(m_requestedDashboardSectionID, std::move(value), &AppStore::requestedDashboardSectionIDChanged);
     }
+    // Written by the main window's admin-access check and by the store's own flows.
+    void setAdminPanelAllowed(bool value)
+    {
+        publish(m_adminPanelAllowed, std::move(value), &AppStore::adminPanelAllowedChanged);
+    }
     // One change of the settings record: one save, one signal.
     void updateSettings(const std::function<void(AppSettings &)> &mutate);
     void setSettings(AppSettings value);
@@ -414,10 +419,6 @@ protected:
     void setIsCompletingInstantQuote(bool value)
     {
         publish(m_isCompletingInstantQuote, std::move(value), &AppStore::isCompletingInstantQuoteChanged);
-    }
-    void setAdminPanelAllowed(bool value)
-    {
-        publish(m_adminPanelAllowed, std::move(value), &AppStore::adminPanelAllowedChanged);
     }
     void setLaunchAtLoginEnabled(bool value)
     {

@@ -23,6 +23,28 @@ constexpr SymbolEntry entries[] = {
     { "gearshape", "emblem-system-symbolic", nullptr },
     { "doc.on.doc", "edit-copy-symbolic", nullptr },
     { "sterlingsign.circle", nullptr, u"\u00a3" },
+    // Dashboard sidebar and shared status views.
+    { "macbook.and.iphone", "view-grid-symbolic", nullptr },
+    { "macbook", "computer-symbolic", nullptr },
+    { "battery.100percent", "battery-level-100-symbolic", nullptr },
+    { "hammer", "applications-engineering-symbolic", nullptr },
+    { "checkmark.seal", "emblem-ok-symbolic", nullptr },
+    { "shippingbox", "package-x-generic-symbolic", nullptr },
+    { "bell.badge", "preferences-system-notifications-symbolic", nullptr },
+    { "arrow.triangle.2.circlepath", "media-playlist-repeat-symbolic", nullptr },
+    { "bubble.left.and.text.bubble.right", "chat-message-new-symbolic", nullptr },
+    { "externaldrive.badge.checkmark", "drive-harddisk-symbolic", nullptr },
+    { "clock", "document-open-recent-symbolic", nullptr },
+    { "tray", "folder-symbolic", nullptr },
+    { "exclamationmark.triangle", "dialog-warning-symbolic", nullptr },
+    { "exclamationmark.triangle.fill", "dialog-warning-symbolic", nullptr },
+    { "shield", "security-high-symbolic", nullptr },
+    { "shield.fill", "security-high-symbolic", nullptr },
+    { "checkmark.seal.fill", "emblem-ok-symbolic", nullptr },
+    { "clock.badge.exclamationmark.fill", "alarm-symbolic", nullptr },
+    { "questionmark.circle.fill", "dialog-question-symbolic", nullptr },
+    { "xmark.seal.fill", "process-stop-symbolic", nullptr },
+    { "arrow.up.right", "send-to-symbolic", nullptr },
 };
 
 const SymbolEntry *find(const QString &symbol)

@@ -1,0 +1,36 @@
+#include "ui/dashboard/DashboardScreens.h"
+
+#include <QWidget>
+
+namespace velmorant::ui {
+
+const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactories()
+{
+    static const std::map<DashboardSection, DashboardScreenFactory> factories {};
+    return factories;
+}
+
+QWidget *makeDashboardScreen(DashboardSection section, const DashboardScreenContext &context, QWidget *parent)
+{
+    const auto &factories = dashboardScreenFactories();
+    const auto found = factories.find(section);
+    QWidget *screen = found != factories.end() ? found->second(context, parent) : new QWidget(parent);
+    screen->setProperty("dashboardSection", rawValue(section));
+    return screen;
+}
+
+QWidget *makeOnboardingPage(const DashboardScreenContext &, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("DashboardOnboardingPage"));
+    return page;
+}
+
+QWidget *makeQuestionnairePage(const DashboardScreenContext &, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("DashboardQuestionnairePage"));
+    return page;
+}
+
+} // namespace velmorant::ui

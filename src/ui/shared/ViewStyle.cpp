@@ -1,0 +1,50 @@
+#include "ui/shared/ViewStyle.h"
+
+#include "ui/shared/StatusPresentation.h"
+#include "ui/shared/SymbolCatalog.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace velmorant::ui {
+
+void ViewStyle::applySecondary(QLabel *label)
+{
+    applyColour(label, secondaryColour(label->palette()));
+}
+
+void ViewStyle::applyColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QLabel *ViewStyle::label(const QString &text, TextStyle style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // outside text never turns into markup
+    label->setFont(Typography::font(style));
+    return label;
+}
+
+QLabel *ViewStyle::label(const QString &text, TextStyle style, QFont::Weight weight, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // outside text never turns into markup
+    label->setFont(Typography::font(style, weight));
+    return label;
+}
+
+QPixmap ViewStyle::symbolPixmap(const QString &symbol, int size, const QColor &colour)
+{
+    QPixmap pixmap = SymbolCatalog::icon(symbol).pixmap(size, size);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+} // namespace velmorant::ui
