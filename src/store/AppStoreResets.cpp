@@ -1,9 +1,9 @@
 #include "store/AppStore.h"
 
+#include "core/RelativeDateText.h"
+
 #include <QDateTime>
 #include <QStringList>
-
-#include <cmath>
 
 namespace velmorant {
 
@@ -13,39 +13,6 @@ namespace {
 QString shortDateTimeText(Date date, const QTimeZone &zone)
 {
     return date.toDateTime().toTimeZone(zone).toString(QStringLiteral("dd/MM/yyyy, HH:mm"));
-}
-
-// "2 hours ago", "in 3 days": the largest whole unit, full unit names, en_GB.
-QString relativeDateTimeText(Date date, Date now)
-{
-    const double seconds = date.secondsSince(now);
-    const double magnitude = std::abs(seconds);
-    struct Unit
-    {
-        double seconds;
-        const char *singular;
-        const char *plural;
-    };
-    static constexpr Unit units[] = {
-        { 365 * 86400.0, "year", "years" },
-        { 30 * 86400.0, "month", "months" },
-        { 7 * 86400.0, "week", "weeks" },
-        { 86400.0, "day", "days" },
-        { 3600.0, "hour", "hours" },
-        { 60.0, "minute", "minutes" },
-        { 1.0, "second", "seconds" },
-    };
-    Unit chosen = units[std::size(units) - 1];
-    for (const Unit &unit : units) {
-        if (magnitude >= unit.seconds) {
-            chosen = unit;
-            break;
-        }
-    }
-    const auto count = static_cast<long long>(std::floor(magnitude / chosen.seconds));
-    const QString amount
-        = QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? chosen.singular : chosen.plural));
-    return seconds < 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
 }
 
 QString notificationStatusText(NotificationPreferenceState state)
@@ -259,7 +226,8 @@ QString AppStore::diagnosticsText() const
         QStringLiteral("Coverage: ")
             + (m_coverageRecord ? m_coverageRecord->servicePlanStatus : QStringLiteral("Not checked")),
         QStringLiteral("Coverage checked: ")
-            + (m_coverageRecord ? relativeDateTimeText(m_coverageRecord->checkedAt, now) : QStringLiteral("Never")),
+            + (m_coverageRecord ? relativeDateTimeText(m_coverageRecord->checkedAt, now, timeZone())
+                                : QStringLiteral("Never")),
         QStringLiteral("Order: ") + (m_orderDetails ? m_orderDetails->orderNumber : QStringLiteral("None")),
         QStringLiteral("Estimate: ") + (estimate ? estimate->displayValue : QStringLiteral("Unavailable")),
         QStringLiteral("Notification status: ") + notificationStatusText(m_notificationState),

@@ -19,10 +19,6 @@ namespace velmorant::ui {
 // `zone`, else "<prefix> updated " and the relative phrase ("Coverage updated 3 days ago").
 QString relativeFreshnessText(const QString &prefix, std::optional<Date> date, Date now, const QTimeZone &zone);
 
-// The relative phrase in en_GB with full unit names: the largest whole calendar unit between
-// the two instants ("2 hours ago", "3 days ago", "in 1 week").
-QString relativeDateTimePhrase(Date date, Date now, const QTimeZone &zone);
-
 // One message block: a symbol, a title and a detail line.
 struct BannerContent
 {
