@@ -23,6 +23,12 @@ constexpr SymbolEntry entries[] = {
     { "gearshape", "emblem-system-symbolic", nullptr },
     { "doc.on.doc", "edit-copy-symbolic", nullptr },
     { "sterlingsign.circle", nullptr, u"\u00a3" },
+    // Tray panel
+    { "macwindow", "window-new-symbolic", nullptr },
+    { "exclamationmark.circle.fill", "dialog-warning-symbolic", nullptr },
+    { "chevron.right", "go-next-symbolic", nullptr },
+    { "bubble.left.and.text.bubble.right", "chat-message-new-symbolic", nullptr },
+    { "checkmark.seal", "security-high-symbolic", nullptr },
 };
 
 const SymbolEntry *find(const QString &symbol)
