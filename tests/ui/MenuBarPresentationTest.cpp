@@ -20,7 +20,11 @@ TradeInEstimate estimateAged(double seconds)
 
 MenuBarInputs selling(EstimateState estimate)
 {
-    return MenuBarInputs { .hasCompletedOnboarding = true, .sellingMode = true, .estimateState = std::move(estimate) };
+    return MenuBarInputs { .hasCompletedOnboarding = true,
+        .sellingMode = true,
+        .estimateState = std::move(estimate),
+        .hasCoverageRecord = true,
+        .coverageState = CoverageState::idle() };
 }
 
 MenuBarInputs buying(bool hasRecord, CoverageState coverage = {})
