@@ -11,9 +11,6 @@
 namespace velmorant::ui {
 namespace {
 
-// The store's quote refresh lands with its trade-in flows; until then the panel starts none.
-template <typename Store> constexpr bool refreshesQuotes = requires(Store &store) { store.refreshQuote(); };
-
 class RecordingWindowFunctions : public WindowFunctions
 {
 public:
@@ -212,7 +209,7 @@ TEST_F(MenuBarContentViewTest, EachShowingReadsTheNotificationStateThenRefreshes
         EXPECT_EQ(loadingStates, 0); // not before the notification state is read
         reminderService->stateGate.open();
         test::processEventsUntil([] { return false; }, 200);
-        EXPECT_EQ(loadingStates, selling && refreshesQuotes<AppStore> ? 1 : 0) << selling;
+        EXPECT_EQ(loadingStates, selling ? 1 : 0) << selling;
         panel.reset();
         appStore.reset();
     }

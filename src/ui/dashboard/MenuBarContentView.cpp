@@ -111,13 +111,6 @@ QPushButton *openButton(const QString &title, const QString &identifier, QWidget
     return button;
 }
 
-// The store's quote refresh lands with the trade-in flows; until then the panel starts none.
-template <typename Store> void refreshQuote(Store &store)
-{
-    if constexpr (requires { store.refreshQuote(); })
-        store.refreshQuote();
-}
-
 } // namespace
 
 MenuBarNotice::MenuBarNotice(QWidget *parent)
@@ -442,7 +435,7 @@ QCoro::Task<void> MenuBarContentView::appear(quint64 showing)
     if (!self || self->m_showing != showing)
         co_return;
     if (store->settings().orvantaModeEnabled)
-        refreshQuote(*store);
+        store->refreshQuote();
 }
 
 } // namespace velmorant::ui
