@@ -45,6 +45,10 @@ constexpr SymbolEntry entries[] = {
     { "questionmark.circle.fill", "dialog-question-symbolic", nullptr },
     { "xmark.seal.fill", "process-stop-symbolic", nullptr },
     { "arrow.up.right", "send-to-symbolic", nullptr },
+    // Tray panel
+    { "macwindow", "window-new-symbolic", nullptr },
+    { "exclamationmark.circle.fill", "dialog-warning-symbolic", nullptr },
+    { "chevron.right", "go-next-symbolic", nullptr },
 };
 
 const SymbolEntry *find(const QString &symbol)

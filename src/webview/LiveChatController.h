@@ -1,0 +1,74 @@
+#pragma once
+
+#include "webview/WebNavigationRule.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace velmorant {
+class FileOpener;
+}
+
+namespace velmorant::web {
+
+// What the controller drives of a page.
+class WebPageDriver
+{
+public:
+    virtual ~WebPageDriver() = default;
+    virtual void load(const QUrl &url) = 0;
+    virtual void stop() = 0;
+};
+
+enum class WebLoadStatus { started, succeeded, failed, stopped };
+
+// The live-chat view's logic over its page: loads the address handed in (not again while it stays
+// the same), follows the page's loading into a loading flag and a failure text, applies the
+// navigation rule and gives up on a load after the time-out.
+class LiveChatController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds requestTimeout { 30'000 };
+    static QString failureText(); // "Content could not load in this window."
+
+    LiveChatController(WebPageDriver &page, WebNavigationRule rule, std::shared_ptr<FileOpener> opener,
+        std::chrono::milliseconds timeout = requestTimeout, QObject *parent = nullptr);
+
+    // The owner's address on every redraw; only a new one loads.
+    void setUrl(const QUrl &url);
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+
+    // From the page: whether a navigation may go ahead (an outside click is handed to the desktop).
+    bool acceptNavigation(const WebNavigation &navigation);
+    // From the page: a link or script asking for a new window; loads in this view or goes outside.
+    void handleNewWindow(const QUrl &url, bool userInitiated);
+    // From the page: a main-frame load's progress.
+    void handleLoading(WebLoadStatus status, const QUrl &url);
+
+Q_SIGNALS:
+    // isLoading or errorMessage was written.
+    void loadStateChanged();
+
+private:
+    void setState(bool loading, std::optional<QString> error);
+    void timedOut();
+
+    WebPageDriver &m_page;
+    WebNavigationRule m_rule;
+    std::shared_ptr<FileOpener> m_opener;
+    QTimer m_timeout;
+    std::optional<QUrl> m_loadedURL;
+    std::optional<QUrl> m_refusedURL; // the last main-frame navigation refused
+    bool m_isLoading = false;
+    std::optional<QString> m_errorMessage;
+};
+
+} // namespace velmorant::web

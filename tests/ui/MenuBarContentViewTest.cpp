@@ -1,0 +1,219 @@
+// The tray panel's widget over the store: layouts, each action's event and request, the appearance task.
+#include "ui/dashboard/MenuBarContentView.h"
+#include "support/AppStoreFixture.h"
+#include "support/ui/Screenshot.h"
+#include "ui/shared/WindowFunctions.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace velmorant::ui {
+namespace {
+
+class RecordingWindowFunctions : public WindowFunctions
+{
+public:
+    void applyActivationPolicy() override { calls << QStringLiteral("applyActivationPolicy"); }
+    void setSetupIncomplete(bool incomplete) override
+    {
+        calls << QStringLiteral("setSetupIncomplete(%1)").arg(incomplete);
+    }
+    void showMainWindow() override { calls << QStringLiteral("showMainWindow"); }
+    void openSettings() override { calls << QStringLiteral("openSettings"); }
+
+    QStringList calls;
+};
+
+class MenuBarContentViewTest : public test::AppStoreFixture
+{
+protected:
+    void start(bool onboarded, bool selling)
+    {
+        launch();
+        appStore->updateSettings([&](AppSettings &settings) {
+            settings.hasCompletedOnboarding = onboarded;
+            settings.orvantaModeEnabled = selling;
+        });
+        panel = std::make_unique<MenuBarContentView>(appStore, windows);
+    }
+
+    template <typename T = QWidget> T *child(const char *name)
+    {
+        T *found = panel->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    bool visible(const char *name) { return child(name) && child(name)->isVisibleTo(panel.get()); }
+
+    QString lastEvent()
+    {
+        const std::vector<DiagnosticEvent> &events = appStore->debugEvents();
+        if (events.empty())
+            return {};
+        EXPECT_EQ(events.front().category, QStringLiteral("Menu"));
+        return events.front().message;
+    }
+
+    void setEstimateAged(double seconds)
+    {
+        appStore->setEstimateState(AppDataState<TradeInEstimate>::success(
+            uitest::estimateFixture(clock->now().addingSeconds(-seconds)), clock->now()));
+    }
+
+    RecordingWindowFunctions windows;
+    std::unique_ptr<MenuBarContentView> panel;
+};
+
+TEST_F(MenuBarContentViewTest, SetupLayoutInEitherModeOpensTheMainWindowWithoutARequest)
+{
+    for (bool selling : { false, true }) {
+        start(false, selling);
+        EXPECT_TRUE(visible("MenuSetupRequiredNotice"));
+        EXPECT_TRUE(visible("MenuSetupOpenButton"));
+        EXPECT_FALSE(visible("MenuHeader"));
+        EXPECT_FALSE(visible("MenuOpenButton"));
+        EXPECT_FALSE(visible("MenuEstimateSummary"));
+        EXPECT_FALSE(visible("MenuCoverageSummary"));
+        EXPECT_EQ(panel->width(), 340);
+
+        auto *notice = child<QAbstractButton>("MenuSetupRequiredNotice");
+        EXPECT_EQ(notice->accessibleName(),
+            QStringLiteral("Setup Required, Finish setting up Velmorant to see your device status."));
+        EXPECT_EQ(notice->accessibleDescription(), QStringLiteral("Opens Velmorant"));
+        auto *open = child<QPushButton>("MenuSetupOpenButton");
+        EXPECT_EQ(open->text(), QStringLiteral("Open Velmorant"));
+        EXPECT_EQ(open->property("symbolName").toString(), QStringLiteral("macwindow"));
+
+        notice->click();
+        EXPECT_EQ(lastEvent(), QStringLiteral("Open Velmorant"));
+        open->click();
+        EXPECT_EQ(lastEvent(), QStringLiteral("Open Velmorant"));
+        EXPECT_EQ(windows.calls, QStringList({ QStringLiteral("showMainWindow"), QStringLiteral("showMainWindow") }));
+        EXPECT_FALSE(appStore->requestedDashboardSectionID());
+        if (!selling)
+            test::saveScreenshot(*panel, QStringLiteral("menu-setup"));
+        panel.reset();
+        windows.calls.clear();
+        appStore.reset();
+    }
+}
+
+TEST_F(MenuBarContentViewTest, ButtonsRecordTheirEventRequestTheSectionAndShowTheMainWindow)
+{
+    struct Case
+    {
+        bool selling;
+        const char *button;
+        const char *event;
+        std::optional<QString> section;
+        const char *call;
+    };
+    const Case cases[] = {
+        { false, "MenuOpenButton", "Open Overview", QStringLiteral("overview"), "showMainWindow" },
+        { true, "MenuOpenButton", "Open Trade-in", QStringLiteral("tradeIn"), "showMainWindow" },
+        { false, "MenuSupportButton", "Open Support", QStringLiteral("support"), "showMainWindow" },
+        { true, "MenuSupportButton", "Open Support", QStringLiteral("support"), "showMainWindow" },
+        { false, "MenuSettingsButton", "Open Settings", std::nullopt, "openSettings" },
+        { false, "MenuDeviceUnregisteredNotice", "Register device", QStringLiteral("register"), "showMainWindow" },
+        { true, "MenuQuoteRefreshRequiredNotice", "Review trade-in quote", QStringLiteral("tradeIn"),
+            "showMainWindow" },
+    };
+    for (const Case &c : cases) {
+        start(true, c.selling);
+        auto *button = child<QAbstractButton>(c.button);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->isVisibleTo(panel.get())) << c.button;
+        button->click();
+        EXPECT_EQ(lastEvent(), QString::fromLatin1(c.event)) << c.button;
+        EXPECT_EQ(appStore->requestedDashboardSectionID(), c.section) << c.button;
+        EXPECT_EQ(windows.calls, QStringList { QString::fromLatin1(c.call) }) << c.button;
+        panel.reset();
+        windows.calls.clear();
+        appStore.reset();
+    }
+}
+
+TEST_F(MenuBarContentViewTest, ControlOOpensThePrimarySectionOrTheSetupWindow)
+{
+    start(true, true);
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get(), 5000));
+    child("MenuSupportButton")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(lastEvent(), QStringLiteral("Open Trade-in"));
+    EXPECT_EQ(appStore->requestedDashboardSectionID(), QStringLiteral("tradeIn"));
+
+    appStore->updateSettings([](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
+    appStore->setRequestedDashboardSectionID(std::nullopt);
+    child("MenuSetupOpenButton")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(lastEvent(), QStringLiteral("Open Velmorant"));
+    EXPECT_FALSE(appStore->requestedDashboardSectionID());
+    EXPECT_EQ(windows.calls, QStringList({ QStringLiteral("showMainWindow"), QStringLiteral("showMainWindow") }));
+}
+
+TEST_F(MenuBarContentViewTest, FollowsTheStoreAndTestsTheAgeAtDrawing)
+{
+    start(true, true);
+    EXPECT_TRUE(visible("MenuQuoteRefreshRequiredNotice"));
+    EXPECT_EQ(child<QLabel>("MenuCashValue")->text(), QStringLiteral("Calculating"));
+    EXPECT_EQ(child<QLabel>("MenuStoreCreditValue")->text(), QStringLiteral("Calculating"));
+    EXPECT_EQ(child<QLabel>("MenuModeText")->text(), QStringLiteral("Orvanta"));
+
+    setEstimateAged(86'399);
+    EXPECT_FALSE(panel->presentation().noticeKind);
+    EXPECT_FALSE(visible("MenuQuoteRefreshRequiredNotice"));
+    EXPECT_EQ(child<QLabel>("MenuCashValue")->text(), QStringLiteral("\u00a3725.00"));
+    EXPECT_EQ(child<QLabel>("MenuStoreCreditValue")->text(), QStringLiteral("\u00a3797.50"));
+    test::saveScreenshot(*panel, QStringLiteral("menu-selling"));
+
+    // Time alone redraws nothing; the next showing draws with the clock's time.
+    panel->hide();
+    clock->advance(1);
+    EXPECT_FALSE(panel->presentation().noticeKind);
+    panel->show();
+    EXPECT_EQ(panel->presentation().noticeKind, MenuNoticeKind::quoteRefreshRequired);
+    EXPECT_TRUE(visible("MenuQuoteRefreshRequiredNotice"));
+    test::saveScreenshot(*panel, QStringLiteral("menu-quote-notice"));
+    panel->hide();
+
+    appStore->updateSettings([](AppSettings &settings) { settings.orvantaModeEnabled = false; });
+    EXPECT_EQ(child<QLabel>("MenuModeText")->text(), QStringLiteral("Quenmora"));
+    EXPECT_TRUE(visible("MenuDeviceUnregisteredNotice"));
+    EXPECT_TRUE(visible("MenuCoverageSummary"));
+    EXPECT_FALSE(visible("MenuEstimateSummary"));
+    test::saveScreenshot(*panel, QStringLiteral("menu-unregistered"));
+
+    appStore->setCoverageRecord(uitest::expiredWarrantyCoverageFixture(clock->now()));
+    EXPECT_FALSE(panel->presentation().noticeKind);
+    EXPECT_FALSE(visible("MenuDeviceUnregisteredNotice"));
+    appStore->setCoverageState(AppDataState<CoverageRecord>::success(
+        uitest::expiredWarrantyCoverageFixture(clock->now()), clock->now(), true));
+    EXPECT_TRUE(panel->presentation().isCached);
+}
+
+TEST_F(MenuBarContentViewTest, EachShowingReadsTheNotificationStateThenRefreshesTheQuoteInSellingOnly)
+{
+    for (bool selling : { true, false }) {
+        start(true, selling);
+        const int readsBefore = reminderService->stateReads;
+        int loadingStates = 0;
+        QObject::connect(appStore.get(), &AppStore::estimateStateChanged, panel.get(),
+            [&] { loadingStates += appStore->estimateState().is<AppDataState<TradeInEstimate>::Loading>(); });
+        reminderService->stateGate.close();
+        panel->show();
+        ASSERT_TRUE(test::processEventsUntil([&] { return reminderService->stateGate.waiting() == 1; }));
+        EXPECT_EQ(reminderService->stateReads, readsBefore + 1);
+        EXPECT_EQ(loadingStates, 0); // not before the notification state is read
+        reminderService->stateGate.open();
+        test::processEventsUntil([] { return false; }, 200);
+        EXPECT_EQ(loadingStates, selling ? 1 : 0) << selling;
+        panel.reset();
+        appStore.reset();
+    }
+}
+
+} // namespace
+} // namespace velmorant::ui

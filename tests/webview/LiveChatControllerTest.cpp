@@ -1,0 +1,167 @@
+// The live-chat view's logic against a fake page.
+#include "webview/LiveChatController.h"
+#include "support/FakeFileOpener.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+namespace velmorant::web {
+namespace {
+
+class FakePage : public WebPageDriver
+{
+public:
+    void load(const QUrl &url) override { loads.push_back(url); }
+    void stop() override { ++stops; }
+
+    std::vector<QUrl> loads;
+    int stops = 0;
+};
+
+const QUrl chat(QStringLiteral("https://chat.test/room"));
+const QUrl other(QStringLiteral("https://chat.test/other"));
+
+class LiveChatControllerTest : public ::testing::Test
+{
+protected:
+    FakePage page;
+    std::shared_ptr<test::FakeFileOpener> opener = std::make_shared<test::FakeFileOpener>();
+    LiveChatController controller { page, WebNavigationRule::forPages({ chat }, false), opener };
+};
+
+TEST_F(LiveChatControllerTest, LoadsANewAddressOnlyAndFollowsTheLoad)
+{
+    int changes = 0;
+    QObject::connect(&controller, &LiveChatController::loadStateChanged, [&] { ++changes; });
+    controller.setUrl(chat);
+    controller.setUrl(chat);
+    ASSERT_EQ(page.loads, std::vector<QUrl> { chat });
+    EXPECT_FALSE(controller.isLoading());
+
+    controller.handleLoading(WebLoadStatus::started, chat);
+    EXPECT_TRUE(controller.isLoading());
+    EXPECT_FALSE(controller.errorMessage());
+    controller.handleLoading(WebLoadStatus::failed, chat);
+    EXPECT_FALSE(controller.isLoading());
+    EXPECT_EQ(controller.errorMessage(), QStringLiteral("Content could not load in this window."));
+
+    // The same address after a failure, or after a redirect moved the page, does not reload.
+    controller.setUrl(chat);
+    EXPECT_EQ(page.loads.size(), 1u);
+
+    controller.handleLoading(WebLoadStatus::started, chat);
+    EXPECT_TRUE(controller.isLoading());
+    EXPECT_FALSE(controller.errorMessage());
+    controller.handleLoading(WebLoadStatus::succeeded, chat);
+    EXPECT_FALSE(controller.isLoading());
+    EXPECT_FALSE(controller.errorMessage());
+    EXPECT_EQ(changes, 4);
+
+    controller.setUrl(other);
+    EXPECT_EQ(page.loads, (std::vector<QUrl> { chat, other }));
+}
+
+TEST_F(LiveChatControllerTest, AStoppedLoadChangesNothing)
+{
+    controller.setUrl(chat);
+    controller.handleLoading(WebLoadStatus::started, chat);
+    int changes = 0;
+    QObject::connect(&controller, &LiveChatController::loadStateChanged, [&] { ++changes; });
+    controller.handleLoading(WebLoadStatus::stopped, chat);
+    EXPECT_TRUE(controller.isLoading());
+    EXPECT_FALSE(controller.errorMessage());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(LiveChatControllerTest, AnEmptyOrRefusedAddressLoadsNothingAndShowsTheFailure)
+{
+    for (const QUrl &url : { QUrl(), QUrl(QStringLiteral("http://chat.test/room")),
+             QUrl(QStringLiteral("https://elsewhere.example/")), QUrl(QStringLiteral("file:///etc/passwd")) }) {
+        FakePage fresh;
+        LiveChatController refusing(fresh, WebNavigationRule::forPages({ chat }, false), opener);
+        refusing.setUrl(url);
+        EXPECT_TRUE(fresh.loads.empty()) << qPrintable(url.toString());
+        EXPECT_FALSE(refusing.isLoading());
+        EXPECT_EQ(refusing.errorMessage(), QStringLiteral("Content could not load in this window."));
+    }
+    EXPECT_TRUE(opener->opened.empty());
+}
+
+TEST_F(LiveChatControllerTest, NavigationsFollowTheRuleAndARefusedOneIsNoFailure)
+{
+    controller.setUrl(chat);
+    controller.handleLoading(WebLoadStatus::started, chat);
+    controller.handleLoading(WebLoadStatus::succeeded, chat);
+
+    EXPECT_TRUE(controller.acceptNavigation({ other, true, true }));
+    const QUrl outside(QStringLiteral("https://elsewhere.example/"));
+    EXPECT_FALSE(controller.acceptNavigation({ outside, true, true }));
+    EXPECT_EQ(opener->opened, std::vector<QUrl> { outside });
+
+    // The engine reports the refused navigation as a failed or stopped load.
+    controller.handleLoading(WebLoadStatus::started, outside);
+    controller.handleLoading(WebLoadStatus::failed, outside);
+    EXPECT_FALSE(controller.isLoading());
+    EXPECT_FALSE(controller.errorMessage());
+    EXPECT_FALSE(controller.acceptNavigation({ outside, true, true }));
+    controller.handleLoading(WebLoadStatus::started, outside);
+    controller.handleLoading(WebLoadStatus::stopped, outside);
+    EXPECT_FALSE(controller.isLoading());
+    EXPECT_FALSE(controller.errorMessage());
+
+    // A script's navigation elsewhere and other schemes go nowhere.
+    EXPECT_FALSE(controller.acceptNavigation({ outside, true, false }));
+    EXPECT_FALSE(controller.acceptNavigation({ QUrl(QStringLiteral("file:///etc/passwd")), true, true }));
+    EXPECT_FALSE(controller.acceptNavigation({ QUrl(QStringLiteral("http://frames.example/")), false, true }));
+    EXPECT_TRUE(controller.acceptNavigation({ QUrl(QStringLiteral("https://frames.example/")), false, false }));
+    EXPECT_EQ(opener->opened.size(), 2u);
+
+    // Only the address that was refused escapes the failure text.
+    controller.handleLoading(WebLoadStatus::started, other);
+    controller.handleLoading(WebLoadStatus::failed, other);
+    EXPECT_EQ(controller.errorMessage(), QStringLiteral("Content could not load in this window."));
+}
+
+TEST_F(LiveChatControllerTest, NewWindowsLoadInPlaceOrGoOutsideAndNeverOpen)
+{
+    controller.setUrl(chat);
+    controller.handleNewWindow(other, false);
+    controller.handleNewWindow(QUrl(QStringLiteral("https://elsewhere.example/")), true);
+    controller.handleNewWindow(QUrl(QStringLiteral("https://popup.example/")), false);
+    controller.handleNewWindow(QUrl(QStringLiteral("data:text/html,x")), true);
+    EXPECT_EQ(page.loads, (std::vector<QUrl> { chat, other }));
+    EXPECT_EQ(opener->opened, std::vector<QUrl> { QUrl(QStringLiteral("https://elsewhere.example/")) });
+}
+
+TEST_F(LiveChatControllerTest, ALoadThatRunsPastTheTimeOutIsStoppedAndFails)
+{
+    LiveChatController timed(page, WebNavigationRule::forPages({ chat }, false), opener, std::chrono::milliseconds(20));
+    timed.setUrl(chat);
+    timed.handleLoading(WebLoadStatus::started, chat);
+    const QDeadlineTimer deadline(5000);
+    while (timed.isLoading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(page.stops, 1);
+    EXPECT_FALSE(timed.isLoading());
+    EXPECT_EQ(timed.errorMessage(), QStringLiteral("Content could not load in this window."));
+    // The engine's own report of the stop leaves the failure in place.
+    timed.handleLoading(WebLoadStatus::stopped, chat);
+    EXPECT_EQ(timed.errorMessage(), QStringLiteral("Content could not load in this window."));
+
+    // A finished load cancels the time-out.
+    LiveChatController finished(
+        page, WebNavigationRule::forPages({ chat }, false), opener, std::chrono::milliseconds(20));
+    finished.setUrl(chat);
+    finished.handleLoading(WebLoadStatus::started, chat);
+    finished.handleLoading(WebLoadStatus::succeeded, chat);
+    QDeadlineTimer wait(100);
+    while (!wait.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(page.stops, 1);
+    EXPECT_FALSE(finished.errorMessage());
+}
+
+} // namespace
+} // namespace velmorant::web

@@ -1,0 +1,232 @@
+// The live-chat view on the real engine, against a page server on loopback.
+#include "support/FakeFileOpener.h"
+#include "webview/LiveChatWebView.h"
+#include "webview/WebProfile.h"
+
+#include <QAbstractHttpServer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace velmorant::web {
+namespace {
+
+// Serves a few pages; "/hang" never answers. Records every path and the cookies it was sent.
+class PageServer : public QAbstractHttpServer
+{
+public:
+    PageServer()
+    {
+        m_port = listen(QHostAddress::LocalHost, 0);
+        if (m_port == 0)
+            throw std::runtime_error("the page server cannot listen");
+    }
+
+    QUrl url(const char *path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path)));
+    }
+    int hits(const QString &path) const { return int(paths.count(path)); }
+
+    QStringList paths;
+    QList<QByteArray> cookies;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        const QString path = request.url().path();
+        paths.append(path);
+        cookies.append(request.value("Cookie"));
+        if (path == QLatin1String("/hang"))
+            return true;
+        QHttpServerResponder responder = makeResponder(request, socket);
+        if (path == QLatin1String("/chat")) {
+            responder.write(QByteArray("<html><body><a id=blank target=_blank href=\"/second\">second</a>"
+                                       "<a id=out href=\"https://outside.example/page\">out</a></body></html>"),
+                { { "Content-Type", "text/html" } });
+        } else if (path == QLatin1String("/set")) {
+            responder.write(QByteArray("<html><body>set</body></html>"),
+                { { "Content-Type", "text/html" }, { "Set-Cookie", "chat_session=kept; Max-Age=86400; Path=/" } });
+        } else {
+            responder.write(QByteArray("<html><body>page</body></html>"), { { "Content-Type", "text/html" } });
+        }
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
+
+private:
+    quint16 m_port = 0;
+};
+
+bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QVariant runScript(QWebEnginePage *page, const QString &script)
+{
+    std::optional<QVariant> result;
+    page->runJavaScript(script, [&](const QVariant &value) { result = value; });
+    processEventsUntil([&] { return result.has_value(); });
+    return result.value_or(QVariant());
+}
+
+class LiveChatWebEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(storage.isValid()); }
+
+    LiveChatWebView *makeView()
+    {
+        auto *view = new LiveChatWebView(profile, WebNavigationRule::forPages({ server.url("/chat") }, true), opener,
+            nullptr, std::chrono::milliseconds(20'000));
+        view->resize(400, 300);
+        view->show();
+        return view;
+    }
+
+    bool settled(LiveChatWebView *view)
+    {
+        return processEventsUntil([&] { return !view->isLoading(); });
+    }
+
+    QTemporaryDir storage;
+    PageServer server;
+    std::shared_ptr<test::FakeFileOpener> opener = std::make_shared<test::FakeFileOpener>();
+    WebProfile profile { storage.filePath(QStringLiteral("WebEngine")), storage.filePath(QStringLiteral("cache")) };
+};
+
+TEST_F(LiveChatWebEngineTest, LoadsOnceFailsOnARefusedPortAndIgnoresAStop)
+{
+    std::unique_ptr<LiveChatWebView> view(makeView());
+    std::vector<std::pair<bool, std::optional<QString>>> states;
+    QObject::connect(view.get(), &ui::WebContentView::loadStateChanged,
+        [&] { states.emplace_back(view->isLoading(), view->errorMessage()); });
+
+    view->setUrl(server.url("/chat"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 1 && !view->isLoading(); }));
+    EXPECT_FALSE(view->errorMessage());
+    ASSERT_FALSE(states.empty());
+    EXPECT_TRUE(states.front().first);
+
+    // The same address again loads nothing.
+    view->setUrl(server.url("/chat"));
+    view->setUrl(server.url("/page"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/page")) == 1 && !view->isLoading(); }));
+    EXPECT_EQ(server.hits(QStringLiteral("/chat")), 1);
+
+    // A stop reported by the engine changes nothing.
+    view->setUrl(server.url("/hang"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/hang")) == 1 && view->isLoading(); }));
+    states.clear();
+    view->webView()->page()->triggerAction(QWebEnginePage::Stop);
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_FALSE(view->errorMessage());
+
+    // A refused port fails with the text.
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/chat").arg(closedPort()));
+    view->setUrl(refused);
+    ASSERT_TRUE(processEventsUntil([&] { return view->errorMessage().has_value(); }));
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(view->errorMessage(), QStringLiteral("Content could not load in this window."));
+}
+
+TEST_F(LiveChatWebEngineTest, NewWindowLinksLoadInPlaceAndOutsideLinksGoToTheDesktop)
+{
+    std::unique_ptr<LiveChatWebView> view(makeView());
+    QWebEnginePage *page = view->webView()->page();
+    view->setUrl(server.url("/chat"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 1 && !view->isLoading(); }));
+
+    runScript(page, QStringLiteral("document.getElementById('blank').click()"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/second")) == 1 && !view->isLoading(); }));
+    EXPECT_EQ(page->url().path(), QStringLiteral("/second"));
+    EXPECT_FALSE(view->errorMessage());
+
+    page->load(server.url("/chat"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 2 && !view->isLoading(); }));
+    runScript(page, QStringLiteral("document.getElementById('out').click()"));
+    ASSERT_TRUE(processEventsUntil([&] { return !opener->opened.empty(); }));
+    EXPECT_EQ(opener->opened, std::vector<QUrl> { QUrl(QStringLiteral("https://outside.example/page")) });
+    ASSERT_TRUE(settled(view.get()));
+    EXPECT_FALSE(view->errorMessage());
+    EXPECT_EQ(page->url().path(), QStringLiteral("/chat"));
+}
+
+TEST_F(LiveChatWebEngineTest, GeolocationIsDenied)
+{
+    std::unique_ptr<LiveChatWebView> view(makeView());
+    QWebEnginePage *page = view->webView()->page();
+    view->setUrl(server.url("/chat"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 1 && !view->isLoading(); }));
+    runScript(page,
+        QStringLiteral("window.geo = 'waiting'; navigator.geolocation.getCurrentPosition("
+                       "function() { window.geo = 'granted'; }, function(e) { window.geo = e.code; })"));
+    QVariant outcome;
+    ASSERT_TRUE(processEventsUntil([&] {
+        outcome = runScript(page, QStringLiteral("window.geo"));
+        return outcome.toString() != QLatin1String("waiting");
+    }));
+    EXPECT_EQ(outcome.toInt(), 1) << qPrintable(outcome.toString()); // PERMISSION_DENIED
+}
+
+TEST_F(LiveChatWebEngineTest, TheProfileKeepsCookiesForTheNextProcess)
+{
+    EXPECT_FALSE(profile.profile()->isOffTheRecord());
+    EXPECT_EQ(profile.profile()->storageName(), QStringLiteral("Velmorant"));
+    EXPECT_EQ(profile.profile()->persistentCookiesPolicy(), QWebEngineProfile::AllowPersistentCookies);
+    EXPECT_EQ(QFileInfo(storage.filePath(QStringLiteral("WebEngine"))).permissions() & 0x0077, 0);
+
+    QTemporaryDir home;
+    const auto runClient = [&](const QUrl &url) {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::ForwardedChannels);
+        client.start(QStringLiteral(VELMORANT_WEBVIEW_PAGE_CLIENT), { url.toString() });
+        EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }, 40000));
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+        return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    };
+    ASSERT_EQ(runClient(server.url("/set")), 0);
+    ASSERT_EQ(runClient(server.url("/check")), 0);
+    const qsizetype check = server.paths.lastIndexOf(QStringLiteral("/check"));
+    ASSERT_GE(check, 0);
+    EXPECT_TRUE(server.cookies[check].contains("chat_session=kept")) << server.cookies[check].constData();
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("data/com.pennavorthltd.Velmorant/WebEngine"))));
+}
+
+} // namespace
+} // namespace velmorant::web
