@@ -79,7 +79,7 @@ public:
 class Chooser : public SaveFileChooser
 {
 public:
-    QCoro::Task<std::optional<QString>> chooseSaveLocation(SaveFileRequest) override { co_return std::nullopt; }
+    QCoro::Task<SaveFileChoice> chooseSaveLocation(SaveFileRequest) override { co_return SaveFileChoice::cancelled(); }
 };
 
 // Beside the application's real data, so the writes meet the same file system.

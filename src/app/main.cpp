@@ -3,6 +3,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PortalSaveFileChooser.h"
 #include "store/LiveStore.h"
+#include "ui/screens/DialogSaveFileChooser.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -17,7 +18,7 @@ int main(int argc, char **argv)
 
     // Declared after the application object, so the store and its services go before it.
     const LiveStore live = makeLiveStore({
-        .saveFileChooser = std::make_shared<PortalSaveFileChooser>(),
+        .saveFileChooser = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
         .fileOpener = std::make_shared<DesktopFileOpener>(),
         .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
         .pasteboard = std::make_shared<ClipboardPasteboard>(),

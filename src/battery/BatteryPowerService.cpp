@@ -217,6 +217,8 @@ std::optional<BatterySnapshot> BatteryPowerService::snapshot(
     snapshot.timeToEmptyMinutes = estimateMinutes(description, key("Time to Empty"));
     snapshot.timeToFullMinutes = estimateMinutes(description, key("Time to Full Charge"));
     snapshot.cycleCount = asInt(registryCycles);
+    if (const auto limit = asInt(wholeValue(description, key("Charge Limit"))); limit && *limit >= 1 && *limit <= 100)
+        snapshot.chargeLimitPercent = limit;
     return snapshot;
 }
 
@@ -249,6 +251,8 @@ QVariantMap batteryDescription(const SystemBattery &battery, bool externalPower)
         description.insert(key("Time to Empty"), *battery.secondsToEmpty / 60);
     if (battery.secondsToFull)
         description.insert(key("Time to Full Charge"), *battery.secondsToFull / 60);
+    if (battery.chargeLimitPercent)
+        description.insert(key("Charge Limit"), *battery.chargeLimitPercent);
     return description;
 }
 

@@ -25,6 +25,8 @@ struct BatterySnapshot
     bool isFullyCharged = false;
     std::optional<int> timeToEmptyMinutes;
     std::optional<int> timeToFullMinutes;
+    // Where the kernel stops charging, 1...100; absent when it reports none.
+    std::optional<int> chargeLimitPercent;
 
     bool operator==(const BatterySnapshot &) const = default;
 };
@@ -46,6 +48,7 @@ template <> struct JsonFields<BatterySnapshot>
         field(u"isFullyCharged", &R::isFullyCharged),
         field(u"timeToEmptyMinutes", &R::timeToEmptyMinutes),
         field(u"timeToFullMinutes", &R::timeToFullMinutes),
+        field(u"chargeLimitPercent", &R::chargeLimitPercent),
     };
 };
 

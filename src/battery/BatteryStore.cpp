@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <coroutine>
 #include <stdexcept>
@@ -435,22 +436,29 @@ QCoro::Task<void> BatteryStore::exportReport()
 {
     const auto self = shared_from_this();
     co_await whenLoaded();
-    if (!m_lastMonitorReportURL)
+    // A second press while the chooser is open does nothing.
+    if (!m_lastMonitorReportURL || m_isExporting)
         co_return;
+    m_isExporting = true;
+    const auto done = qScopeGuard([this] { m_isExporting = false; });
     const QString source = m_lastMonitorReportURL->toLocalFile();
     const SaveFileRequest request { QStringLiteral("Export Battery Report"), QFileInfo(source).fileName(),
         QStringLiteral("text/plain"), QStringLiteral("*.txt"), QStringLiteral("Plain text") };
-    const auto destination = co_await m_services.fileChooser->chooseSaveLocation(request);
-    if (!destination || destination->isEmpty())
+    const auto choice = co_await m_services.fileChooser->chooseSaveLocation(request);
+    if (choice.outcome != SaveFileChoice::Outcome::chosen)
         co_return;
-    if (!m_exportWorker)
-        m_exportWorker = std::make_unique<SerialWorker>();
     std::optional<QString> failure;
-    try {
-        const auto job = [source, target = *destination] { copyReport(source, target); };
-        co_await m_exportWorker->run(job);
-    } catch (const Error &error) {
-        failure = error.localizedDescription();
+    if (!choice.location.isLocalFile() || choice.location.toLocalFile().isEmpty()) {
+        failure = QStringLiteral("the chosen location is not a local file");
+    } else {
+        if (!m_exportWorker)
+            m_exportWorker = std::make_unique<SerialWorker>();
+        try {
+            const auto job = [source, target = choice.location.toLocalFile()] { copyReport(source, target); };
+            co_await m_exportWorker->run(job);
+        } catch (const Error &error) {
+            failure = error.localizedDescription();
+        }
     }
     if (failure) {
         log.error(QStringLiteral("Could not export the battery report: ") + *failure);
@@ -461,10 +469,11 @@ QCoro::Task<void> BatteryStore::exportReport()
 
 void openBatterySettings(DesktopEntryLauncher &launcher)
 {
-    // GNOME, KDE Plasma, Xfce and MATE name their power settings so.
+    // GNOME, KDE Plasma, Xfce and MATE name their power settings so; Plasma's global page
+    // holds its charge limit, so it comes before its profiles.
     static const QStringList panels { QStringLiteral("gnome-power-panel.desktop"),
-        QStringLiteral("kcm_powerdevilprofilesconfig.desktop"), QStringLiteral("xfce4-power-manager-settings.desktop"),
-        QStringLiteral("mate-power-preferences.desktop") };
+        QStringLiteral("kcm_powerdevilglobalconfig.desktop"), QStringLiteral("kcm_powerdevilprofilesconfig.desktop"),
+        QStringLiteral("xfce4-power-manager-settings.desktop"), QStringLiteral("mate-power-preferences.desktop") };
     for (const QString &panel : panels) {
         if (launcher.launch(panel))
             return;

@@ -101,7 +101,8 @@ public:
     QCoro::Task<void> refreshNativeHealth(bool force);
     void setTemperatureAlertsEnabled(bool enabled);
     void setTemperatureAlertThreshold(int celsius);
-    // Copies the last complete report to a location the owner chooses.
+    // Copies the last complete report to a location the owner chooses; a call while one runs
+    // does nothing.
     QCoro::Task<void> exportReport();
 
     QCoro::Task<void> startHealthCheck();
@@ -215,6 +216,7 @@ private:
     std::unique_ptr<Waiters> m_loadWaiters;
     std::unique_ptr<Waiters> m_cycleWaiters;
     std::unique_ptr<SerialWorker> m_exportWorker;
+    bool m_isExporting = false;
 };
 
 // The desktop's power settings: the first installed of the known settings panels; else nothing.

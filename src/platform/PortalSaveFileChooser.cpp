@@ -119,11 +119,11 @@ PortalSaveFileChooser::PortalSaveFileChooser(QDBusConnection bus)
     qDBusRegisterMetaType<QList<Filter>>();
 }
 
-QCoro::Task<std::optional<QString>> PortalSaveFileChooser::chooseSaveLocation(SaveFileRequest request)
+QCoro::Task<SaveFileChoice> PortalSaveFileChooser::chooseSaveLocation(SaveFileRequest request)
 {
     QDBusConnection bus = m_bus;
     if (!bus.isConnected())
-        co_return std::nullopt;
+        co_return SaveFileChoice::unavailable();
 
     const QString token = QStringLiteral("velmorant%1").arg(QRandomGenerator::global()->generate());
     QString path = requestPath(bus, token);
@@ -147,7 +147,7 @@ QCoro::Task<std::optional<QString>> PortalSaveFileChooser::chooseSaveLocation(Sa
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         log.info(QStringLiteral("No save dialog is available: ") + reply.errorMessage());
-        co_return std::nullopt;
+        co_return SaveFileChoice::unavailable();
     }
     // Older portals ignore the token and name another request object.
     const QString handle = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
@@ -162,15 +162,17 @@ QCoro::Task<std::optional<QString>> PortalSaveFileChooser::chooseSaveLocation(Sa
         co_await answered;
     }
     const auto [response, results] = *receiver->received;
-    if (response != 0)
-        co_return std::nullopt;
+    // 1: the user cancelled; 2: the portal ended the request some other way.
+    if (response == 1)
+        co_return SaveFileChoice::cancelled();
+    if (response != 0) {
+        log.info(QStringLiteral("The save dialog ended without an answer"));
+        co_return SaveFileChoice::unavailable();
+    }
     const QStringList uris = qvariant_cast<QStringList>(results.value(QStringLiteral("uris")));
     if (uris.isEmpty())
-        co_return std::nullopt;
-    const QUrl chosen(uris.constFirst());
-    if (!chosen.isLocalFile())
-        co_return std::nullopt;
-    co_return chosen.toLocalFile();
+        co_return SaveFileChoice::cancelled();
+    co_return SaveFileChoice::chosen(QUrl(uris.constFirst()));
 }
 
 } // namespace velmorant

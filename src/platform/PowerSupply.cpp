@@ -34,6 +34,7 @@ const char *const attributeNames[] = {
     "time_to_empty_avg",
     "time_to_full_now",
     "time_to_full_avg",
+    "charge_control_end_threshold",
 };
 
 constexpr qint64 attributeSizeLimit = 4096;

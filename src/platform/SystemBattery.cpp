@@ -100,6 +100,18 @@ SystemBattery::Status combinedStatus(const std::vector<const PowerSupply *> &bat
     return Status::unknown;
 }
 
+std::optional<int> commonChargeLimit(const std::vector<const PowerSupply *> &batteries)
+{
+    std::optional<int> common;
+    for (const PowerSupply *battery : batteries) {
+        const auto limit = battery->number(QStringLiteral("charge_control_end_threshold"));
+        if (!limit || *limit < 1 || *limit > 100 || (common && *common != *limit))
+            return std::nullopt;
+        common = static_cast<int>(*limit);
+    }
+    return common;
+}
+
 } // namespace
 
 SystemBattery SystemBattery::fromSupplies(const std::vector<PowerSupply> &supplies)
@@ -160,6 +172,7 @@ SystemBattery SystemBattery::fromSupplies(const std::vector<PowerSupply> &suppli
             combined.healthWords.append(*word);
     }
 
+    combined.chargeLimitPercent = commonChargeLimit(batteries);
     combined.status = combinedStatus(batteries);
     // One battery's driver may know better; several are worked out from the summed rate.
     double rate = 0;

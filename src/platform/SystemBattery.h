@@ -34,6 +34,9 @@ struct SystemBattery
     std::optional<qint64> cycleCount; // the most worn battery's; 0 means unknown
     std::optional<double> temperatureCelsius; // the hottest battery's
     QStringList healthWords; // the kernel's health word of each battery that has one
+    // The charge level where charging stops (charge_control_end_threshold, 1...100), when every
+    // battery reports the same one.
+    std::optional<int> chargeLimitPercent;
     Status status = Status::unknown;
     // Time to empty only while discharging, to full only while charging.
     std::optional<qint64> secondsToEmpty;

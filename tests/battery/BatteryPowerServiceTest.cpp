@@ -201,10 +201,10 @@ TEST(BatteryPowerService, ReadsPowerSupplyTrees)
         { "discharging_laptop",
             BatterySnapshot {
                 now, 41, 4000, 4000, 100, std::nullopt, 87, std::nullopt, false, false, false, 123, std::nullopt } },
-        // Held at a charge limit: on mains, not charging, not full.
+        // Held at its charge limit: on mains, not charging, not full.
         { "energy_charge_limited",
-            BatterySnapshot {
-                now, 80, 4386, 5000, 87, "Good", 140, std::nullopt, true, false, false, std::nullopt, std::nullopt } },
+            BatterySnapshot { now, 80, 4386, 5000, 87, "Good", 140, std::nullopt, true, false, false, std::nullopt,
+                std::nullopt, 80 } },
         // Two batteries read as one: sums, charging when either charges, times from the summed rate.
         { "two_batteries_energy",
             BatterySnapshot {

@@ -353,7 +353,7 @@ TEST_F(BatteryStoreExport, CopiesOverAnExistingFile)
 {
     const QString destination = folder.filePath("Exported.txt");
     write(destination, "older text that is longer than the report");
-    chooser->answer = destination;
+    chooser->choose(destination);
     await(store->exportReport());
     ASSERT_EQ(chooser->requests.size(), 1u);
     EXPECT_EQ(chooser->requests[0].proposedName, "Velmorant-Battery-Report-2026-03-01-0930.txt");
@@ -365,21 +365,40 @@ TEST_F(BatteryStoreExport, CopiesOverAnExistingFile)
 
 TEST_F(BatteryStoreExport, NothingToExportOrNoChoiceDoesNothing)
 {
-    chooser->answer.reset();
-    await(store->exportReport());
-    EXPECT_EQ(chooser->requests.size(), 1u);
-    EXPECT_FALSE(store->alertMessage());
+    for (const SaveFileChoice &answer : { SaveFileChoice::cancelled(), SaveFileChoice::unavailable() }) {
+        chooser->answer = answer;
+        await(store->exportReport());
+        EXPECT_FALSE(store->alertMessage());
+    }
+    EXPECT_EQ(chooser->requests.size(), 2u);
 
     repository->stored = BatteryStoredState::empty();
     store.reset();
     launch();
     await(store->exportReport());
-    EXPECT_EQ(chooser->requests.size(), 1u) << "no complete report: the chooser is not shown";
+    EXPECT_EQ(chooser->requests.size(), 2u) << "no complete report: the chooser is not shown";
+}
+
+TEST_F(BatteryStoreExport, APressWhileTheChooserIsOpenDoesNothing)
+{
+    const QString destination = folder.filePath("Exported.txt");
+    chooser->choose(destination);
+    chooser->gate.close();
+    QCoro::Task<void> first = store->exportReport();
+    ASSERT_TRUE(processEventsUntil([&] { return chooser->gate.waiting() == 1; }));
+    await(store->exportReport());
+    EXPECT_EQ(chooser->requests.size(), 1u);
+
+    chooser->gate.open();
+    await(std::move(first));
+    EXPECT_EQ(read(destination), "the report\n");
+    await(store->exportReport());
+    EXPECT_EQ(chooser->requests.size(), 2u) << "the next press asks again";
 }
 
 TEST_F(BatteryStoreExport, OntoTheReportItselfChangesNothing)
 {
-    chooser->answer = report;
+    chooser->choose(report);
     await(store->exportReport());
     EXPECT_EQ(read(report), "the report\n");
     EXPECT_FALSE(store->alertMessage());
@@ -390,18 +409,19 @@ TEST_F(BatteryStoreExport, FailureKeepsTheExistingFileAndTellsTheOwner)
     struct Case
     {
         const char *name;
-        QString destination;
+        QUrl destination;
     };
     const QString locked = folder.filePath("locked");
     QDir().mkpath(locked + "/Exported.txt");
     const std::vector<Case> cases {
-        { "missing folder", folder.filePath("missing/Exported.txt") },
-        { "a folder in the way", locked + "/Exported.txt" },
+        { "missing folder", QUrl::fromLocalFile(folder.filePath("missing/Exported.txt")) },
+        { "a folder in the way", QUrl::fromLocalFile(locked + "/Exported.txt") },
+        { "not a local file", QUrl("sftp://host/Exported.txt") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         store->setAlertMessage(std::nullopt);
-        chooser->answer = c.destination;
+        chooser->answer = SaveFileChoice::chosen(c.destination);
         await(store->exportReport());
         EXPECT_EQ(store->alertMessage(),
             QStringLiteral("Couldn\u2019t save the report in that location. Choose another folder and try again."));
@@ -428,9 +448,14 @@ TEST(BatteryStoreOpening, ReportsAndSettings)
     openBatterySettings(launcher);
     EXPECT_EQ(launcher.attempts, QStringList { "gnome-power-panel.desktop" }) << "the first that opens ends it";
 
+    FakeDesktopEntryLauncher plasma;
+    plasma.installed = { "kcm_powerdevilprofilesconfig.desktop", "kcm_powerdevilglobalconfig.desktop" };
+    openBatterySettings(plasma);
+    EXPECT_EQ(plasma.attempts.last(), "kcm_powerdevilglobalconfig.desktop") << "the page with the charge limit";
+
     FakeDesktopEntryLauncher bare;
     openBatterySettings(bare);
-    EXPECT_EQ(bare.attempts.size(), 4) << "every known panel is tried, then nothing";
+    EXPECT_EQ(bare.attempts.size(), 5) << "every known panel is tried, then nothing";
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(PortalSaveFile, ReturnsTheChosenLocalFile)
     setAnswer(0, "file:///home/owner/Documents/My%20Report.txt");
     PortalSaveFileChooser chooser(bus.connect("chooser"));
     EXPECT_EQ(test::await(chooser.chooseSaveLocation(request)),
-        std::optional<QString>("/home/owner/Documents/My Report.txt"));
+        SaveFileChoice::chosen(QUrl::fromLocalFile("/home/owner/Documents/My Report.txt")));
 
     const QJsonObject sent = lastRequest();
     EXPECT_EQ(sent["title"].toString(), request.title);
@@ -60,23 +60,38 @@ TEST_F(PortalSaveFile, ReturnsTheChosenLocalFile)
         R"([["Plain text",[[1,"text/plain"],[0,"*.txt"]]]])");
 }
 
-TEST_F(PortalSaveFile, CancelledOrNonLocalAnswersGiveNothing)
+TEST_F(PortalSaveFile, AnswersByResponse)
 {
+    struct Row
+    {
+        const char *name;
+        uint response;
+        QString uri;
+        SaveFileChoice expected;
+    };
+    const Row rows[] = {
+        { "cancelled", 1, "", SaveFileChoice::cancelled() },
+        { "ended by the portal", 2, "", SaveFileChoice::unavailable() },
+        { "chosen without a file", 0, "", SaveFileChoice::cancelled() },
+        // The caller decides what to do with a file it cannot write directly.
+        { "not a local file", 0, "sftp://host/report.txt", SaveFileChoice::chosen(QUrl("sftp://host/report.txt")) },
+    };
     PortalSaveFileChooser chooser(bus.connect("chooser"));
-    setAnswer(1, "");
-    EXPECT_EQ(test::await(chooser.chooseSaveLocation(request)), std::nullopt);
-    setAnswer(0, "sftp://host/report.txt");
-    EXPECT_EQ(test::await(chooser.chooseSaveLocation(request)), std::nullopt);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        setAnswer(row.response, row.uri);
+        EXPECT_EQ(test::await(chooser.chooseSaveLocation(request)), row.expected);
+    }
 }
 
-TEST(PortalSaveFileWithoutPortal, GivesNothing)
+TEST(PortalSaveFileWithoutPortal, IsUnavailable)
 {
     test::PrivateBus bus;
     if (!bus.isRunning())
         GTEST_SKIP() << "no private D-Bus on this machine";
     PortalSaveFileChooser chooser(bus.connect("lonely"));
-    EXPECT_EQ(
-        test::await(chooser.chooseSaveLocation({ "t", "r.txt", "text/plain", "*.txt", "Plain text" })), std::nullopt);
+    EXPECT_EQ(test::await(chooser.chooseSaveLocation({ "t", "r.txt", "text/plain", "*.txt", "Plain text" })),
+        SaveFileChoice::unavailable());
 }
 
 } // namespace

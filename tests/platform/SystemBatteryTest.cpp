@@ -109,6 +109,40 @@ TEST(SystemBattery, EstimatesOnlyInTheirDirection)
     }
 }
 
+TEST(SystemBattery, ChargeLimitOnlyWhenEveryBatteryReportsTheSameValidOne)
+{
+    const char *key = "charge_control_end_threshold";
+    struct Row
+    {
+        const char *name;
+        std::vector<std::optional<const char *>> limits; // one per battery
+        std::optional<int> expected;
+    };
+    const Row rows[] = {
+        { "one battery", { "80" }, 80 },
+        { "lowest valid", { "1" }, 1 },
+        { "no limit", { "100" }, 100 },
+        { "zero", { "0" }, std::nullopt },
+        { "above 100", { "101" }, std::nullopt },
+        { "not a number", { "eighty" }, std::nullopt },
+        { "no file", { std::nullopt }, std::nullopt },
+        { "two agreeing", { "60", "60" }, 60 },
+        { "two differing", { "60", "80" }, std::nullopt },
+        { "one without", { "60", std::nullopt }, std::nullopt },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<PowerSupply> supplies;
+        for (const auto &limit : row.limits) {
+            std::map<QString, QString> attributes { { "capacity", "50" } };
+            if (limit)
+                attributes.emplace(key, *limit);
+            supplies.push_back(battery(supplies.empty() ? "BAT0" : "BAT1", attributes));
+        }
+        EXPECT_EQ(SystemBattery::fromSupplies(supplies).chargeLimitPercent, row.expected);
+    }
+}
+
 TEST(SystemBattery, LeavesOutDevicesAndEmptyBays)
 {
     const auto combined = SystemBattery::fromSupplies({

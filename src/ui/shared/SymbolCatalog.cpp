@@ -49,6 +49,26 @@ constexpr SymbolEntry entries[] = {
     { "macwindow", "window-new-symbolic", nullptr },
     { "exclamationmark.circle.fill", "dialog-warning-symbolic", nullptr },
     { "chevron.right", "go-next-symbolic", nullptr },
+    // Battery screen.
+    { "battery.0percent", "battery-level-0-symbolic", nullptr },
+    { "battery.25percent", "battery-level-20-symbolic", nullptr },
+    { "battery.50percent", "battery-level-50-symbolic", nullptr },
+    { "battery.75percent", "battery-level-70-symbolic", nullptr },
+    { "battery.100percent.bolt", "battery-level-100-charged-symbolic", nullptr },
+    { "clock.arrow.circlepath", "document-open-recent-symbolic", nullptr },
+    { "checkmark.circle.fill", "emblem-ok-symbolic", nullptr },
+    { "exclamationmark.octagon.fill", "dialog-error-symbolic", nullptr },
+    { "questionmark.circle", "dialog-question-symbolic", nullptr },
+    { "thermometer.medium", nullptr, u"\u2103" },
+    { "hourglass", nullptr, u"1h" },
+    { "heart.text.clipboard", nullptr, u"\u2665" },
+    { "chart.xyaxis.line", nullptr, u"\u2197" },
+    { "list.bullet.clipboard", "view-list-bullet-symbolic", nullptr },
+    { "play.fill", "media-playback-start-symbolic", nullptr },
+    { "waveform.path.ecg", "media-playback-start-symbolic", nullptr },
+    { "arrow.right", "go-next-symbolic", nullptr },
+    { "bell.slash", "notifications-disabled-symbolic", nullptr },
+    { "lock", "changes-prevent-symbolic", nullptr },
 };
 
 const SymbolEntry *find(const QString &symbol)
