@@ -1,5 +1,7 @@
 // My Mac's texts and verdicts from the device profile and the battery reading.
 #include "ui/screens/MyMacPresentation.h"
+#include "support/AppStoreFixture.h"
+#include "support/ui/SampleDeviceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +12,7 @@ namespace {
 
 DeviceProfile profile()
 {
-    DeviceProfile value;
-    value.name = QStringLiteral("Studio laptop");
-    value.modelName = QStringLiteral("MacBook Pro");
-    value.modelIdentifier = QStringLiteral("Mac14,7");
-    value.modelNumber = QStringLiteral("MNEH3B/A");
-    value.chassisModelNumber = QStringLiteral("A2338");
-    value.serialNumber = QStringLiteral("C02XY1234567");
-    value.chipName = QStringLiteral("Apple M2");
-    value.cpuCoreCount = 8;
-    value.gpuCoreCount = 10;
-    value.memoryBytes = 16ULL << 30;
-    value.storageBytes = 512'000'000'000ULL;
-    value.storageFreeBytes = 245'120'000'000ULL;
-    value.macOSVersion = QStringLiteral("Version 14.2 (Build 23C64)");
-    value.hasInternalBattery = true;
-    return value;
+    return test::sampleDeviceProfile();
 }
 
 MyMacInputs inputs(bool selling, std::optional<NativeBatteryHealthReading> reading = std::nullopt)
@@ -260,6 +247,21 @@ TEST(MyMacPresentationTest, BatteryReadsOnlyInBuyingModeAndOnAppearanceOnlyWithA
     values = inputs(true);
     EXPECT_FALSE(presentMyMac(values).readsBatteryOnAppearance);
     EXPECT_FALSE(presentMyMac(values).readsBatteryOnRefresh);
+}
+
+class MyMacStoreInputsTest : public test::AppStoreFixture
+{
+};
+
+TEST_F(MyMacStoreInputsTest, InputsAreTheStoresPublishedValues)
+{
+    launch();
+    appStore->setDeviceProfile(profile());
+    appStore->updateSettings([](AppSettings &settings) { settings.orvantaModeEnabled = true; });
+    const MyMacInputs values = myMacInputs(*appStore);
+    EXPECT_EQ(values.deviceProfile, profile());
+    EXPECT_TRUE(values.sellingMode);
+    EXPECT_EQ(values.nativeHealth, appStore->batteryStore()->nativeHealth());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The overview's texts and choices from the store's values.
 #include "ui/screens/OverviewPresentation.h"
+#include "support/AppStoreFixture.h"
+#include "support/ui/SampleDeviceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +20,7 @@ protected:
     const QDate today { 2025, 3, 5 };
     const Date now = Date::fromDateTime(QDateTime(today, QTime(10, 30), zone));
 
-    static DeviceProfile profile()
-    {
-        DeviceProfile value;
-        value.name = QStringLiteral("Studio laptop");
-        value.modelName = QStringLiteral("MacBook Pro");
-        value.modelIdentifier = QStringLiteral("Mac14,7");
-        value.modelNumber = QStringLiteral("MNEH3B/A");
-        value.chassisModelNumber = QStringLiteral("A2338");
-        value.serialNumber = QStringLiteral("C02XY1234567");
-        value.chipName = QStringLiteral("Apple M2");
-        value.memoryBytes = 16ULL << 30;
-        value.storageBytes = 512'000'000'000ULL;
-        return value;
-    }
+    static DeviceProfile profile() { return test::sampleDeviceProfile(); }
 
     // A record whose expiry lies `days` from today; none without days.
     CoverageRecord record(std::optional<int> days, const QString &status = QStringLiteral("Device Registered")) const
@@ -384,6 +373,40 @@ TEST_F(OverviewPresentationTest, CoverageCardIsCachedOnlyForACachedSuccess)
     EXPECT_FALSE(presentOverview(inputs, now, zone).coverageCard.isCached);
     inputs.coverageState = AppDataState<CoverageRecord>::success(record(100), now, false);
     EXPECT_FALSE(presentOverview(inputs, now, zone).coverageCard.isCached);
+}
+
+class OverviewStoreInputsTest : public test::AppStoreFixture
+{
+};
+
+TEST_F(OverviewStoreInputsTest, InputsAreTheStoresPublishedValues)
+{
+    launch();
+    AppStore &store = *appStore;
+    CoverageRecord coverage;
+    coverage.serialNumber = QStringLiteral("C02XY1234567");
+    coverage.servicePlanStatus = QStringLiteral("Device Registered");
+    store.setDeviceProfile(test::sampleDeviceProfile());
+    store.setCoverageRecord(coverage);
+    store.setCoverageState(AppDataState<CoverageRecord>::success(coverage, clock->now(), true));
+    store.setEstimateState(AppDataState<TradeInEstimate>::loading());
+    store.setRegistrationState(AppDataState<RegistrationStatus>::failure(AppAPIError(AppAPIError::Case::offline)));
+    store.setRegistrationEmail(QStringLiteral("owner@example.com"));
+    store.updateSettings([](AppSettings &settings) {
+        settings.orvantaModeEnabled = true;
+        settings.lastServicePlanEligible = true;
+    });
+
+    const OverviewInputs inputs = overviewInputs(store);
+    EXPECT_EQ(inputs.deviceProfile, test::sampleDeviceProfile());
+    EXPECT_TRUE(inputs.sellingMode);
+    EXPECT_EQ(inputs.estimateState, AppDataState<TradeInEstimate>::loading());
+    EXPECT_EQ(inputs.coverageRecord, coverage);
+    EXPECT_EQ(inputs.coverageState, store.coverageState());
+    EXPECT_EQ(inputs.registrationState, store.registrationState());
+    EXPECT_EQ(inputs.registrationEmail, QStringLiteral("owner@example.com"));
+    EXPECT_TRUE(inputs.shouldOfferServicePlan);
+    EXPECT_EQ(inputs.currentServicePlan, ServicePlanDisplayState::needsPlan());
 }
 
 } // namespace
