@@ -148,6 +148,22 @@ QString displayText(ServicePlanDetails::BillingPeriod period)
     return QStringLiteral("Unknown");
 }
 
+QString displayText(CoverageRecord::Status status)
+{
+    switch (status) {
+    case CoverageRecord::Status::active:
+        return QStringLiteral("Active");
+    case CoverageRecord::Status::expiringSoon:
+        return QStringLiteral("Expiring Soon");
+    case CoverageRecord::Status::expired:
+    case CoverageRecord::Status::inactive:
+        return QStringLiteral("Expired");
+    case CoverageRecord::Status::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
 std::optional<int> CoverageRecord::daysUntilWarrantyExpiry(Date now, const QTimeZone &zone) const
 {
     return daysFromToday(warrantyExpiry, now, zone);

@@ -83,6 +83,9 @@ struct CoverageRecord
     bool operator==(const CoverageRecord &) const = default;
 };
 
+// "Active", "Expiring Soon", "Expired" (for expired and inactive), "Unknown".
+QString displayText(CoverageRecord::Status status);
+
 template <> struct JsonFields<CoverageRecord>
 {
     using R = CoverageRecord;

@@ -81,6 +81,15 @@ TEST_F(CoverageDates, StatusFollowsTextThenDateThenPlan)
     }
 }
 
+TEST(CoverageStatus, LabelsNameInactiveAsExpired)
+{
+    EXPECT_EQ(displayText(Status::active), QStringLiteral("Active"));
+    EXPECT_EQ(displayText(Status::expiringSoon), QStringLiteral("Expiring Soon"));
+    EXPECT_EQ(displayText(Status::expired), QStringLiteral("Expired"));
+    EXPECT_EQ(displayText(Status::inactive), QStringLiteral("Expired"));
+    EXPECT_EQ(displayText(Status::unknown), QStringLiteral("Unknown"));
+}
+
 TEST_F(CoverageDates, ExpiryTexts)
 {
     struct Row

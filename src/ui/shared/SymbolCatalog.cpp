@@ -69,6 +69,27 @@ constexpr SymbolEntry entries[] = {
     { "arrow.right", "go-next-symbolic", nullptr },
     { "bell.slash", "notifications-disabled-symbolic", nullptr },
     { "lock", "changes-prevent-symbolic", nullptr },
+    // Overview and My Mac; "cpu" is a square within a square, "tag.slash" a slashed circle.
+    { "battery.100", "battery-level-100-symbolic", nullptr },
+    { "display", "video-display-symbolic", nullptr },
+    { "person.crop.circle.badge.questionmark", "avatar-default-symbolic", nullptr },
+    { "arrow.right.circle", "go-next-symbolic", nullptr },
+    { "checkmark.circle", "object-select-symbolic", nullptr },
+    { "desktopcomputer", "computer-symbolic", nullptr },
+    { "macmini", "computer-symbolic", nullptr },
+    { "number", "input-dialpad-symbolic", nullptr },
+    { "questionmark.app", "dialog-question-symbolic", nullptr },
+    { "shield.slash", "security-low-symbolic", nullptr },
+    { "memorychip", "media-flash-symbolic", nullptr },
+    { "internaldrive", "drive-harddisk-symbolic", nullptr },
+    { "gear", "emblem-system-symbolic", nullptr },
+    { "lock.shield", "security-high-symbolic", nullptr },
+    { "envelope", "mail-unread-symbolic", nullptr },
+    { "phone", "call-start-symbolic", nullptr },
+    { "safari", "web-browser-symbolic", nullptr },
+    { "checklist", "view-list-bullet-symbolic", nullptr },
+    { "cpu", nullptr, u"\u25a3" },
+    { "tag.slash", nullptr, u"\u2205" },
 };
 
 const SymbolEntry *find(const QString &symbol)
