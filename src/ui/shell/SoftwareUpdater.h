@@ -48,6 +48,8 @@ class SoftwareUpdater : public QObject
 public:
     using QObject::QObject;
 
+    // Whether this build has an update feed at all.
+    virtual bool isConfigured() const = 0;
     // Whether a check may start now: a feed is configured and no check is running.
     virtual bool canCheckForUpdates() const = 0;
     // A user-started check; its result is reported through checkFinished.
@@ -85,6 +87,7 @@ public:
         DefaultsDomain defaults, std::shared_ptr<NotificationCenter> notificationCenter, QObject *parent = nullptr);
     ~FeedSoftwareUpdater() override;
 
+    bool isConfigured() const override { return !m_config.feedURL.isEmpty(); }
     bool canCheckForUpdates() const override;
     void checkForUpdates() override;
     bool automaticallyChecksForUpdates() const override;
