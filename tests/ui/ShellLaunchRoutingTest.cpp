@@ -43,8 +43,7 @@ TEST(ShellLaunchRoutingTest, LaunchSetupIncomplete)
         { "hooks off: arguments ignored (onboarding)", { onboarding }, false, &completed, false },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(launchSetupIncomplete(c.arguments, c.testHooks, AppSettingsStore(*c.stored)), c.expected)
-            << c.name;
+        EXPECT_EQ(launchSetupIncomplete(c.arguments, c.testHooks, AppSettingsStore(*c.stored)), c.expected) << c.name;
     }
 }
 
@@ -82,8 +81,8 @@ TEST(ShellLaunchRoutingTest, NotificationRoutes)
         { "action_url on the storefront", open, { { "action_url", page } }, { Kind::openURL, QUrl(page) } },
         { "action_url over http", open, { { "action_url", "http://www.pennavorth.example/warranty" } }, {} },
         { "action_url on another host", open, { { "action_url", "https://www.pennavorth.example.evil/" } }, {} },
-        { "action_url with user information", open,
-            { { "action_url", "https://someone@www.pennavorth.example/" } }, {} },
+        { "action_url with user information", open, { { "action_url", "https://someone@www.pennavorth.example/" } },
+            {} },
         { "action_url on another port", open, { { "action_url", "https://www.pennavorth.example:8443/" } }, {} },
         { "action_url to a file", open, { { "action_url", "file:///etc/passwd" } }, {} },
         { "action_url of a custom scheme", open, { { "action_url", "x-other:open" } }, {} },

@@ -98,8 +98,8 @@ TEST_F(SingleInstanceTest, TokensAndSocketNames)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(SingleInstance::socketPath(false), folder.filePath(QStringLiteral("com.pennavorthltd.Velmorant.socket")));
-    EXPECT_EQ(
-        SingleInstance::socketPath(true), folder.filePath(QStringLiteral("com.pennavorthltd.Velmorant.UITests.socket")));
+    EXPECT_EQ(SingleInstance::socketPath(true),
+        folder.filePath(QStringLiteral("com.pennavorthltd.Velmorant.UITests.socket")));
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 

@@ -145,8 +145,8 @@ TEST_F(SoftwareUpdaterTest, AutomaticChecksAreOffByDefaultAndAnnounceEachVersion
     updater->setAutomaticallyChecksForUpdates(true);
     ASSERT_TRUE(test::processEventsUntil([&] { return center->added.size() == 1; }));
     const NotificationRequest &announced = center->added.front();
-    EXPECT_EQ(announced.content.userInfo.value(QStringLiteral("action_url")).toString(),
-        QString::fromUtf8(downloadPage));
+    EXPECT_EQ(
+        announced.content.userInfo.value(QStringLiteral("action_url")).toString(), QString::fromUtf8(downloadPage));
     EXPECT_EQ(announced.content.body, QStringLiteral("Velmorant 2.0 is available."));
 
     // A day later the same version is not announced again; a newer one is.

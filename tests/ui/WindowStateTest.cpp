@@ -1,9 +1,9 @@
 // The window state: the activation-policy rule and how the main and settings windows are shown.
+#include "ui/shell/WindowState.h"
 #include "engagement/SetupReminders.h"
 #include "support/Await.h"
 #include "support/FakeNotificationCenter.h"
 #include "support/ui/FakeWindowPort.h"
-#include "ui/shell/WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST(WindowStateTest, AWindowMadeOnlyOnTheNextTurnIsBroughtForwardByTheRetry)
     EXPECT_TRUE(rig.state.isMainWindowShown());
 
     Rig missing;
-    missing.state.showMainWindow([] { });
+    missing.state.showMainWindow([] {});
     turn();
     turn();
     EXPECT_EQ(missing.windows.calls, QStringList({ "activate" }));
@@ -171,7 +171,7 @@ TEST(WindowStateTest, DailyReminderSyncsOncePerChangeAndOnEveryExplicitRequest)
     rig.state.syncSetupReminderTask();
     ASSERT_TRUE(test::processEventsUntil([&] { return rig.dailySyncs() == 4; }));
     // Registering the window action sets the flag without touching the reminder.
-    rig.state.registerOpenWindowAction([] { }, true);
+    rig.state.registerOpenWindowAction([] {}, true);
     turn();
     EXPECT_EQ(rig.dailySyncs(), 4);
 }

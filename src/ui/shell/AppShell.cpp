@@ -93,8 +93,8 @@ void AppShell::finishLaunching()
 {
     m_windowState.setActivationPolicy(ActivationPolicyKind::regular);
     m_windowState.applyActivationPolicy();
-    m_windowState.setSetupIncomplete(launchSetupIncomplete(
-        m_options.arguments, m_options.testHooks, AppSettingsStore(DefaultsDomain::standard())));
+    m_windowState.setSetupIncomplete(
+        launchSetupIncomplete(m_options.arguments, m_options.testHooks, AppSettingsStore(DefaultsDomain::standard())));
     if (m_notificationCenter) {
         setupreminders::registerSetupIncompleteCategory(*m_notificationCenter);
         connect(m_notificationCenter.get(), &NotificationCenter::responseReceived, this,
@@ -130,7 +130,7 @@ void AppShell::start(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, 
     connect(m_updater, &SoftwareUpdater::checkFinished, this, &AppShell::presentUpdateResult);
     watchSettings();
 
-    const bool completed = m_store->settings().hasCompletedOnboarding;
+    const bool completed = currentSettings().hasCompletedOnboarding;
     // The launch behaviour: the window opens by itself only while onboarding is incomplete.
     if (interfaceTests() || !completed)
         openMainWindow();
@@ -147,10 +147,17 @@ void AppShell::start(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, 
     wait->start();
 }
 
+AppSettings AppShell::currentSettings() const
+{
+    return m_store ? m_store->settings() : AppSettingsStore(DefaultsDomain::standard()).load();
+}
+
 void AppShell::watchSettings()
 {
-    m_lastCompletedOnboarding = m_store->settings().hasCompletedOnboarding;
-    m_lastSellingMode = m_store->settings().orvantaModeEnabled;
+    m_lastCompletedOnboarding = currentSettings().hasCompletedOnboarding;
+    m_lastSellingMode = currentSettings().orvantaModeEnabled;
+    if (!m_store)
+        return;
     connect(m_store.get(), &AppStore::settingsChanged, this, [this] {
         const AppSettings &settings = m_store->settings();
         if (settings.orvantaModeEnabled != m_lastSellingMode) {
@@ -215,7 +222,7 @@ void AppShell::openMainWindow()
     m_mainWindow = window;
     connect(window, &QObject::destroyed, this, [this] { m_windowState.mainWindowDidClose(); });
     window->show();
-    m_windowState.mainWindowContentInstalled(!m_store->settings().hasCompletedOnboarding);
+    m_windowState.mainWindowContentInstalled(!currentSettings().hasCompletedOnboarding);
 }
 
 void AppShell::openSettingsWindow()

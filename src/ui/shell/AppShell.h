@@ -5,9 +5,12 @@
 #include "platform/NotificationCenter.h"
 #include "store/AppStore.h"
 #include "ui/shell/BatterySectionRequest.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/MenuBarPanel.h"
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/QuitGuard.h"
 #include "ui/shell/SceneStorage.h"
+#include "ui/shell/SettingsWindow.h"
 #include "ui/shell/SoftwareUpdater.h"
 #include "ui/shell/WindowState.h"
 
@@ -23,10 +26,6 @@ class QSystemTrayIcon;
 class QMenu;
 
 namespace velmorant::ui {
-
-class MainWindow;
-class MenuBarPanel;
-class SettingsWindow;
 
 // The application's shell: the launch steps, the windows and their activation policy, the tray
 // icon and its panel, the quit guard, notification taps and update checks.
@@ -61,8 +60,9 @@ public:
     // The delegate's launch: the setup flag from the launch, the setup reminder category and the
     // notification taps. Before the store exists.
     void finishLaunching();
-    // The store, the updater and the contents; then the launch window, the window-opening action,
-    // and the tray once a host is known (or known to be missing).
+    // The store (null: settings read from the standard domain), the updater and the contents; then
+    // the launch window, the window-opening action, and the tray once a host is known (or known to
+    // be missing).
     void start(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, Contents contents);
 
     // A later launch asked for the application.
@@ -88,6 +88,8 @@ Q_SIGNALS:
     void trayReady(bool available);
 
 private:
+    // The store's settings; before the store exists (or without one), the stored record.
+    AppSettings currentSettings() const;
     void createTray(bool hostRegistered);
     void watchSettings();
     void presentUpdateResult(const UpdateCheckResult &result);

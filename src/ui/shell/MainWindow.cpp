@@ -12,8 +12,8 @@
 
 namespace velmorant::ui {
 
-MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdater &updater,
-    SceneStorage &sceneStorage, Actions actions, QWidget *parent)
+MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdater &updater, SceneStorage &sceneStorage,
+    Actions actions, QWidget *parent)
     : QMainWindow(parent)
     , m_windowState(windowState)
     , m_sceneStorage(sceneStorage)

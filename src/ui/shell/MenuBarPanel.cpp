@@ -34,8 +34,10 @@ void MenuBarPanel::toggle(const QPoint &anchor)
         // Above the cursor when the tray sits at the bottom of the screen.
         if (frame.bottom() > available.bottom())
             frame.moveBottom(anchor.y());
-        frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - width())));
-        frame.moveTop(std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - height())));
+        frame.moveLeft(
+            std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - width())));
+        frame.moveTop(
+            std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - height())));
     }
     move(frame.topLeft());
     show();

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-
-
 namespace velmorant::ui {
 
 class WindowState;

@@ -81,14 +81,16 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray &token)
         // A socket file nothing listens on: left by a copy that ended without removing it.
         QFile::remove(m_path);
     } else if (error != QLocalSocket::ServerNotFoundError) {
-        shellLog().warning(QStringLiteral("The single-instance socket cannot be reached: %1").arg(socket.errorString()));
+        shellLog().warning(
+            QStringLiteral("The single-instance socket cannot be reached: %1").arg(socket.errorString()));
         return Claim::failed;
     }
 
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_path)) {
-        shellLog().warning(QStringLiteral("Cannot listen on the single-instance socket: %1").arg(m_server->errorString()));
+        shellLog().warning(
+            QStringLiteral("Cannot listen on the single-instance socket: %1").arg(m_server->errorString()));
         delete m_server;
         m_server = nullptr;
         return Claim::failed;

@@ -213,7 +213,7 @@ QCoro::Task<void> FeedSoftwareUpdater::automaticLoop(CancellationToken token)
 
 QCoro::Task<void> FeedSoftwareUpdater::announce(UpdateCheckResult result)
 {
-    if (m_defaults.value(lastAnnouncedVersionKey).toString() == result.version)
+    if (!m_notificationCenter || m_defaults.value(lastAnnouncedVersionKey).toString() == result.version)
         co_return;
     try {
         m_defaults.setValue(lastAnnouncedVersionKey, result.version);
@@ -232,8 +232,8 @@ QCoro::Task<void> FeedSoftwareUpdater::announce(UpdateCheckResult result)
         auto adding = center->add(std::move(request));
         co_await std::move(adding);
     } catch (const std::exception &error) {
-        updaterLog().warning(QStringLiteral("The update notification could not be scheduled: %1")
-                                 .arg(QString::fromUtf8(error.what())));
+        updaterLog().warning(
+            QStringLiteral("The update notification could not be scheduled: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 

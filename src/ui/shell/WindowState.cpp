@@ -23,8 +23,8 @@ void WindowState::setActivationPolicy(ActivationPolicyKind policy)
 
 void WindowState::applyActivationPolicy()
 {
-    setActivationPolicy(m_isSetupIncomplete || m_isMainWindowShown ? ActivationPolicyKind::regular
-                                                                   : ActivationPolicyKind::accessory);
+    setActivationPolicy(
+        m_isSetupIncomplete || m_isMainWindowShown ? ActivationPolicyKind::regular : ActivationPolicyKind::accessory);
 }
 
 void WindowState::setSetupIncomplete(bool incomplete)
