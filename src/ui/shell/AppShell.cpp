@@ -247,6 +247,11 @@ void AppShell::toggleMenuBarPanel()
 
 void AppShell::reopen()
 {
+    // Before the windows can be made, the request waits for the window-opening action.
+    if (!m_updater) {
+        m_windowState.showMainWindowFromNotification();
+        return;
+    }
     if (!m_windowState.reopenMainWindow())
         openMainWindow();
 }
