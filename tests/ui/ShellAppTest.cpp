@@ -8,6 +8,8 @@
 #include "support/ui/FakeWindowPort.h"
 #include "ui/shell/AppShell.h"
 
+#include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 
@@ -140,6 +142,43 @@ TEST_F(ShellAppTest, AReopenWithTheWindowClosedOpensIt)
     shell->reopen();
     EXPECT_EQ(mainWindow(), window.data());
     EXPECT_FALSE(window->isMinimized());
+}
+
+TEST(ShellTrayTest, TheIconIsOurSingleColourDrawingAtEighteenPixels)
+{
+    const QImage image = menuBarIcon().pixmap(18, 18).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(18, 18));
+    QSet<QRgb> colours;
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++opaque;
+                colours.insert(pixel.rgb());
+            }
+        }
+    }
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(colours.size(), 1);
+}
+
+TEST(ShellTrayTest, ThePanelHostIsAPopupOnX11AndAFramelessToolOnWayland)
+{
+    {
+        MenuBarPanel panel(new QLabel(QStringLiteral("content")), false);
+        EXPECT_EQ(panel.objectName(), QStringLiteral("menu-bar-extra"));
+        EXPECT_EQ(panel.width(), 340);
+        EXPECT_EQ(panel.windowType(), Qt::Popup);
+        panel.toggle(QPoint(100, 5));
+        EXPECT_TRUE(panel.isVisible());
+        panel.toggle(QPoint(100, 5));
+        EXPECT_FALSE(panel.isVisible());
+    }
+    MenuBarPanel wayland(nullptr, true);
+    EXPECT_EQ(wayland.windowType(), Qt::Tool);
+    EXPECT_TRUE(wayland.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(wayland.width(), 340);
 }
 
 } // namespace
