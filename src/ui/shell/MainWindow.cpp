@@ -60,6 +60,12 @@ MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdat
     });
 }
 
+MainWindow::~MainWindow()
+{
+    // Also when the application ends with the window open.
+    m_sceneStorage.setValue(geometryKey, saveGeometry());
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_closeConfirmed && m_windowState.isSetupIncomplete()) {
@@ -81,7 +87,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         alert->open();
         return;
     }
-    m_sceneStorage.setValue(geometryKey, saveGeometry());
     setProperty(closedWindowProperty, true);
     event->accept();
 }

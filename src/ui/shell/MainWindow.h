@@ -33,6 +33,7 @@ public:
 
     MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdater &updater, SceneStorage &sceneStorage,
         Actions actions, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QMessageBox *exitSetupAlert() const { return m_alert; }
 
