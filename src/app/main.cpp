@@ -44,23 +44,29 @@ int main(int argc, char **argv)
 
     int status = 0;
     {
-        const LiveServices live;
         LiveActivationPolicy policy;
-        DesktopFileOpener opener;
-        ui::AppShell shell(options, policy, live.notificationCenter, opener);
+        const auto opener = std::make_shared<DesktopFileOpener>();
+        // The store's factory keeps the process's notification centre to itself for now, so the
+        // shell runs without one (no setup category, taps or setup reminders) rather than a second
+        // writer of the notification file.
+        ui::AppShell shell(options, policy, nullptr, *opener);
         shell.finishLaunching();
 
         ui::FeedSoftwareUpdater updater(
             { QUrl(QString::fromUtf8(BuildConfig::updateFeedUrl)), options.appVersion, options.storefront },
-            live.transport, live.clock, DefaultsDomain::standard(), live.notificationCenter);
+            std::make_shared<HttpTransport>(), std::make_shared<SystemClock>(), DefaultsDomain::standard(), nullptr);
         if (!interfaceTests)
             updater.start();
 
-        const BatteryPreferences preferences;
-        const auto batteryStore = BatteryStore::create(preferences.temperatureAlertsEnabled,
-            preferences.temperatureAlertThresholdCelsius, liveBatteryServices(live));
+        // Declared after the application object, so the store and its services go before it.
+        const LiveStore live = makeLiveStore({
+            .saveFileChooser = std::make_shared<PortalSaveFileChooser>(),
+            .fileOpener = opener,
+            .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
+            .pasteboard = std::make_shared<ClipboardPasteboard>(),
+        });
 
-        shell.start(nullptr, updater, {});
+        shell.start(live.store(), updater, {});
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.
             if (!token.isEmpty())
