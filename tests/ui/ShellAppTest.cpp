@@ -27,8 +27,12 @@ protected:
     void TearDown() override
     {
         shell.reset();
+        // Menus are top-level widgets owned by their windows: delete only what is still there.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *widget : QApplication::topLevelWidgets())
-            delete widget;
+            windows.append(widget);
+        for (const QPointer<QWidget> &widget : windows)
+            delete widget.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefaultsDomain::standard().clear();
     }

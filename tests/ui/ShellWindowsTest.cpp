@@ -33,8 +33,12 @@ class ShellWindowsTest : public ::testing::Test
 protected:
     void TearDown() override
     {
+        // Menus are top-level widgets owned by their windows: delete only what is still there.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *widget : QApplication::topLevelWidgets())
-            delete widget;
+            windows.append(widget);
+        for (const QPointer<QWidget> &widget : windows)
+            delete widget.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
