@@ -17,6 +17,7 @@ set(VELMORANT_CATALOGUE_PROJECT "velmorant-example" CACHE STRING "Project of the
 set(VELMORANT_CATALOGUE_API_KEY "" CACHE STRING "API key of the hosted trade-in catalogue (empty by default)")
 set(VELMORANT_ANALYTICS_APP_ID "" CACHE STRING "App ID of the usage-analytics service (empty: analytics stay in memory)")
 set(VELMORANT_ANALYTICS_API_SECRET "" CACHE STRING "Secret of the usage-analytics collection endpoint (empty by default)")
+set(VELMORANT_UPDATE_FEED_URL "" CACHE STRING "https address of the update feed (empty: update checks are off)")
 
 # Signed calls sign literal paths such as "/v1/order-lookup", which match the request only while the
 # base address has no path of its own.

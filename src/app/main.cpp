@@ -1,33 +1,80 @@
+#include "core/Clock.h"
+#include "core/StringArray.h"
+#include "platform/ActivationPolicy.h"
+#include "platform/DefaultsDomain.h"
 #include "platform/DesktopEntryLauncher.h"
 #include "platform/FileOpener.h"
+#include "platform/HttpTransport.h"
 #include "platform/Pasteboard.h"
 #include "platform/PortalSaveFileChooser.h"
 #include "store/LiveStore.h"
 #include "ui/screens/DialogSaveFileChooser.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/SingleInstance.h"
+#include "ui/shell/SoftwareUpdater.h"
+
+#include "BuildConfig.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 using namespace velmorant;
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmorant"));
     QApplication::setOrganizationDomain(QStringLiteral("pennavorthltd.com"));
+    QApplication::setDesktopFileName(QStringLiteral("com.pennavorthltd.Velmorant"));
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    // Declared after the application object, so the store and its services go before it.
-    const LiveStore live = makeLiveStore({
-        .saveFileChooser = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
-        .fileOpener = std::make_shared<DesktopFileOpener>(),
-        .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
-        .pasteboard = std::make_shared<ClipboardPasteboard>(),
-    });
+    const QStringList arguments = QCoreApplication::arguments();
+    ui::AppShell::Options options {
+        arguments,
+        BuildConfig::testHooks,
+        QUrl(QString::fromUtf8(BuildConfig::storefrontUrl)),
+        QString::fromUtf8(BuildConfig::appVersion),
+    };
+    const bool interfaceTests
+        = BuildConfig::testHooks && stringArrayContains(QStringLiteral("--ui-testing-open-main"), arguments);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmorant"));
-    window.setMinimumSize(940, 640);
-    window.resize(1080, 720);
-    window.show();
-    return app.exec();
+    // Two running copies would be two writers of every file: settled before any store exists.
+    ui::SingleInstance instance(ui::SingleInstance::socketPath(interfaceTests));
+    if (instance.claim(ui::SingleInstance::startupToken()) == ui::SingleInstance::Claim::forwarded)
+        return 0;
+
+    int status = 0;
+    {
+        LiveActivationPolicy policy;
+        const auto opener = std::make_shared<DesktopFileOpener>();
+        // The store's factory keeps the process's notification centre to itself for now, so the
+        // shell runs without one (no setup category, taps or setup reminders) rather than a second
+        // writer of the notification file.
+        ui::AppShell shell(options, policy, nullptr, *opener);
+        shell.finishLaunching();
+
+        ui::FeedSoftwareUpdater updater(
+            { QUrl(QString::fromUtf8(BuildConfig::updateFeedUrl)), options.appVersion, options.storefront },
+            std::make_shared<HttpTransport>(), std::make_shared<SystemClock>(), DefaultsDomain::standard(), nullptr);
+        if (!interfaceTests)
+            updater.start();
+
+        // Declared after the application object, so the store and its services go before it.
+        const LiveStore live = makeLiveStore({
+            .saveFileChooser = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
+            .fileOpener = opener,
+            .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
+            .pasteboard = std::make_shared<ClipboardPasteboard>(),
+        });
+
+        shell.start(live.store(), updater, {});
+        QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
+            // The later launch's activation token lets the desktop raise our window for it.
+            if (!token.isEmpty())
+                qputenv("XDG_ACTIVATION_TOKEN", token);
+            shell.reopen();
+        });
+        status = app.exec();
+    }
+    return status;
 }

@@ -1,0 +1,94 @@
+#include "ui/shell/MainWindow.h"
+
+#include "ui/shell/ExitSetupAlert.h"
+#include "ui/shell/QtWindowPort.h"
+#include "ui/shell/SceneStateFile.h"
+#include "ui/shell/SoftwareUpdater.h"
+#include "ui/shell/WindowState.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace velmorant::ui {
+
+MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdater &updater,
+    SceneStateFile &sceneStorage, Actions actions, QWidget *parent)
+    : QMainWindow(parent)
+    , m_windowState(windowState)
+    , m_sceneStorage(sceneStorage)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QLatin1String(mainWindowName));
+    setWindowRole(QLatin1String(mainWindowName));
+    setWindowTitle(QStringLiteral("Velmorant"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    if (!content)
+        content = new QWidget;
+    content->setMinimumSize(contentMinimumSize);
+    setCentralWidget(content);
+    resize(defaultSize);
+    // Size and position; Wayland compositors place windows themselves and take the size alone.
+    const QByteArray geometry = m_sceneStorage.value(geometryKey).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("Velmorant"));
+    menu->setObjectName(QStringLiteral("VelmorantMenu"));
+    QAction *check = menu->addAction(QStringLiteral("Check for Updates..."));
+    check->setObjectName(QStringLiteral("CheckForUpdatesAction"));
+    check->setEnabled(updater.canCheckForUpdates());
+    connect(check, &QAction::triggered, &updater, [&updater] { updater.checkForUpdates(); });
+    connect(&updater, &SoftwareUpdater::canCheckForUpdatesChanged, check,
+        [check, &updater] { check->setEnabled(updater.canCheckForUpdates()); });
+    menu->addSeparator();
+    QAction *settings = menu->addAction(QStringLiteral("Settings"));
+    settings->setObjectName(QStringLiteral("SettingsAction"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, this, [this] {
+        if (m_actions.openSettings)
+            m_actions.openSettings();
+    });
+    menu->addSeparator();
+    QAction *quit = menu->addAction(QStringLiteral("Quit Velmorant"));
+    quit->setObjectName(QStringLiteral("QuitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_actions.quit)
+            m_actions.quit();
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    // Also when the application ends with the window open.
+    m_sceneStorage.setValue(geometryKey, saveGeometry());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeConfirmed && m_windowState.isSetupIncomplete()) {
+        event->ignore();
+        if (m_alert) {
+            m_alert->raise();
+            return;
+        }
+        QMessageBox *alert = makeExitSetupAlert(this);
+        m_alert = alert;
+        connect(alert, &QMessageBox::finished, this, [this, alert] {
+            if (!exitSetupChosen(*alert))
+                return;
+            if (m_actions.exitSetup)
+                m_actions.exitSetup();
+            m_closeConfirmed = true;
+            close();
+        });
+        alert->open();
+        return;
+    }
+    setProperty(closedWindowProperty, true);
+    event->accept();
+}
+
+} // namespace velmorant::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace velmorant::ui {
+
+// The tray icon's panel, 340 wide, holding the content it is given. On X11 a popup near the
+// cursor; Wayland shows no popup without a parent, so there a frameless tool window that hides
+// when it loses focus.
+class MenuBarPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 340;
+
+    explicit MenuBarPanel(QWidget *content, bool wayland, QWidget *parent = nullptr);
+
+    // Shows it near `anchor` (the cursor), inside that screen; hides it when shown.
+    void toggle(const QPoint &anchor);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool m_wayland;
+};
+
+} // namespace velmorant::ui

@@ -1,0 +1,37 @@
+#include "ui/shell/SettingsWindow.h"
+
+#include "ui/shell/QtWindowPort.h"
+#include "ui/shell/WindowState.h"
+
+#include <QVBoxLayout>
+
+namespace velmorant::ui {
+
+SettingsWindow::SettingsWindow(QWidget *content, WindowState &windowState, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_windowState(windowState)
+{
+    setObjectName(QLatin1String(settingsWindowName));
+    setWindowRole(QLatin1String(settingsWindowName));
+    setWindowTitle(QStringLiteral("Velmorant Settings"));
+    auto *layout = new QVBoxLayout(this);
+    if (content)
+        layout->addWidget(content);
+    resize(480, 360);
+}
+
+void SettingsWindow::present()
+{
+    const bool wasVisible = isVisible();
+    bringWindowToFront(this);
+    if (wasVisible)
+        m_windowState.activateForSettings();
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_windowState.activateForSettings();
+}
+
+} // namespace velmorant::ui

@@ -1,0 +1,186 @@
+// The real application on a virtual display with a private session bus.
+#include "store/AppSettingsStore.h"
+#include "support/Await.h"
+#include "support/PrivateBus.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+namespace velmorant {
+namespace {
+
+// Xvfb on a free display number, which it reports through -displayfd.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24") });
+        if (!m_server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        test::processEventsUntil([&] {
+            m_server.waitForReadyRead(50);
+            number += m_server.readAllStandardOutput();
+            return number.contains('\n');
+        });
+        if (number.trimmed().isEmpty())
+            return;
+        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            m_name.clear();
+    }
+    ~VirtualDisplay()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+
+    const QString &name() const { return m_name; }
+
+    // Whether a mapped window carries this WM_WINDOW_ROLE.
+    bool hasWindowWithRole(const QByteArray &role)
+    {
+        const xcb_atom_t roleAtom = atom("WM_WINDOW_ROLE");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+        if (!tree)
+            return false;
+        bool found = false;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            auto *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!mapped)
+                continue;
+            auto *property = xcb_get_property_reply(m_connection,
+                xcb_get_property(m_connection, 0, children[i], roleAtom, XCB_ATOM_STRING, 0, 64), nullptr);
+            if (property) {
+                const QByteArray value(static_cast<const char *>(xcb_get_property_value(property)),
+                    xcb_get_property_value_length(property));
+                found = value == role;
+                free(property);
+            }
+        }
+        free(tree);
+        return found;
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, strlen(name), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    }
+
+    QProcess m_server;
+    QString m_name;
+    xcb_connection_t *m_connection = nullptr;
+};
+
+class ShellSmokeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!bus.isRunning() || display.name().isEmpty())
+            GTEST_SKIP() << "no dbus-daemon or Xvfb";
+        ASSERT_TRUE(bus.startService(
+            QStringLiteral(VELMORANT_TEST_FIXTURES "/dbus/notification_server.py"), "org.freedesktop.Notifications"));
+        QDir(home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(
+            home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+            environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    void TearDown() override
+    {
+        for (QProcess *process : { &first, &second }) {
+            process->terminate();
+            process->waitForFinished(5000);
+        }
+    }
+
+    void launch(QProcess &process, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(VELMORANT_APP), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    bool waitForRole(const QByteArray &role, int timeoutMs = 20000)
+    {
+        return test::processEventsUntil([&] { return display.hasWindowWithRole(role); }, timeoutMs);
+    }
+
+    test::PrivateBus bus;
+    VirtualDisplay display;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(ShellSmokeTest, TheWindowAppearsASecondLaunchHandsOverAndTheTrayIconRegisters)
+{
+    ASSERT_TRUE(bus.startService(
+        QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
+    const QStringList arguments { QStringLiteral("--ui-testing-open-main") };
+    launch(first, arguments);
+    ASSERT_TRUE(waitForRole("main"));
+
+    launch(second, arguments);
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    QDBusConnection connection = bus.connect(QStringLiteral("smoke"));
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.velmorant.Test"), connection);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        const QDBusReply<int> count = watcher.call(QStringLiteral("ItemCount"));
+        return count.isValid() && count.value() > 0;
+    }));
+    // The tray icon is registered with the watcher. (Its Activate reaching the panel is not checked
+    // here yet: on this stand-in the popup never showed up among the mapped windows.)
+}
+
+TEST_F(ShellSmokeTest, WithoutATrayHostTheWindowAppearsAfterTheWait)
+{
+    // Onboarding finished, in the standard settings domain of the private configuration folder.
+    const QString folder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/com.pennavorthltd.Velmorant"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    persistSettings(AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))), settings);
+
+    launch(first, {});
+    EXPECT_TRUE(waitForRole("main", 40000));
+}
+
+} // namespace
+} // namespace velmorant

@@ -1,0 +1,49 @@
+// Window state kept between runs.
+#include "support/FileMode.h"
+#include "ui/shell/SceneStateFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace velmorant::ui {
+namespace {
+
+TEST(ShellSceneStorageTest, KeepsValuesInAnOwnerOnlyFileAndClears)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scene-state.ini"));
+    SceneStateFile storage(path);
+    EXPECT_EQ(storage.value(QStringLiteral("main/VelmorantDashboardSelection"), QStringLiteral("overview")),
+        QVariant(QStringLiteral("overview")));
+    storage.setValue(QStringLiteral("main/VelmorantDashboardSelection"), QStringLiteral("battery"));
+    EXPECT_EQ(SceneStateFile(path).value(QStringLiteral("main/VelmorantDashboardSelection")).toString(),
+        QStringLiteral("battery"));
+    EXPECT_EQ(test::fileMode(path), 0600u);
+    storage.clear();
+    EXPECT_FALSE(SceneStateFile(path).value(QStringLiteral("main/VelmorantDashboardSelection")).isValid());
+}
+
+TEST(ShellSceneStorageTest, APipeAtThePathIsNeverOpenedAndIsReplacedByTheNextWrite)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scene-state.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    SceneStateFile storage(path);
+    EXPECT_FALSE(storage.value(QStringLiteral("main/geometry")).isValid());
+    storage.setValue(QStringLiteral("main/geometry"), QByteArray("g"));
+    EXPECT_EQ(SceneStateFile(path).value(QStringLiteral("main/geometry")).toByteArray(), QByteArray("g"));
+}
+
+TEST(ShellSceneStorageTest, DefaultFilesSitInTheConfigurationFolder)
+{
+    EXPECT_TRUE(SceneStateFile::defaultFilePath(false).endsWith(
+        QStringLiteral("/com.pennavorthltd.Velmorant/scene-state.ini")));
+    EXPECT_TRUE(SceneStateFile::defaultFilePath(true).endsWith(QStringLiteral("/scene-state.UITests.ini")));
+}
+
+} // namespace
+} // namespace velmorant::ui
