@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace portal_save_file_chooser_test {
+
 using namespace velmorant;
 
 namespace {
@@ -80,3 +82,5 @@ TEST(PortalSaveFileWithoutPortal, GivesNothing)
 }
 
 } // namespace
+
+} // namespace portal_save_file_chooser_test
