@@ -44,6 +44,34 @@ function(velmorant_keep_file_loggers_apart sources)
     endforeach()
 endfunction()
 
+# Test files are full of file-local helpers with common names (now, at, draft...). In unity builds a
+# test file joins a batch only if everything after its includes sits in a namespace named for the
+# file (FooBarTest.cpp: `namespace foo_bar_test {`); any other test file is compiled alone.
+function(velmorant_keep_test_files_apart sources)
+    if(NOT CMAKE_UNITY_BUILD)
+        return()
+    endif()
+    set(alone 0)
+    foreach(source ${sources})
+        get_filename_component(stem ${source} NAME_WE)
+        string(REGEX REPLACE "([A-Z])([A-Z][a-z])" "\\1_\\2" wrapper ${stem})
+        string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" wrapper ${wrapper})
+        string(TOLOWER ${wrapper} wrapper)
+        file(STRINGS ${source} wrapped REGEX "^namespace ${wrapper} {$")
+        if(NOT wrapped)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            math(EXPR alone "${alone} + 1")
+        endif()
+    endforeach()
+    if(alone)
+        list(LENGTH sources count)
+        list(GET sources 0 first)
+        get_filename_component(folder ${first} DIRECTORY)
+        get_filename_component(folder ${folder} NAME)
+        message(STATUS "tests/${folder}: ${alone} of ${count} files outside unity batches (no namespace named for the file)")
+    endif()
+endfunction()
+
 # velmorant_add_library(NAME folder [PCH target] DEPS ...): one static library per source folder.
 # Sources are globbed so that adding a file needs no edit here.
 function(velmorant_add_library name folder)
@@ -84,12 +112,11 @@ function(velmorant_add_tests name folder)
     if(NOT sources)
         return()
     endif()
+    velmorant_keep_test_files_apart("${sources}")
     add_executable(${name} ${sources} $<TARGET_OBJECTS:${ARG_MAIN}>)
     target_link_libraries(${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
-    # Test files are full of file-local helpers with common names; they stay out of unity batches.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

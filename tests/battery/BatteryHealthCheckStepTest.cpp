@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_health_check_step_test {
+
 using namespace velmorant;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(HealthCheckStep, StartBeginAndStop)
 }
 
 } // namespace
+
+} // namespace battery_health_check_step_test

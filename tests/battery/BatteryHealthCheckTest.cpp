@@ -1,5 +1,7 @@
 #include "support/BatteryStoreFixture.h"
 
+namespace battery_health_check_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -340,3 +342,5 @@ TEST_F(HealthCheck, StopWhileAMilestoneIsPostedIsNotUndone)
 }
 
 } // namespace
+
+} // namespace battery_health_check_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_monitor_report_test {
+
 using namespace velmorant;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(BatteryMonitorReport, DurationText)
 }
 
 } // namespace
+
+} // namespace battery_monitor_report_test

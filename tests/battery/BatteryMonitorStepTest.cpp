@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_monitor_step_test {
+
 using namespace velmorant;
 
 namespace {
@@ -105,10 +107,12 @@ TEST(MonitorStep, PhaseTable)
             EXPECT_EQ(step.active->failureMessage, limitMessage);
             EXPECT_EQ(step.active->completedAt, now);
         }
-        if (row.expectedReport == Ending::completed)
+        if (row.expectedReport == Ending::completed) {
             EXPECT_EQ(step.active->completedAt, now);
-        if (!row.expectedReport && row.expectedPhase == row.before.phase && row.expectedSamples == 0)
+        }
+        if (!row.expectedReport && row.expectedPhase == row.before.phase && row.expectedSamples == 0) {
             EXPECT_EQ(step.active, row.before) << "published unchanged";
+        }
     }
 }
 
@@ -171,8 +175,9 @@ TEST(MonitorStep, WhatFollowsTheReport)
             EXPECT_EQ(step.active->phase, *row.expectedActive);
             EXPECT_EQ(step.active->id, reported.id);
         }
-        if (row.ending == Ending::completed && !row.written)
+        if (row.ending == Ending::completed && !row.written) {
             EXPECT_EQ(step.active->failureMessage, unsavedMessage);
+        }
         QStringList notices;
         for (const BatteryNotice &notice : step.notices)
             notices << notice.suffix.section('.', 2);
@@ -204,3 +209,5 @@ TEST(MonitorStep, EventsOnlyWhileRecording)
 }
 
 } // namespace
+
+} // namespace battery_monitor_step_test

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace battery_monitor_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -456,3 +458,5 @@ TEST_F(Monitor, AWakeDuringTheCompletionReportGetsAFreshReading)
 }
 
 } // namespace
+
+} // namespace battery_monitor_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_notification_delivery_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using velmorant::test::StandInNotificationServer;
@@ -50,3 +52,5 @@ TEST(BatteryNotificationDelivery, ShownByTheServerAndItsClickComesBack)
 }
 
 } // namespace
+
+} // namespace battery_notification_delivery_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_notification_service_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 
@@ -133,3 +135,5 @@ TEST(BatteryNotificationService, OpensTheFirstInstalledSettingsPanel)
 }
 
 } // namespace
+
+} // namespace battery_notification_service_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_power_service_test {
+
 using namespace velmorant;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(BatteryPowerService, ReadsPowerSupplyTrees)
 }
 
 } // namespace
+
+} // namespace battery_power_service_test

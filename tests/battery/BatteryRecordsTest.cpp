@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battery_records_test {
+
 using namespace velmorant;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(BatteryHealthReading, PrefersTheSystemsFigures)
 }
 
 } // namespace
+
+} // namespace battery_records_test

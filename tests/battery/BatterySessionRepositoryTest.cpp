@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace battery_session_repository_test {
+
 using namespace velmorant;
 using test::await;
 
@@ -430,3 +432,5 @@ TEST_F(BatteryRepository, ReportFailureReachesTheCaller)
 }
 
 } // namespace
+
+} // namespace battery_session_repository_test

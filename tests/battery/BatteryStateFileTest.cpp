@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+namespace battery_state_file_test {
+
 using namespace velmorant;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(BatteryStateFile, KeptHistoryTextIsReusedOnlyWhileTheHistoryIsUnchanged)
 }
 
 } // namespace
+
+} // namespace battery_state_file_test

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+namespace battery_store_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -459,3 +461,5 @@ TEST(BatteryStoreOpening, ReportsAndSettings)
 }
 
 } // namespace
+
+} // namespace battery_store_test

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace system_battery_health_command_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using Parser = SystemBatteryHealthReportParser;
@@ -125,3 +127,5 @@ TEST(SystemBatteryHealthCommand, ServiceFallsBackWhenTheReadStalls)
 }
 
 } // namespace
+
+} // namespace system_battery_health_command_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace system_battery_health_report_parser_test {
+
 using namespace velmorant;
 using Parser = SystemBatteryHealthReportParser;
 
@@ -144,3 +146,5 @@ TEST(SystemBatteryHealthReportParser, RejectsOtherShapes)
 }
 
 } // namespace
+
+} // namespace system_battery_health_report_parser_test

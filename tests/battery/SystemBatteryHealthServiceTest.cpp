@@ -8,6 +8,8 @@
 #include <deque>
 #include <variant>
 
+namespace system_battery_health_service_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 
@@ -145,3 +147,5 @@ TEST(SystemBatteryHealthService, RepeatedFailureIsLoggedOncePerRun)
 }
 
 } // namespace
+
+} // namespace system_battery_health_service_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace data_connect_client_test {
+
 using namespace velmorant;
 using velmorant::test::FakeCatalogueService;
 
@@ -187,3 +189,5 @@ TEST_F(DataConnectClientTest, EmulatorRedirectIsForLoopbackOnly)
 }
 
 } // namespace
+
+} // namespace data_connect_client_test

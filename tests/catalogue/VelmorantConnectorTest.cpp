@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmorant_connector_test {
+
 using namespace velmorant;
 using velmorant::test::FakeCatalogueService;
 
@@ -166,3 +168,5 @@ TEST(VelmorantConnector, ConfigurationAndDefaultSettings)
 }
 
 } // namespace
+
+} // namespace velmorant_connector_test

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace app_api_error_test {
+
 using namespace velmorant;
 using C = AppAPIError::Case;
 
@@ -146,3 +148,5 @@ TEST(RegistrationStatus, SummaryText)
 }
 
 } // namespace
+
+} // namespace app_api_error_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace clock_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using velmorant::test::awaitError;
@@ -89,3 +91,5 @@ TEST(ManualClockTest, CancellationEndsTheSleep)
 }
 
 } // namespace
+
+} // namespace clock_test

@@ -7,14 +7,16 @@
 #include <ostream>
 #include <stdexcept>
 
-using namespace velmorant;
-
 namespace velmorant {
 void PrintTo(const Decimal &value, std::ostream *out)
 {
     *out << value.toString().toStdString();
 }
 } // namespace velmorant
+
+namespace decimal_test {
+
+using namespace velmorant;
 
 namespace {
 
@@ -269,3 +271,5 @@ TEST(DecimalTest, FuzzInputPrice166666666666666299_99)
 }
 
 } // namespace
+
+} // namespace decimal_test

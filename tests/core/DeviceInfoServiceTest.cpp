@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_info_service_test {
+
 using namespace velmorant;
 
 namespace {
@@ -332,3 +334,5 @@ TEST(DeviceInfoService, LiveProfile)
 }
 
 } // namespace
+
+} // namespace device_info_service_test

@@ -16,6 +16,8 @@
 
 #include <deque>
 
+namespace device_lock_check_test {
+
 using namespace velmorant;
 using E = DeviceLockEvidence;
 using S = DeviceLockStatus;
@@ -465,3 +467,5 @@ TEST(FixedDeviceLockCheckService, AnswersWithItsStatuses)
 }
 
 } // namespace
+
+} // namespace device_lock_check_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_profile_test {
+
 using namespace velmorant;
 
 namespace {
@@ -242,3 +244,5 @@ TEST(DeviceProfile, MarketingStorageSizes)
 }
 
 } // namespace
+
+} // namespace device_profile_test

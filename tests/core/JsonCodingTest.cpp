@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace json_coding_test {
+
 using namespace velmorant;
 
 namespace {
@@ -62,10 +64,15 @@ void fromJson(const JsonReader &in, Holder &out)
 
 } // namespace
 
-template <> struct velmorant::EnumTexts<Colour>
+} // namespace json_coding_test
+
+template <> struct velmorant::EnumTexts<json_coding_test::Colour>
 {
+    using Colour = json_coding_test::Colour;
     static constexpr std::array values { std::pair { Colour::red, "red" }, std::pair { Colour::deepBlue, "deepBlue" } };
 };
+
+namespace json_coding_test {
 
 namespace {
 
@@ -252,3 +259,5 @@ TEST(StringArrayContains, PlainEquality)
 }
 
 } // namespace
+
+} // namespace json_coding_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyboard_layout_detection_test {
+
 using namespace velmorant;
 using V = KeyboardLayoutVerdict;
 
@@ -77,3 +79,5 @@ TEST(KeyboardLayoutDetection, JsonForm)
 }
 
 } // namespace
+
+} // namespace keyboard_layout_detection_test

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+namespace launch_at_login_service_test {
+
 using namespace velmorant;
 
 namespace {
@@ -225,3 +227,5 @@ TEST(PreviewLaunchAtLoginService, AlwaysOff)
 }
 
 } // namespace
+
+} // namespace launch_at_login_service_test

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace analytics_tracking_test {
+
 using namespace velmorant;
 using test::RecordingAnalyticsClient;
 
@@ -273,3 +275,5 @@ TEST(AnalyticsFailureReason, FromAnyError)
 }
 
 } // namespace
+
+} // namespace analytics_tracking_test

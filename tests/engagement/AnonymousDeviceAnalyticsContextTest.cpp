@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anonymous_device_analytics_context_test {
+
 using namespace velmorant;
 using Context = AnonymousDeviceAnalyticsContext;
 
@@ -131,3 +133,5 @@ TEST(AnonymousDeviceAnalyticsContext, FromProfileAndParameters)
 }
 
 } // namespace
+
+} // namespace anonymous_device_analytics_context_test

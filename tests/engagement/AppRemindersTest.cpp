@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_reminders_test {
+
 using namespace velmorant;
 using namespace velmorant::reminders;
 
@@ -271,3 +273,5 @@ TEST(AnniversaryReminder, YearWords)
 }
 
 } // namespace
+
+} // namespace app_reminders_test

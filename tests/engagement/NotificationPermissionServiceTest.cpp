@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notification_permission_service_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 
@@ -222,3 +224,5 @@ TEST(NotificationWorkflowStatuses, ForcedSends)
 }
 
 } // namespace
+
+} // namespace notification_permission_service_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notification_rebuild_runner_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 
@@ -146,3 +148,5 @@ TEST(NotificationRebuildRunner, EndsQuietlyWhenItsOwnerGoes)
 }
 
 } // namespace
+
+} // namespace notification_rebuild_runner_test

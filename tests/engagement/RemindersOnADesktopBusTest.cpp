@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reminders_on_a_desktop_bus_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using velmorant::test::processEventsUntil;
@@ -78,3 +80,5 @@ TEST_F(RemindersOnADesktopBus, RemovingAppRemindersClosesOnlyThem)
 }
 
 } // namespace
+
+} // namespace reminders_on_a_desktop_bus_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace setup_reminders_test {
+
 using namespace velmorant;
 using namespace velmorant::setupreminders;
 using velmorant::test::await;
@@ -87,3 +89,5 @@ TEST(SetupReminders, AFailedAdditionStillEnds)
 }
 
 } // namespace
+
+} // namespace setup_reminders_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_paths_test {
+
 using namespace velmorant;
 using velmorant::test::fileMode;
 
@@ -69,8 +71,9 @@ TEST(AppPaths, ReadsOnlyRegularFilesAndNeverBlocks)
     EXPECT_EQ(readFailure(folder), Reason::notRegularFile);
     EXPECT_EQ(readFailure(folder + "/absent"), Reason::missing);
     EXPECT_EQ(AppPaths::readFile(folder + "/link-to-file", 100), QByteArray("text"));
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         EXPECT_EQ(readFailure(folder + "/locked"), Reason::failed);
+    }
     EXPECT_EQ(AppPaths::entryKind(folder + "/pipe"), AppPaths::EntryKind::other);
     EXPECT_EQ(AppPaths::entryKind(folder + "/link-to-file"), AppPaths::EntryKind::regularFile);
     EXPECT_EQ(AppPaths::entryKind(folder + "/absent"), AppPaths::EntryKind::missing);
@@ -139,3 +142,5 @@ TEST(Log, PrivatePartsAreRedacted)
 }
 
 } // namespace
+
+} // namespace app_paths_test

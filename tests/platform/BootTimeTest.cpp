@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boot_time_test {
+
 using namespace velmorant;
 using namespace std::chrono_literals;
 using velmorant::test::await;
@@ -46,3 +48,5 @@ TEST(BootTimeTest, CancellationEndsALongWait)
 }
 
 } // namespace
+
+} // namespace boot_time_test

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace cancellation_token_test {
+
 using namespace velmorant;
 
 namespace {
@@ -51,3 +53,5 @@ TEST(CancellationTokenTest, TaskSlotKeepsOnlyTheLatestTask)
 }
 
 } // namespace
+
+} // namespace cancellation_token_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace defaults_domain_test {
+
 using namespace velmorant;
 using velmorant::test::fileMode;
 
@@ -175,3 +177,5 @@ TEST_F(DefaultsDomainTest, UnwritableDomainReportsFailure)
 }
 
 } // namespace
+
+} // namespace defaults_domain_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace desktop_entry_launcher_test {
+
 using namespace velmorant;
 
 namespace {
@@ -69,3 +71,5 @@ TEST(LiveDesktopEntryLauncher, StartsInstalledEntriesOnly)
 }
 
 } // namespace
+
+} // namespace desktop_entry_launcher_test

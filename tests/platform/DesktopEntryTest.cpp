@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace desktop_entry_test {
+
 using namespace velmorant;
 
 namespace {
@@ -98,3 +100,5 @@ TEST_F(ProcessNaming, DesktopNameFirstThenCommandName)
 }
 
 } // namespace
+
+} // namespace desktop_entry_test

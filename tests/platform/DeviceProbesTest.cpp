@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_probes_test {
+
 using namespace velmorant;
 namespace probes = velmorant::deviceprobes;
 
@@ -165,3 +167,5 @@ TEST(DeviceProbes, OversizedAndOddFilesAreMissing)
 }
 
 } // namespace
+
+} // namespace device_probes_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace http_transport_test {
+
 using namespace velmorant;
 using namespace std::chrono_literals;
 
@@ -211,3 +213,5 @@ TEST(HttpTransport, RepliesOverTheLimitAreAbortedUnread)
 }
 
 } // namespace
+
+} // namespace http_transport_test

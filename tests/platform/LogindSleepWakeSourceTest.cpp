@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace logind_sleep_wake_source_test {
+
 using namespace velmorant;
 using velmorant::test::processEventsUntil;
 
@@ -87,3 +89,5 @@ TEST(LogindSleepWakeWithoutBus, StaysSilent)
 }
 
 } // namespace
+
+} // namespace logind_sleep_wake_source_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace measurement_protocol_analytics_client_test {
+
 using namespace velmorant;
 using namespace std::chrono_literals;
 using Type = AnalyticsClient::ConsentType;
@@ -227,3 +229,5 @@ TEST_F(MeasurementProtocolAnalyticsClientTest, WithoutSettingsEverythingStaysInM
 }
 
 } // namespace
+
+} // namespace measurement_protocol_analytics_client_test

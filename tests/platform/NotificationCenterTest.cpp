@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+namespace notification_center_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using velmorant::test::processEventsUntil;
@@ -446,3 +448,5 @@ TEST_F(LiveNotificationCenterTest, ACalendarRequestThatFellDueIsShownAtStartBefo
 }
 
 } // namespace
+
+} // namespace notification_center_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace portal_save_file_chooser_test {
+
 using namespace velmorant;
 
 namespace {
@@ -95,3 +97,5 @@ TEST(PortalSaveFileWithoutPortal, IsUnavailable)
 }
 
 } // namespace
+
+} // namespace portal_save_file_chooser_test

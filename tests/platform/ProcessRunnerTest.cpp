@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+namespace process_runner_test {
+
 using namespace velmorant;
 using namespace std::chrono_literals;
 using velmorant::test::await;
@@ -276,3 +278,5 @@ TEST(FakeProcessRunnerTest, AnswersInOrderAndRecordsRequests)
 }
 
 } // namespace
+
+} // namespace process_runner_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qt_keychain_store_test {
+
 using namespace velmorant;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(QtKeychainStoreTest, RoundTripsBinaryItemsOnTheSecretService)
 }
 
 } // namespace
+
+} // namespace qt_keychain_store_test

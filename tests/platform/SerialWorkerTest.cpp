@@ -11,6 +11,8 @@
 #include <atomic>
 #include <stdexcept>
 
+namespace serial_worker_test {
+
 using namespace velmorant;
 using namespace std::chrono_literals;
 using velmorant::test::await;
@@ -93,3 +95,5 @@ TEST(SerialWorkerTest, DestructorWaitsForQueuedJobs)
 }
 
 } // namespace
+
+} // namespace serial_worker_test

@@ -12,6 +12,8 @@
 
 #include <future>
 
+namespace system_battery_test {
+
 using namespace velmorant;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(SystemBattery, DeviceSuppliesAreNotReadBeyondTheirScope)
 }
 
 } // namespace
+
+} // namespace system_battery_test

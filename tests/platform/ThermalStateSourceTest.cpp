@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+namespace thermal_state_source_test {
+
 using namespace velmorant;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(SysfsThermalState, HottestZoneAgainstItsTripPoints)
 }
 
 } // namespace
+
+} // namespace thermal_state_source_test

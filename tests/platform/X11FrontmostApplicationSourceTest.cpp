@@ -12,6 +12,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace x11_frontmost_application_source_test {
+
 using namespace velmorant;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(X11FrontmostWithoutDisplay, IsAbsent)
 }
 
 } // namespace
+
+} // namespace x11_frontmost_application_source_test

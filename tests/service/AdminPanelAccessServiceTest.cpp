@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace admin_panel_access_service_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 using namespace std::chrono_literals;
@@ -171,3 +173,5 @@ TEST(FixedAdminPanelAccessChecker, AnswersItsValue)
 }
 
 } // namespace
+
+} // namespace admin_panel_access_service_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace attested_senders_test {
+
 using namespace velmorant;
 using test::FakeAttestationTokenProvider;
 
@@ -40,12 +42,16 @@ ClientPresenceReport sellReport()
 
 } // namespace
 
+} // namespace attested_senders_test
+
 namespace velmorant {
 void PrintTo(const AttestedSendError &error, std::ostream *out)
 {
     *out << error.what();
 }
 } // namespace velmorant
+
+namespace attested_senders_test {
 
 namespace {
 
@@ -242,3 +248,5 @@ TEST(ClientPresenceReport, Coding)
 }
 
 } // namespace
+
+} // namespace attested_senders_test

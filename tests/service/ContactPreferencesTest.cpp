@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace contact_preferences_test {
+
 using namespace velmorant;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(NormalizedPhoneNumber, InternationalFormOrNothing)
 }
 
 } // namespace
+
+} // namespace contact_preferences_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coverage_record_test {
+
 using namespace velmorant;
 
 namespace {
@@ -319,3 +321,5 @@ TEST(CoverageJson, StrictDecodingOfRequiredAndTypedFields)
 }
 
 } // namespace
+
+} // namespace coverage_record_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_enrollment_service_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -294,3 +296,5 @@ TEST_F(DeviceEnrollmentServiceTest, OpenSSLToolVerifiesTheSignature)
 }
 
 } // namespace
+
+} // namespace device_enrollment_service_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace order_details_test {
+
 using namespace velmorant;
 
 namespace {
@@ -257,3 +259,5 @@ TEST(RegistrationRequestJson, PostCodeOnlyWhenPresent)
 }
 
 } // namespace
+
+} // namespace order_details_test

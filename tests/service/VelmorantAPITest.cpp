@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QTcpServer>
 
+namespace velmorant_api_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 using namespace std::chrono_literals;
@@ -485,3 +487,5 @@ TEST(VelmorantAPIMapping, NullOrMissingPlanAndEmptyItemsDecode)
 }
 
 } // namespace
+
+} // namespace velmorant_api_test

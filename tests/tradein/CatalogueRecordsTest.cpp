@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace catalogue_records_test {
+
 using namespace velmorant;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(SKUComponentKind, KindsInOrderAndUnknownTextFails)
 }
 
 } // namespace
+
+} // namespace catalogue_records_test

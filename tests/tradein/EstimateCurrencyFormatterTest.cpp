@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace estimate_currency_formatter_test {
+
 using namespace velmorant;
 
 namespace {
@@ -39,3 +41,5 @@ TEST(EstimateCurrencyFormatter, PoundsWithGroupingAndTwoDigits)
 }
 
 } // namespace
+
+} // namespace estimate_currency_formatter_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace firebase_orv_backend_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using velmorant::test::FakeCatalogueService;
@@ -137,3 +139,5 @@ TEST_F(FirebaseORVBackendTest, MissingDataNamesTheQuery)
 }
 
 } // namespace
+
+} // namespace firebase_orv_backend_test

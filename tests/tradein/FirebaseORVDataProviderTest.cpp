@@ -15,6 +15,8 @@
 #include <deque>
 #include <stdexcept>
 
+namespace firebase_orv_data_provider_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 
@@ -267,3 +269,5 @@ TEST(FirebaseORVDataProviderDefaults, DefaultProviderSettings)
 }
 
 } // namespace
+
+} // namespace firebase_orv_data_provider_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace instant_quote_event_coding_test {
+
 using namespace velmorant;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(InstantQuoteEventCoding, DecodingRules)
 }
 
 } // namespace
+
+} // namespace instant_quote_event_coding_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace instant_quote_event_factory_test {
+
 using namespace velmorant;
 using Kind = SpecificationComponentKind;
 
@@ -209,3 +211,5 @@ TEST_F(InstantQuoteEventFactoryTest, RandomIdentifiersAndNonce)
 }
 
 } // namespace
+
+} // namespace instant_quote_event_factory_test

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace orv_data_cache_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 
@@ -272,3 +274,5 @@ TEST(ORVDataCacheLocation, DefaultFileIsInTheAppDataFolder)
 }
 
 } // namespace
+
+} // namespace orv_data_cache_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace questionnaire_draft_test {
+
 using namespace velmorant;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(DeviceProfileDesktop, ExactModelNames)
 }
 
 } // namespace
+
+} // namespace questionnaire_draft_test

@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace questionnaire_records_test {
+
 using namespace velmorant;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(TradeInPreparationItem, SetsCompareInAnyOrder)
 }
 
 } // namespace
+
+} // namespace questionnaire_records_test

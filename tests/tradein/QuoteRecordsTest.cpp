@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quote_records_test {
+
 using namespace velmorant;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(TradeInQuoteError, DescriptionsPerCase)
 }
 
 } // namespace
+
+} // namespace quote_records_test

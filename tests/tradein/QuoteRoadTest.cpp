@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quote_road_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -137,3 +139,5 @@ TEST(QuoteRoad, ProfileToEventThroughTheCatalogueService)
 }
 
 } // namespace
+
+} // namespace quote_road_test

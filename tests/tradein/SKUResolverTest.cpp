@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+namespace sku_resolver_test {
+
 using namespace velmorant;
 using velmorant::test::await;
 using velmorant::test::FakeCatalogueService;
@@ -193,3 +195,5 @@ TEST(SKUResolverEndToEnd, ResolvesThroughTheServiceThenFromTheCacheFile)
 }
 
 } // namespace
+
+} // namespace sku_resolver_test

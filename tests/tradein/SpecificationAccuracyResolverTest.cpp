@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace specification_accuracy_resolver_test {
+
 using namespace velmorant;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(SpecificationAccuracyResolver, MatchRules)
 }
 
 } // namespace
+
+} // namespace specification_accuracy_resolver_test

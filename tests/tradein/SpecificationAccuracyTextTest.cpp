@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace specification_accuracy_text_test {
+
 using namespace velmorant;
 
 namespace {
@@ -80,3 +82,5 @@ TEST(SpecificationAccuracyText, CapacityInGigabytes)
 }
 
 } // namespace
+
+} // namespace specification_accuracy_text_test

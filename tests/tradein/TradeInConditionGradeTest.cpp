@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trade_in_condition_grade_test {
+
 using namespace velmorant;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(SpecificationComponentKind, FromCatalogueTypeName)
 }
 
 } // namespace
+
+} // namespace trade_in_condition_grade_test

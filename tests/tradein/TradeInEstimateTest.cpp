@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trade_in_estimate_test {
+
 using namespace velmorant;
 
 namespace {
@@ -69,3 +71,5 @@ TEST(TradeInEstimate, Coding)
 }
 
 } // namespace
+
+} // namespace trade_in_estimate_test

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace trade_in_quote_calculator_test {
+
 using namespace velmorant;
 
 namespace {
@@ -353,3 +355,5 @@ TEST_F(TradeInQuoteCalculatorTest, ModifierLookUp)
 }
 
 } // namespace
+
+} // namespace trade_in_quote_calculator_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trade_in_specification_resolver_test {
+
 using namespace velmorant;
 using Kind = SpecificationComponentKind;
 
@@ -204,3 +206,5 @@ TEST_F(TradeInSpecificationResolverTest, EmptyProductIdentifier)
 }
 
 } // namespace
+
+} // namespace trade_in_specification_resolver_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trade_in_specification_snapshot_test {
+
 using namespace velmorant;
 using Kind = SpecificationComponentKind;
 
@@ -141,3 +143,5 @@ TEST(TradeInSpecificationSnapshot, Coding)
 }
 
 } // namespace
+
+} // namespace trade_in_specification_snapshot_test
