@@ -2,21 +2,6 @@
 
 namespace velmorant {
 
-static std::optional<QString> conditionText(NativeBatteryCondition condition)
-{
-    switch (condition) {
-    case NativeBatteryCondition::normal:
-        return QStringLiteral("Normal");
-    case NativeBatteryCondition::serviceRecommended:
-        return QStringLiteral("Service Recommended");
-    case NativeBatteryCondition::serviceRequired:
-        return QStringLiteral("Service Required");
-    case NativeBatteryCondition::notAvailable:
-        break;
-    }
-    return std::nullopt;
-}
-
 BatteryHealthReading BatteryHealthReading::fromSnapshot(
     const BatterySnapshot &snapshot, const std::optional<NativeBatteryHealthReading> &native)
 {
@@ -26,7 +11,7 @@ BatteryHealthReading BatteryHealthReading::fromSnapshot(
         = native && native->maximumCapacityPercent ? native->maximumCapacityPercent : snapshot.healthPercent;
     reading.nominalCapacity = snapshot.nominalCapacity;
     reading.designCapacity = snapshot.designCapacity;
-    const auto nativeText = native ? conditionText(native->condition) : std::nullopt;
+    const auto nativeText = native ? displayText(native->condition) : std::nullopt;
     reading.healthCondition = nativeText ? nativeText : snapshot.healthCondition;
     return reading;
 }

@@ -13,6 +13,22 @@ namespace velmorant {
 // The operating system's own verdict on the battery.
 enum class NativeBatteryCondition { normal, serviceRecommended, serviceRequired, notAvailable };
 
+// The condition as the interface shows it ("Service Recommended"); none when not available.
+inline std::optional<QString> displayText(NativeBatteryCondition condition)
+{
+    switch (condition) {
+    case NativeBatteryCondition::normal:
+        return QStringLiteral("Normal");
+    case NativeBatteryCondition::serviceRecommended:
+        return QStringLiteral("Service Recommended");
+    case NativeBatteryCondition::serviceRequired:
+        return QStringLiteral("Service Required");
+    case NativeBatteryCondition::notAvailable:
+        break;
+    }
+    return std::nullopt;
+}
+
 template <> struct EnumTexts<NativeBatteryCondition>
 {
     static constexpr std::array values {

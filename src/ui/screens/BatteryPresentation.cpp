@@ -35,17 +35,18 @@ std::pair<QString, QString> conditionTextAndSymbol(const std::optional<NativeBat
 {
     if (!native)
         return { checking, QStringLiteral("clock") };
+    const QString text = displayText(native->condition).value_or(QStringLiteral("Not Available"));
     switch (native->condition) {
     case NativeBatteryCondition::normal:
-        return { QStringLiteral("Normal"), QStringLiteral("checkmark.circle.fill") };
+        return { text, QStringLiteral("checkmark.circle.fill") };
     case NativeBatteryCondition::serviceRecommended:
-        return { QStringLiteral("Service Recommended"), QStringLiteral("exclamationmark.triangle.fill") };
+        return { text, QStringLiteral("exclamationmark.triangle.fill") };
     case NativeBatteryCondition::serviceRequired:
-        return { QStringLiteral("Service Required"), QStringLiteral("exclamationmark.octagon.fill") };
+        return { text, QStringLiteral("exclamationmark.octagon.fill") };
     case NativeBatteryCondition::notAvailable:
         break;
     }
-    return { QStringLiteral("Not Available"), QStringLiteral("questionmark.circle") };
+    return { text, QStringLiteral("questionmark.circle") };
 }
 
 QString powerSourceText(const std::optional<BatterySnapshot> &snapshot)

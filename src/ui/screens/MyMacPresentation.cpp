@@ -26,21 +26,6 @@ QString hundredthsText(std::uint64_t value)
     return text;
 }
 
-QString conditionText(NativeBatteryCondition condition)
-{
-    switch (condition) {
-    case NativeBatteryCondition::normal:
-        return QStringLiteral("Normal");
-    case NativeBatteryCondition::serviceRecommended:
-        return QStringLiteral("Service Recommended");
-    case NativeBatteryCondition::serviceRequired:
-        return QStringLiteral("Service Required");
-    case NativeBatteryCondition::notAvailable:
-        break;
-    }
-    return QStringLiteral("Not Available");
-}
-
 template <typename Number>
 QString numberOr(const std::optional<Number> &value, const QString &suffix, const QString &absent)
 {
@@ -100,7 +85,7 @@ std::vector<RowText> batteryRows(const MyMacInputs &inputs)
     }
     const NativeBatteryHealthReading &reading = *inputs.nativeHealth;
     const QString notAvailable = QStringLiteral("Not Available");
-    return { { QStringLiteral("Condition"), conditionText(reading.condition) },
+    return { { QStringLiteral("Condition"), displayText(reading.condition).value_or(QStringLiteral("Not Available")) },
         { QStringLiteral("Maximum Capacity"),
             numberOr(reading.maximumCapacityPercent, QStringLiteral("%"), notAvailable) },
         { QStringLiteral("Cycle Count"), numberOr(reading.cycleCount, {}, notAvailable) } };
