@@ -10,7 +10,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Launcher");
+const Log desktopEntryLauncherLog("Launcher");
 
 // The escapes of a desktop entry string value: \s \n \t \r \\.
 QString unescapeValue(QStringView value)
@@ -142,7 +142,7 @@ bool LiveDesktopEntryLauncher::launch(const QString &desktopId)
         return false;
     const bool started = QProcess::startDetached(program, *arguments);
     if (!started)
-        log.warning(QStringLiteral("Could not start ") + desktopId);
+        desktopEntryLauncherLog.warning(QStringLiteral("Could not start ") + desktopId);
     return started;
 }
 
