@@ -258,9 +258,8 @@ void BM_EmailKeystroke(benchmark::State &state)
         typed = typed % address.size() + 1;
         s.store->setRegistrationEmail(address.left(typed));
     }
-    state.PauseTiming();
+    // Outside the timed loop: the writer's thread finishes the last save.
     runUntilDone(s.store->settingsFlushed());
-    state.ResumeTiming();
     const std::optional<QByteArray> bytes = encodeSettings(s.store->settings());
     state.counters["record_bytes"] = bytes ? double(bytes->size()) : 0;
 }

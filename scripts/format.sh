@@ -33,13 +33,17 @@ if [ "$check" = 0 ]; then
     exit 0
 fi
 
-unformatted=()
-for file in "${files[@]}"; do
-    if ! "$formatter" --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then
-        unformatted+=("$file")
+# Batches of files on every core; a file needing formatting is named in the formatter's warnings.
+status=0
+report=$(printf '%s\0' "${files[@]}" \
+    | xargs -0 -n 40 -P "$(nproc)" "$formatter" --style=file --dry-run --Werror 2>&1) || status=$?
+if [ "$status" != 0 ]; then
+    mapfile -t unformatted < <(grep -oE '^[^:]+:[0-9]+:[0-9]+: error' <<<"$report" | cut -d: -f1 | sort -u)
+    if [ ${#unformatted[@]} -eq 0 ]; then
+        echo "$report" >&2
+        echo "$formatter failed" >&2
+        exit 2
     fi
-done
-if [ ${#unformatted[@]} -gt 0 ]; then
     printf 'needs formatting: %s\n' "${unformatted[@]}" >&2
     echo "run: bash scripts/format.sh" >&2
     exit 1

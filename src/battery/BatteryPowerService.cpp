@@ -12,7 +12,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Battery");
+const Log batteryPowerServiceLog("Battery");
 
 // The worker's answer did not come in time.
 struct TimedOut
@@ -143,7 +143,8 @@ QCoro::Task<std::optional<BatterySnapshot>> BatteryPowerService::currentSnapshot
         co_return snapshot;
     }
     if (!std::exchange(state->stallLogged, true))
-        log.error(QStringLiteral("Reading the power supplies timed out after %1 seconds").arg(state->read.timeout()));
+        batteryPowerServiceLog.error(
+            QStringLiteral("Reading the power supplies timed out after %1 seconds").arg(state->read.timeout()));
     co_return std::nullopt;
 }
 

@@ -15,7 +15,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("BatteryRepository");
+const Log batterySessionRepositoryLog("BatteryRepository");
 
 const CodingOptions fileCoding { DateForm::iso8601 };
 // Far above any history this application writes; a larger file is not ours.
@@ -123,7 +123,8 @@ void dropForeignReportLocations(BatteryStoredState &state, const QString &report
 {
     for (std::optional<QUrl> *location : { &state.lastMonitorReportURL, &state.lastIncompleteMonitorReportURL }) {
         if (*location && !BatterySessionRepository::isReportLocation(**location, reportsFolder)) {
-            log.info(QStringLiteral("Ignored a stored report location outside the reports folder: ")
+            batterySessionRepositoryLog.info(
+                QStringLiteral("Ignored a stored report location outside the reports folder: ")
                 + Log::priv((*location)->toString()));
             location->reset();
         }
@@ -136,13 +137,15 @@ void keepUnreadableHistory(const QString &statePath, const QString &reason)
 {
     try {
         const QString kept = AppPaths::keepUnreadable(statePath);
-        log.error(QStringLiteral("The battery history could not be read (%1); kept as %2, starting with an empty "
-                                 "history.")
-                      .arg(reason, QFileInfo(kept).fileName()));
+        batterySessionRepositoryLog.error(
+            QStringLiteral("The battery history could not be read (%1); kept as %2, starting with an empty "
+                           "history.")
+                .arg(reason, QFileInfo(kept).fileName()));
     } catch (const Error &error) {
-        log.error(QStringLiteral("The battery history could not be read (%1) nor kept aside (%2); starting with an "
-                                 "empty history.")
-                      .arg(reason, Log::priv(error.localizedDescription())));
+        batterySessionRepositoryLog.error(
+            QStringLiteral("The battery history could not be read (%1) nor kept aside (%2); starting with an "
+                           "empty history.")
+                .arg(reason, Log::priv(error.localizedDescription())));
     }
 }
 
@@ -220,13 +223,14 @@ QCoro::Task<BatteryStoredState> BatterySessionRepository::load()
         } catch (const AppPaths::ReadError &error) {
             switch (error.reason()) {
             case AppPaths::ReadError::Reason::missing:
-                log.info(QStringLiteral("No existing battery state was available to load"));
+                batterySessionRepositoryLog.info(QStringLiteral("No existing battery state was available to load"));
                 break;
             case AppPaths::ReadError::Reason::notRegularFile:
                 // Nothing to keep; the next save puts a file in its place.
                 if (AppPaths::firstNotice(statePath))
-                    log.error(QStringLiteral("The battery history is not a regular file; starting with an empty "
-                                             "history."));
+                    batterySessionRepositoryLog.error(
+                        QStringLiteral("The battery history is not a regular file; starting with an empty "
+                                       "history."));
                 break;
             case AppPaths::ReadError::Reason::tooLarge:
                 keepUnreadableHistory(statePath, QStringLiteral("larger than %1 bytes").arg(maxStateBytes));
@@ -265,7 +269,8 @@ QCoro::Task<void> BatterySessionRepository::save(BatteryStoredState state)
             AppPaths::writeFileAtomically(statePath, bytes);
             *lastWritten = bytes;
         } catch (const Error &error) {
-            log.error(QStringLiteral("Could not persist battery state: ") + error.localizedDescription());
+            batterySessionRepositoryLog.error(
+                QStringLiteral("Could not persist battery state: ") + error.localizedDescription());
         }
     };
     co_await m_worker->run(std::move(job));

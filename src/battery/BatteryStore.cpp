@@ -17,7 +17,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Battery");
+const Log batteryStoreLog("Battery");
 
 // Reports are a few kilobytes; anything near this is not one of ours.
 constexpr qint64 maxReportBytes = 16 * 1024 * 1024;
@@ -461,7 +461,7 @@ QCoro::Task<void> BatteryStore::exportReport()
         }
     }
     if (failure) {
-        log.error(QStringLiteral("Could not export the battery report: ") + *failure);
+        batteryStoreLog.error(QStringLiteral("Could not export the battery report: ") + *failure);
         setAlertMessage(
             QStringLiteral("Couldn\u2019t save the report in that location. Choose another folder and try again."));
     }

@@ -7,7 +7,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Battery");
+const Log batteryStoreMonitorLog("Battery");
 
 } // namespace
 
@@ -103,7 +103,7 @@ QCoro::Task<void> BatteryStore::endMonitor(BatteryMonitorSession monitor, Batter
     if (!report) {
         const QString what = completed ? QStringLiteral("Could not write the battery monitor report: ")
                                        : QStringLiteral("Could not write the incomplete battery monitor report: ");
-        log.error(what + failure);
+        batteryStoreMonitorLog.error(what + failure);
     }
     co_await applyMonitorStep(BatteryMonitor::afterReport(std::move(monitor), ending, report.has_value()));
 }

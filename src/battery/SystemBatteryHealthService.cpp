@@ -11,7 +11,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("BatteryHealth");
+const Log systemBatteryHealthServiceLog("BatteryHealth");
 
 QString describe(const std::exception_ptr &failure)
 {
@@ -63,7 +63,8 @@ QCoro::Task<NativeBatteryHealthReading> SystemBatteryHealthService::reading(bool
     if (!self || !self->m_loggedFailures.contains(description)) {
         if (self)
             self->m_loggedFailures.insert(description);
-        log.error(QStringLiteral("Could not read native macOS battery health: ") + description);
+        systemBatteryHealthServiceLog.error(
+            QStringLiteral("Could not read native macOS battery health: ") + description);
     }
     if (self && self->m_cachedReading)
         co_return *self->m_cachedReading;

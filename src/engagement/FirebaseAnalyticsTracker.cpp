@@ -7,7 +7,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Analytics");
+const Log firebaseAnalyticsTrackerLog("Analytics");
 
 AnalyticsClient::ConsentStatus clientStatus(AnalyticsConsentDecision decision)
 {
@@ -38,10 +38,11 @@ void FirebaseAnalyticsTracker::applyConsent(bool analyticsEnabled, bool adsMeasu
         { Type::adPersonalization, clientStatus(configuration.adPersonalization) },
     });
     m_client->setAnalyticsCollectionEnabled(analyticsEnabled);
-    log.info(QStringLiteral("Analytics collection %1; ad_storage %2; ad_user_data %3; ad_personalization %4")
-                 .arg(analyticsEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
-                     decisionText(configuration.adStorage), decisionText(configuration.adUserData),
-                     decisionText(configuration.adPersonalization)));
+    firebaseAnalyticsTrackerLog.info(
+        QStringLiteral("Analytics collection %1; ad_storage %2; ad_user_data %3; ad_personalization %4")
+            .arg(analyticsEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                decisionText(configuration.adStorage), decisionText(configuration.adUserData),
+                decisionText(configuration.adPersonalization)));
 }
 
 void FirebaseAnalyticsTracker::resetData()
@@ -65,7 +66,7 @@ void FirebaseAnalyticsTracker::logEvent(AnalyticsEventName name, const Analytics
     for (const auto &[key, value] : parameters)
         converted.emplace(key, value.value);
     m_client->logEvent(raw, converted);
-    log.info(QStringLiteral("Logged analytics event ") + raw);
+    firebaseAnalyticsTrackerLog.info(QStringLiteral("Logged analytics event ") + raw);
 }
 
 } // namespace velmorant

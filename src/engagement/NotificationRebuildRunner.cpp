@@ -9,7 +9,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Notifications");
+const Log notificationRebuildRunnerLog("Notifications");
 
 } // namespace
 
@@ -85,7 +85,8 @@ QCoro::Task<void> drive(std::weak_ptr<State> weak)
             QCoro::Task<void> waiting = readiness();
             co_await std::move(waiting);
         } catch (const std::exception &error) {
-            log.warning(QStringLiteral("Reminders rebuilt without waiting for the installation record: ")
+            notificationRebuildRunnerLog.warning(
+                QStringLiteral("Reminders rebuilt without waiting for the installation record: ")
                 + QString::fromUtf8(error.what()));
         }
     }
@@ -123,7 +124,8 @@ QCoro::Task<void> drive(std::weak_ptr<State> weak)
             QCoro::Task<void> replacing = service->replaceScheduledNotifications(std::move(requests));
             co_await std::move(replacing);
         } catch (const std::exception &error) {
-            log.warning(QStringLiteral("Rebuilding the reminders failed: ") + QString::fromUtf8(error.what()));
+            notificationRebuildRunnerLog.warning(
+                QStringLiteral("Rebuilding the reminders failed: ") + QString::fromUtf8(error.what()));
         }
         {
             const auto state = weak.lock();

@@ -6,7 +6,7 @@ namespace velmorant::setupreminders {
 
 namespace {
 
-const Log log("SetupReminders");
+const Log setupRemindersLog("SetupReminders");
 
 bool allowed(NotificationAuthorizationStatus status)
 {
@@ -39,7 +39,7 @@ QCoro::Task<void> scheduleSetupIncompleteReminder(
             QCoro::Task<bool> asking = center->requestAuthorization(options);
             granted = co_await std::move(asking);
         } catch (const std::exception &error) {
-            log.warning(
+            setupRemindersLog.warning(
                 QStringLiteral("Asking for notification permission failed: ") + QString::fromUtf8(error.what()));
         }
         if (!granted)
@@ -60,7 +60,8 @@ QCoro::Task<void> scheduleImmediateSetupReminder(std::shared_ptr<NotificationCen
             { immediateIdentifier, makeSetupIncompleteContent(), TimeIntervalNotificationTrigger { 1, false } });
         co_await std::move(adding);
     } catch (const std::exception &error) {
-        log.warning(QStringLiteral("The setup reminder could not be scheduled: ") + QString::fromUtf8(error.what()));
+        setupRemindersLog.warning(
+            QStringLiteral("The setup reminder could not be scheduled: ") + QString::fromUtf8(error.what()));
     }
     QCoro::Task<void> syncing = syncDailySetupReminder(std::move(center), true);
     co_await std::move(syncing);
@@ -84,7 +85,7 @@ QCoro::Task<void> syncDailySetupReminder(std::shared_ptr<NotificationCenter> cen
         QCoro::Task<void> adding = center->add({ dailyIdentifier, makeSetupIncompleteContent(), daily });
         co_await std::move(adding);
     } catch (const std::exception &error) {
-        log.warning(
+        setupRemindersLog.warning(
             QStringLiteral("The daily setup reminder could not be updated: ") + QString::fromUtf8(error.what()));
     }
 }

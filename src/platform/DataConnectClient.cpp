@@ -12,7 +12,7 @@
 
 namespace velmorant {
 
-static const Log log("DataConnect");
+static const Log dataConnectClientLog("DataConnect");
 
 // Requests idle for this long fail as timed out.
 static constexpr std::chrono::milliseconds requestTimeout { 60000 };
@@ -39,11 +39,12 @@ DataConnectClient::DataConnectClient(DataConnectApp app, DataConnectConnectorCon
 bool DataConnectClient::useEmulator(const QString &host, int port)
 {
     if (!BuildConfig::testHooks) {
-        log.warning(QStringLiteral("Emulator redirect ignored: this build has no test hooks"));
+        dataConnectClientLog.warning(QStringLiteral("Emulator redirect ignored: this build has no test hooks"));
         return false;
     }
     if (!HttpTransport::isLoopbackHost(host) || port <= 0 || port > 65535) {
-        log.warning(QStringLiteral("Emulator redirect ignored: only a loopback host and a valid port are accepted"));
+        dataConnectClientLog.warning(
+            QStringLiteral("Emulator redirect ignored: only a loopback host and a valid port are accepted"));
         return false;
     }
     m_settings.host = host;
@@ -91,7 +92,8 @@ std::optional<QJsonObject> DataConnectClient::readReply(const HttpResponse &resp
 {
     if (response.status < 200 || response.status > 299) {
         const QString message = serviceErrorMessage(response.body);
-        log.warning(QStringLiteral("%1 failed with HTTP status %2").arg(operationName).arg(response.status));
+        dataConnectClientLog.warning(
+            QStringLiteral("%1 failed with HTTP status %2").arg(operationName).arg(response.status));
         QString description = QStringLiteral("The hosted database answered with HTTP status %1").arg(response.status);
         description += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
         throw DataConnectError(DataConnectError::Kind::httpStatus, description, response.status,
@@ -113,7 +115,7 @@ std::optional<QJsonObject> DataConnectClient::readReply(const HttpResponse &resp
             const QString message = error.toObject().value(u"message").toString();
             messages.append(message.isEmpty() ? QStringLiteral("unknown error") : message);
         }
-        log.warning(QStringLiteral("%1 returned %2 error(s)").arg(operationName).arg(messages.size()));
+        dataConnectClientLog.warning(QStringLiteral("%1 returned %2 error(s)").arg(operationName).arg(messages.size()));
         throw DataConnectError(DataConnectError::Kind::queryFailed,
             QStringLiteral("The hosted database reported an error for %1: %2")
                 .arg(operationName, messages.join(QStringLiteral("; "))),
@@ -161,8 +163,8 @@ QCoro::Task<DataConnectResult> DataConnectClient::run(std::shared_ptr<DataConnec
     try {
         attestationToken = co_await self->m_attestation->currentToken();
     } catch (const std::exception &error) {
-        log.warning(QStringLiteral("Sending %1 without an attestation token: %2")
-                        .arg(operationName, QString::fromUtf8(error.what())));
+        dataConnectClientLog.warning(QStringLiteral("Sending %1 without an attestation token: %2")
+                                         .arg(operationName, QString::fromUtf8(error.what())));
     }
     token.throwIfCancelled();
     if (!attestationToken.isEmpty())

@@ -21,7 +21,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Defaults");
+const Log defaultsDomainLog("Defaults");
 
 constexpr QFile::Permissions ownerOnly = AppPaths::ownerOnly;
 // Far above any settings this application keeps.
@@ -39,7 +39,7 @@ bool isReadable(const QString &path)
     if (AppPaths::entryKind(path) != AppPaths::EntryKind::other)
         return true;
     if (AppPaths::firstNotice(path))
-        log.warning(QStringLiteral("%1 is not a regular file; its settings are unreadable.").arg(path));
+        defaultsDomainLog.warning(QStringLiteral("%1 is not a regular file; its settings are unreadable.").arg(path));
     return false;
 }
 
@@ -64,8 +64,8 @@ void prepareFile(const QString &path)
             bytes = AppPaths::readFile(path, maxSettingsBytes);
         } catch (const AppPaths::ReadError &error) {
             if (error.reason() != AppPaths::ReadError::Reason::missing)
-                log.warning(QStringLiteral("%1 is replaced by a settings file of our own: %2")
-                                .arg(path, error.localizedDescription()));
+                defaultsDomainLog.warning(QStringLiteral("%1 is replaced by a settings file of our own: %2")
+                                              .arg(path, error.localizedDescription()));
         }
         AppPaths::writeFileAtomically(path, bytes);
         return;
@@ -83,7 +83,7 @@ void removeForeignLock(const QString &settingsPath)
 {
     const QByteArray lockPath = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
     if (isLinkOrSpecial(lockPath) && ::unlink(lockPath.constData()) == 0)
-        log.warning(QStringLiteral("Removed a settings lock that was not a file."));
+        defaultsDomainLog.warning(QStringLiteral("Removed a settings lock that was not a file."));
 }
 
 // QSettings writes under "<file>.lock" and takes over a lock left by a dead writer by the process
@@ -112,7 +112,8 @@ void removeAbandonedLock(const QString &settingsPath)
         const auto age = duration_cast<milliseconds>(system_clock::now().time_since_epoch() - modified);
         if (age >= settleTime) {
             if (::unlink(lockPath.constData()) == 0)
-                log.warning(QStringLiteral("Removed an empty settings lock left by a writer that stopped."));
+                defaultsDomainLog.warning(
+                    QStringLiteral("Removed an empty settings lock left by a writer that stopped."));
             ::close(fd);
             return;
         }
@@ -130,7 +131,8 @@ template <typename Change> void write(const QString &path, Change change)
     if (settings.status() == QSettings::AccessError)
         throw Error(QStringLiteral("Could not read %1.").arg(path));
     if (settings.status() == QSettings::FormatError)
-        log.warning(QStringLiteral("%1 holds lines that are not settings; they will not be kept.").arg(path));
+        defaultsDomainLog.warning(
+            QStringLiteral("%1 holds lines that are not settings; they will not be kept.").arg(path));
     change(settings);
     settings.sync();
     if (settings.status() == QSettings::AccessError)

@@ -1,8 +1,8 @@
 #include "platform/DesktopEntryLauncher.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/Log.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -10,62 +10,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Launcher");
-
-// The escapes of a desktop entry string value: \s \n \t \r \\.
-QString unescapeValue(QStringView value)
-{
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
-            out.append(value[i]);
-            continue;
-        }
-        const QChar next = value[++i];
-        switch (next.unicode()) {
-        case 's':
-            out.append(QLatin1Char(' '));
-            break;
-        case 'n':
-            out.append(QLatin1Char('\n'));
-            break;
-        case 't':
-            out.append(QLatin1Char('\t'));
-            break;
-        case 'r':
-            out.append(QLatin1Char('\r'));
-            break;
-        default:
-            out.append(QLatin1Char('\\'));
-            out.append(next);
-        }
-    }
-    return out;
-}
-
-// The unlocalised keys of the [Desktop Entry] group.
-std::optional<QHash<QString, QString>> readDesktopEntry(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QHash<QString, QString> keys;
-    bool inEntry = false;
-    for (const QByteArray &rawLine : file.read(256 * 1024).split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inEntry || line.startsWith(QLatin1Char('#')) || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, unescapeValue(QStringView(line).mid(equals + 1).trimmed()));
-    }
-    return keys;
-}
+const Log desktopEntryLauncherLog("Launcher");
 
 } // namespace
 
@@ -128,13 +73,12 @@ bool LiveDesktopEntryLauncher::launch(const QString &desktopId)
     const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
     if (path.isEmpty())
         return false;
-    const auto entry = readDesktopEntry(path);
-    if (!entry || entry->value(QStringLiteral("Hidden")) == QLatin1String("true"))
+    const auto entry = DesktopEntry::read(path);
+    if (!entry || entry->hidden)
         return false;
-    const QString tryExec = entry->value(QStringLiteral("TryExec"));
-    if (!tryExec.isEmpty() && QStandardPaths::findExecutable(tryExec).isEmpty())
+    if (!entry->tryExec.isEmpty() && QStandardPaths::findExecutable(entry->tryExec).isEmpty())
         return false;
-    auto arguments = desktopExecArguments(entry->value(QStringLiteral("Exec")));
+    auto arguments = desktopExecArguments(entry->exec);
     if (!arguments)
         return false;
     const QString program = QStandardPaths::findExecutable(arguments->takeFirst());
@@ -142,7 +86,7 @@ bool LiveDesktopEntryLauncher::launch(const QString &desktopId)
         return false;
     const bool started = QProcess::startDetached(program, *arguments);
     if (!started)
-        log.warning(QStringLiteral("Could not start ") + desktopId);
+        desktopEntryLauncherLog.warning(QStringLiteral("Could not start ") + desktopId);
     return started;
 }
 

@@ -13,7 +13,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Workspace");
+const Log fileOpenerLog("Workspace");
 
 QCoro::Task<void> showItem(QString filePath)
 {
@@ -25,7 +25,7 @@ QCoro::Task<void> showItem(QString filePath)
     const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
     const QDBusMessage reply = co_await pending;
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        log.info(QStringLiteral("No file manager answered; opening the folder instead"));
+        fileOpenerLog.info(QStringLiteral("No file manager answered; opening the folder instead"));
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
     }
 }

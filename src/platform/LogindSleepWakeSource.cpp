@@ -11,7 +11,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Battery");
+const Log logindSleepWakeSourceLog("Battery");
 
 const QString logindService = QStringLiteral("org.freedesktop.login1");
 const QString logindPath = QStringLiteral("/org/freedesktop/login1");
@@ -24,7 +24,7 @@ LogindSleepWakeSource::LogindSleepWakeSource(QDBusConnection bus, QObject *paren
     , m_bus(std::move(bus))
 {
     if (!m_bus.isConnected()) {
-        log.info(QStringLiteral("No system bus; sleep and wake will not be observed"));
+        logindSleepWakeSourceLog.info(QStringLiteral("No system bus; sleep and wake will not be observed"));
         return;
     }
     m_bus.connect(logindService, logindPath, logindManager, QStringLiteral("PrepareForSleep"), this,
@@ -63,7 +63,7 @@ QCoro::Task<void> LogindSleepWakeSource::takeInhibitor()
         co_return;
     m_taking = false;
     if (reply.isError()) {
-        log.info(QStringLiteral("No sleep delay inhibitor: ") + reply.error().message());
+        logindSleepWakeSourceLog.info(QStringLiteral("No sleep delay inhibitor: ") + reply.error().message());
         co_return;
     }
     m_inhibitor = reply.value();

@@ -19,7 +19,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Analytics");
+const Log measurementProtocolAnalyticsClientLog("Analytics");
 
 QString newInstanceID()
 {
@@ -145,9 +145,10 @@ void MeasurementProtocolAnalyticsClient::resetAnalyticsData()
             ? AppPaths::configFolder() + QStringLiteral("/analytics-instance-id")
             : m_instanceIDFile;
         if (QFileInfo::exists(path) && !QFile::remove(path))
-            log.warning(QStringLiteral("The analytics instance identifier could not be removed."));
+            measurementProtocolAnalyticsClientLog.warning(
+                QStringLiteral("The analytics instance identifier could not be removed."));
     } catch (const Error &error) {
-        log.warning(
+        measurementProtocolAnalyticsClientLog.warning(
             QStringLiteral("The analytics instance identifier could not be removed: ") + error.localizedDescription());
     }
 }
@@ -169,7 +170,7 @@ QString MeasurementProtocolAnalyticsClient::instanceID()
         AppPaths::writeFileAtomically(m_instanceIDFile, created.toLatin1());
         return m_instanceID = created;
     } catch (const Error &error) {
-        log.warning(
+        measurementProtocolAnalyticsClientLog.warning(
             QStringLiteral("The analytics instance identifier could not be kept: ") + error.localizedDescription());
         return {};
     }
@@ -248,11 +249,12 @@ QCoro::Task<void> MeasurementProtocolAnalyticsClient::flush()
             auto sending = transport->send(std::move(request), m_inFlight);
             const HttpResponse response = co_await sending;
             if (self && (response.status < 200 || response.status > 299))
-                log.warning(QStringLiteral("Analytics batch refused with status %1; dropped.").arg(response.status));
+                measurementProtocolAnalyticsClientLog.warning(
+                    QStringLiteral("Analytics batch refused with status %1; dropped.").arg(response.status));
         } catch (const Error &) {
             // The transport's description can carry the address, and with it the secret.
             if (self)
-                log.warning(QStringLiteral("Analytics batch not sent; dropped."));
+                measurementProtocolAnalyticsClientLog.warning(QStringLiteral("Analytics batch not sent; dropped."));
         }
         if (!self)
             co_return;

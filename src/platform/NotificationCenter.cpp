@@ -25,7 +25,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Notifications");
+const Log notificationCenterLog("Notifications");
 
 const QString serverService = QStringLiteral("org.freedesktop.Notifications");
 const QString serverPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -257,7 +257,8 @@ LiveNotificationCenter::LiveNotificationCenter(QDBusConnection bus, QString stat
         try {
             m_stateFile = AppPaths::configFolder() + QStringLiteral("/notifications.json");
         } catch (const Error &error) {
-            log.warning(QStringLiteral("Notification state will not be kept: ") + error.localizedDescription());
+            notificationCenterLog.warning(
+                QStringLiteral("Notification state will not be kept: ") + error.localizedDescription());
         }
     }
     m_timer.setSingleShot(true);
@@ -295,7 +296,7 @@ QCoro::Task<bool> LiveNotificationCenter::requestAuthorization(NotificationAutho
     if (m_status == NotificationAuthorizationStatus::notDetermined) {
         const bool answered = reply.type() == QDBusMessage::ReplyMessage;
         if (!answered)
-            log.info(QStringLiteral("No notification server answered: ") + reply.errorMessage());
+            notificationCenterLog.info(QStringLiteral("No notification server answered: ") + reply.errorMessage());
         m_status = answered ? NotificationAuthorizationStatus::authorized : NotificationAuthorizationStatus::denied;
         save();
     }
@@ -385,7 +386,7 @@ QCoro::Task<void> LiveNotificationCenter::removeDeliveredNotifications(QStringLi
         if (!self)
             co_return;
         if (reply.type() != QDBusMessage::ReplyMessage)
-            log.warning(QStringLiteral("Could not close a notification: ") + reply.errorMessage());
+            notificationCenterLog.warning(QStringLiteral("Could not close a notification: ") + reply.errorMessage());
     }
 }
 
@@ -451,7 +452,7 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
 {
     QPointer<LiveNotificationCenter> self(this);
     if (!isGranted(m_status)) {
-        log.debug(QStringLiteral("Notification not shown without permission: ") + request.identifier);
+        notificationCenterLog.debug(QStringLiteral("Notification not shown without permission: ") + request.identifier);
         co_return;
     }
     if (!m_serverCapabilities) {
@@ -497,7 +498,7 @@ QCoro::Task<void> LiveNotificationCenter::show(NotificationRequest request)
     if (!self)
         co_return;
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        log.warning(QStringLiteral("Could not show a notification: ") + reply.errorMessage());
+        notificationCenterLog.warning(QStringLiteral("Could not show a notification: ") + reply.errorMessage());
         co_return;
     }
     if (generation != m_serverGeneration)
@@ -544,7 +545,7 @@ void LiveNotificationCenter::serverAppeared()
 {
     if (m_status != NotificationAuthorizationStatus::denied)
         return;
-    log.info(QStringLiteral("A notification server appeared; notifications are allowed"));
+    notificationCenterLog.info(QStringLiteral("A notification server appeared; notifications are allowed"));
     m_status = NotificationAuthorizationStatus::authorized;
     save();
     schedule();
@@ -594,12 +595,14 @@ void LiveNotificationCenter::load()
         const QString reason = error.localizedDescription();
         try {
             const QString kept = AppPaths::keepUnreadable(m_stateFile);
-            log.warning(QStringLiteral("Unreadable notification state (%1) kept as %2; starting afresh.")
-                            .arg(reason, QFileInfo(kept).fileName()));
+            notificationCenterLog.warning(
+                QStringLiteral("Unreadable notification state (%1) kept as %2; starting afresh.")
+                    .arg(reason, QFileInfo(kept).fileName()));
         } catch (const Error &) {
-            log.error(QStringLiteral("Unreadable notification state (%1) could not be kept aside; it will not be "
-                                     "overwritten in this run.")
-                          .arg(reason));
+            notificationCenterLog.error(
+                QStringLiteral("Unreadable notification state (%1) could not be kept aside; it will not be "
+                               "overwritten in this run.")
+                    .arg(reason));
             m_stateFile.clear();
         }
     }
@@ -636,7 +639,8 @@ void LiveNotificationCenter::save() const
         AppPaths::ensureFolder(QFileInfo(m_stateFile).absolutePath());
         AppPaths::writeFileAtomically(m_stateFile, QJsonDocument(root).toJson(QJsonDocument::Compact));
     } catch (const Error &error) {
-        log.warning(QStringLiteral("Notification state could not be written: ") + error.localizedDescription());
+        notificationCenterLog.warning(
+            QStringLiteral("Notification state could not be written: ") + error.localizedDescription());
     }
 }
 

@@ -16,7 +16,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Workspace");
+const Log portalSaveFileChooserLog("Workspace");
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -146,7 +146,7 @@ QCoro::Task<SaveFileChoice> PortalSaveFileChooser::chooseSaveLocation(SaveFileRe
     const QDBusPendingCall pending = bus.asyncCall(call);
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        log.info(QStringLiteral("No save dialog is available: ") + reply.errorMessage());
+        portalSaveFileChooserLog.info(QStringLiteral("No save dialog is available: ") + reply.errorMessage());
         co_return SaveFileChoice::unavailable();
     }
     // Older portals ignore the token and name another request object.
@@ -166,7 +166,7 @@ QCoro::Task<SaveFileChoice> PortalSaveFileChooser::chooseSaveLocation(SaveFileRe
     if (response == 1)
         co_return SaveFileChoice::cancelled();
     if (response != 0) {
-        log.info(QStringLiteral("The save dialog ended without an answer"));
+        portalSaveFileChooserLog.info(QStringLiteral("The save dialog ended without an answer"));
         co_return SaveFileChoice::unavailable();
     }
     const QStringList uris = qvariant_cast<QStringList>(results.value(QStringLiteral("uris")));

@@ -10,7 +10,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Settings");
+const Log appSettingsStoreLog("Settings");
 
 // The JSON writer turns a number it cannot write into null, which would make the whole
 // stored record unreadable; such a record counts as one that does not encode.
@@ -81,20 +81,23 @@ void AppSettingsStore::keepUnreadable(const QVariant &stored, const QString &rea
     QString target = base;
     for (int number = 2; m_defaults.contains(target); ++number) {
         if (m_defaults.value(target) == stored) {
-            log.warning(QStringLiteral("Unreadable settings under \"%1\" (%2) are already kept under \"%3\"; using "
-                                       "the defaults.")
-                            .arg(m_key, reason, target));
+            appSettingsStoreLog.warning(
+                QStringLiteral("Unreadable settings under \"%1\" (%2) are already kept under \"%3\"; using "
+                               "the defaults.")
+                    .arg(m_key, reason, target));
             return;
         }
         target = base + QStringLiteral(".%1").arg(number);
     }
     try {
         m_defaults.setValue(target, stored);
-        log.warning(QStringLiteral("Unreadable settings under \"%1\" (%2) kept under \"%3\"; using the defaults.")
-                        .arg(m_key, reason, target));
+        appSettingsStoreLog.warning(
+            QStringLiteral("Unreadable settings under \"%1\" (%2) kept under \"%3\"; using the defaults.")
+                .arg(m_key, reason, target));
     } catch (const Error &error) {
-        log.error(QStringLiteral("Unreadable settings under \"%1\" (%2) could not be kept: %3; using the defaults.")
-                      .arg(m_key, reason, error.localizedDescription()));
+        appSettingsStoreLog.error(
+            QStringLiteral("Unreadable settings under \"%1\" (%2) could not be kept: %3; using the defaults.")
+                .arg(m_key, reason, error.localizedDescription()));
     }
 }
 
@@ -102,13 +105,14 @@ void persistSettings(const AppSettingsStore &store, const AppSettings &settings)
 {
     const auto bytes = encodeSettings(settings);
     if (!bytes) {
-        log.warning(QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
+        appSettingsStoreLog.warning(
+            QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
         return;
     }
     try {
         store.defaults().setData(store.key(), *bytes);
     } catch (const Error &error) {
-        log.error(QStringLiteral("Could not save the settings: %1").arg(error.localizedDescription()));
+        appSettingsStoreLog.error(QStringLiteral("Could not save the settings: %1").arg(error.localizedDescription()));
     }
 }
 

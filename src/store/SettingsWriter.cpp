@@ -9,7 +9,7 @@ namespace velmorant {
 
 namespace {
 
-const Log log("Settings");
+const Log settingsWriterLog("Settings");
 
 } // namespace
 
@@ -31,7 +31,8 @@ void SettingsWriter::save(const AppSettings &settings)
 {
     auto bytes = encodeSettings(settings);
     if (!bytes) {
-        log.warning(QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
+        settingsWriterLog.warning(
+            QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
         return;
     }
     enqueue({ std::move(bytes) });
@@ -54,7 +55,7 @@ void SettingsWriter::removeUnreadableCopies()
                     store.defaults().remove(key);
             }
         } catch (const Error &error) {
-            log.error(
+            settingsWriterLog.error(
                 QStringLiteral("Could not remove the kept unreadable settings: %1").arg(error.localizedDescription()));
         }
     });
@@ -85,7 +86,8 @@ void SettingsWriter::enqueue(Pending pending)
             else
                 store.defaults().remove(store.key());
         } catch (const Error &error) {
-            log.error(QStringLiteral("Could not save the settings: %1").arg(error.localizedDescription()));
+            settingsWriterLog.error(
+                QStringLiteral("Could not save the settings: %1").arg(error.localizedDescription()));
         }
     });
 }

@@ -12,7 +12,7 @@
 
 namespace velmorant {
 
-static const Log log("ORVDataCache");
+static const Log orvDataCacheLog("ORVDataCache");
 
 // Far above any real catalogue answer; a larger file is treated as unreadable.
 static constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
@@ -71,9 +71,9 @@ struct ORVDataCache::State
             if (decoded.version == supportedVersion)
                 snapshot = std::move(decoded);
             else
-                log.info(QStringLiteral("Ignoring an unsupported ORV cache version"));
+                orvDataCacheLog.info(QStringLiteral("Ignoring an unsupported ORV cache version"));
         } catch (const std::exception &error) {
-            log.error(QStringLiteral("Ignoring an unreadable ORV cache: %1").arg(describe(error)));
+            orvDataCacheLog.error(QStringLiteral("Ignoring an unreadable ORV cache: %1").arg(describe(error)));
         }
         return *snapshot;
     }
@@ -87,7 +87,7 @@ struct ORVDataCache::State
             AppPaths::ensureFolder(QFileInfo(fileURL).path());
             AppPaths::writeFileAtomically(fileURL, encodeJson(*snapshot));
         } catch (const std::exception &error) {
-            log.error(QStringLiteral("Could not persist the ORV cache: %1").arg(describe(error)));
+            orvDataCacheLog.error(QStringLiteral("Could not persist the ORV cache: %1").arg(describe(error)));
         }
     }
 
@@ -97,7 +97,7 @@ struct ORVDataCache::State
         hasLoaded = true;
         QFile file(fileURL);
         if (file.exists() && !file.remove())
-            log.error(QStringLiteral("Could not clear the ORV cache: %1").arg(file.errorString()));
+            orvDataCacheLog.error(QStringLiteral("Could not clear the ORV cache: %1").arg(file.errorString()));
     }
 
     template <typename Map> static auto lookup(const Map &map, const QString &key, Date now, double maxAge)

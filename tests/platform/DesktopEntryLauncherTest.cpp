@@ -46,12 +46,13 @@ TEST(LiveDesktopEntryLauncher, StartsInstalledEntriesOnly)
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     AppPaths::ensureFolder(applications);
     QTemporaryDir output;
-    const QString marker = output.filePath("launched file");
+    // A backslash in a quoted argument is written four times: the string escapes, then the quoting.
+    const QString marker = output.filePath("launched \\ file");
     const auto install = [&](const char *id, const QString &extra) {
         QFile file(applications + '/' + id);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(("[Desktop Action other]\nExec=/usr/bin/false\n\n[Desktop Entry]\nType=Application\nName=Test\n"
-            + extra + "Exec=/usr/bin/touch \"" + marker + "\" %U\n")
+            + extra + "Exec=/usr/bin/touch \"" + QString(marker).replace("\\", "\\\\\\\\") + "\" %U\n")
                        .toUtf8());
     };
     install("velmorant-hidden.desktop", "Hidden=true\n");

@@ -11,6 +11,8 @@
 
 #include <limits>
 
+namespace app_settings_store_test {
+
 using namespace velmorant;
 
 namespace {
@@ -316,3 +318,5 @@ TEST_F(AppSettingsStoreTest, UnwritableDomainIsLoggedNotThrown)
 }
 
 } // namespace
+
+} // namespace app_settings_store_test

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace app_settings_test {
+
 using namespace velmorant;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(AppSettings, EncodingWritesEveryPresentKeyAndNoNulls)
 }
 
 } // namespace
+
+} // namespace app_settings_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_store_core_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -209,3 +211,5 @@ TEST_F(AppStoreCoreTest, ForcedSendOfAWorkflowWithoutAReminder)
     EXPECT_EQ(appStore->message(), QStringLiteral("That notification is not eligible to send right now."));
     EXPECT_TRUE(reminderService->sent.empty());
 }
+
+} // namespace app_store_core_test

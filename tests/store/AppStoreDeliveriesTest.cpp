@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_store_deliveries_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -421,3 +423,5 @@ TEST_F(AppStoreDeliveriesTest, AFailedReportOnlyLogsAndTheLoopGoesOn)
     EXPECT_EQ(storeLog.count(QStringLiteral("Client presence delivery deferred")), 1);
     EXPECT_TRUE(appStore->debugEvents().empty());
 }
+
+} // namespace app_store_deliveries_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_store_resets_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -394,3 +396,5 @@ TEST_F(AppStoreResetsTest, AHeldVerificationLeavesNoRecordAfterTheRegistrationRe
     EXPECT_TRUE(saved.lastKnownEmail.isEmpty());
     EXPECT_TRUE(saved.lastPostCode.isEmpty());
 }
+
+} // namespace app_store_resets_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_store_settings_flows_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -336,3 +338,5 @@ TEST_F(AppStoreSettingsFlowsTest, PermissionRequestSavesTheAnswerAndRebuildsTheR
             EXPECT_FALSE(reminderService->calls.back().removal);
     }
 }
+
+} // namespace app_store_settings_flows_test

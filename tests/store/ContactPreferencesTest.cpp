@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace contact_preferences_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -380,3 +382,5 @@ TEST_F(ContactPreferencesTest, LoadAnsweredAfterASave)
     EXPECT_EQ(appStore->contactPreferencesState().value(), reply);
     EXPECT_FALSE(appStore->contactPreferencesDraft()->emailMarketing);
 }
+
+} // namespace contact_preferences_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace crash_safety_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -166,3 +168,5 @@ TEST(CrashSafety, KilledWriterLeavesWholeFiles)
 }
 
 } // namespace
+
+} // namespace crash_safety_test

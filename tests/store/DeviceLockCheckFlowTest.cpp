@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_lock_check_flow_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -127,3 +129,5 @@ TEST_F(DeviceLockCheckFlowTest, TheLiveServiceHereAnswersUnavailable)
     EXPECT_EQ(appStore->errorMessage(), std::nullopt);
     EXPECT_EQ(appStore->settings().completedTradeInPreparationItems, before.completedTradeInPreparationItems);
 }
+
+} // namespace device_lock_check_flow_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace intake_completion_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -313,3 +315,5 @@ TEST_F(IntakeCompletionTest, ResetsDuringAHeldCompletion)
         }
     }
 }
+
+} // namespace intake_completion_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace interface_test_fixtures_test {
+
 using namespace velmorant;
 using namespace velmorant::uitest;
 
@@ -66,3 +68,5 @@ TEST(InterfaceTestFixturesTest, SeededRecords)
     EXPECT_TRUE(profile.hasInternalBattery);
     EXPECT_FALSE(profile.storageFreeBytes.has_value());
 }
+
+} // namespace interface_test_fixtures_test

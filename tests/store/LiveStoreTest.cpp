@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace live_store_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -198,3 +200,5 @@ TEST_F(LiveStoreTest, OpenMainEmptiesTheInterfaceTestDomainAndWritesTheSeededRec
         EXPECT_EQ(store.load(), c.expected);
     }
 }
+
+} // namespace live_store_test

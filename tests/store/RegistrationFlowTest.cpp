@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registration_flow_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -706,3 +708,5 @@ TEST_F(RegistrationFlowTest, DoubleVerificationSendsOneRequest)
     EXPECT_EQ(appStore->errorMessage(), std::nullopt);
     EXPECT_EQ(appStore->message(), QStringLiteral("Coverage refreshed."));
 }
+
+} // namespace registration_flow_test

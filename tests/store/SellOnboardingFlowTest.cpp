@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sell_onboarding_flow_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -532,3 +534,5 @@ TEST_F(SellOnboardingFlowTest, ResetsDuringAHeldPreparation)
         }
     }
 }
+
+} // namespace sell_onboarding_flow_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sell_onboarding_rules_test {
+
 using namespace velmorant;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(SellOnboardingRules, FallbackSpecificationRows)
     EXPECT_EQ(withoutMapping.identifiers, std::nullopt);
     EXPECT_TRUE(catalogueFallbackSpecification(profile, std::nullopt, {}, capturedAt).groups.empty());
 }
+
+} // namespace sell_onboarding_rules_test

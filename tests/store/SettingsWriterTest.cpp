@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace settings_writer_test {
+
 using namespace velmorant;
 
 namespace {
@@ -68,3 +70,5 @@ TEST_F(SettingsWriterTest, DestructionWritesWhatWasQueued)
     }
     EXPECT_EQ(store.load().lastKnownEmail, QStringLiteral("last words"));
 }
+
+} // namespace settings_writer_test

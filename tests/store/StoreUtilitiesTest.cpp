@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace store_utilities_test {
+
 using namespace velmorant;
 
 TEST(PostCodeTest, NormalisesAndFormats)
@@ -141,3 +143,5 @@ TEST(LaunchPlanTest, ChoosesServicesFromArgumentsAndEnvironment)
     for (const auto &c : cases)
         EXPECT_EQ(makeLaunchPlan(c.arguments, environment(c.testRunner), c.hooks), c.expected) << c.name;
 }
+
+} // namespace store_utilities_test

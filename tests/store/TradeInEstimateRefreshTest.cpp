@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trade_in_estimate_refresh_test {
+
 using namespace velmorant;
 using namespace velmorant::test;
 
@@ -398,3 +400,5 @@ TEST_F(EstimateRefreshTest, ResetsDuringAHeldRefresh)
         }
     }
 }
+
+} // namespace trade_in_estimate_refresh_test

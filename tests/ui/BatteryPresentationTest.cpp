@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace battery_presentation_test {
 namespace {
 
 const QTimeZone london("Europe/London");
@@ -408,4 +410,6 @@ TEST(BatteryChartGeometry, SelectionText)
 }
 
 } // namespace
+} // namespace battery_presentation_test
+
 } // namespace velmorant::ui

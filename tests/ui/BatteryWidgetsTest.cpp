@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace battery_widgets_test {
 namespace {
 
 const QTimeZone london("Europe/London");
@@ -191,4 +193,6 @@ TEST_F(DialogSaveFileChooserTest, WithoutAPortalQtsOwnDialogAsksWindowModally)
 }
 
 } // namespace
+} // namespace battery_widgets_test
+
 } // namespace velmorant::ui

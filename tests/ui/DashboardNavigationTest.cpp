@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace dashboard_navigation_test {
 namespace {
 
 using S = DashboardSection;
@@ -268,4 +270,6 @@ TEST_F(DashboardNavigationTest, AnAnswerArrivingAfterTheWindowClosedIsDropped)
 }
 
 } // namespace
+} // namespace dashboard_navigation_test
+
 } // namespace velmorant::ui

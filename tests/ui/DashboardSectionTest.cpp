@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace dashboard_section_test {
 namespace {
 
 using S = DashboardSection;
@@ -128,4 +130,6 @@ TEST(DashboardSectionTest, CoverageMatchesDeviceOnlyForACoveredServiceableBatter
 }
 
 } // namespace
+} // namespace dashboard_section_test
+
 } // namespace velmorant::ui

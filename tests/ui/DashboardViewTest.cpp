@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace dashboard_view_test {
 namespace {
 
 using S = DashboardSection;
@@ -305,4 +307,6 @@ TEST_F(DashboardViewTest, AStartTaskOutlivedByItsWindowEndsQuietly)
 }
 
 } // namespace
+} // namespace dashboard_view_test
+
 } // namespace velmorant::ui

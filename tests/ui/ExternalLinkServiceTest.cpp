@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace external_link_service_test {
 namespace {
 
 using Destination = ExternalLinkService::Destination;
@@ -284,4 +286,6 @@ TEST_F(ExternalLinkServiceTest, InterfaceFixtureWithAFullIntake)
 }
 
 } // namespace
+} // namespace external_link_service_test
+
 } // namespace velmorant::ui

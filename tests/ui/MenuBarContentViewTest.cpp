@@ -9,6 +9,8 @@
 #include <QTest>
 
 namespace velmorant::ui {
+
+namespace menu_bar_content_view_test {
 namespace {
 
 class RecordingWindowFunctions : public WindowFunctions
@@ -216,4 +218,6 @@ TEST_F(MenuBarContentViewTest, EachShowingReadsTheNotificationStateThenRefreshes
 }
 
 } // namespace
+} // namespace menu_bar_content_view_test
+
 } // namespace velmorant::ui

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace menu_bar_presentation_test {
 namespace {
 
 using EstimateState = AppDataState<TradeInEstimate>;
@@ -141,4 +143,6 @@ TEST(MenuBarPresentationTest, CoverageSummaryIsCachedOnlyForACachedSuccess)
 }
 
 } // namespace
+} // namespace menu_bar_presentation_test
+
 } // namespace velmorant::ui

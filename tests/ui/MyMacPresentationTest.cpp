@@ -8,6 +8,8 @@
 #include <limits>
 
 namespace velmorant::ui {
+
+namespace my_mac_presentation_test {
 namespace {
 
 DeviceProfile profile()
@@ -265,4 +267,6 @@ TEST_F(MyMacStoreInputsTest, InputsAreTheStoresPublishedValues)
 }
 
 } // namespace
+} // namespace my_mac_presentation_test
+
 } // namespace velmorant::ui

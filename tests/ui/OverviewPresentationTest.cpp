@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace overview_presentation_test {
 namespace {
 
 using Kind = OverviewAction::Kind;
@@ -410,4 +412,6 @@ TEST_F(OverviewStoreInputsTest, InputsAreTheStoresPublishedValues)
 }
 
 } // namespace
+} // namespace overview_presentation_test
+
 } // namespace velmorant::ui

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shared_style_test {
 namespace {
 
 TEST(TypographyTest, StylesScaleFromTheBodyFontAndNeverGoBelowEightPoints)
@@ -93,4 +95,6 @@ TEST(SymbolCatalogTest, IconsTakeThePaletteColourAndButtonsCarryTheSymbolName)
 }
 
 } // namespace
+} // namespace shared_style_test
+
 } // namespace velmorant::ui

@@ -8,6 +8,8 @@
 #include <ctime>
 
 namespace velmorant::ui {
+
+namespace shared_views_presentation_test {
 namespace {
 
 const QTimeZone london("Europe/London");
@@ -262,4 +264,6 @@ TEST(SharedViewsPresentationTest, PillTitlesSymbolsAndColours)
 }
 
 } // namespace
+} // namespace shared_views_presentation_test
+
 } // namespace velmorant::ui

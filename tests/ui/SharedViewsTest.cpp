@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shared_views_test {
 namespace {
 
 const QTimeZone london("Europe/London");
@@ -196,4 +198,6 @@ TEST(SharedViewsTest, ServicePlanBannerIsWideWhenTheRowFitsAndRunsItsAction)
 }
 
 } // namespace
+} // namespace shared_views_test
+
 } // namespace velmorant::ui

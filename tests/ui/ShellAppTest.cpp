@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_app_test {
 namespace {
 
 const QUrl storefront(QStringLiteral("https://www.pennavorth.example/"));
@@ -186,4 +188,6 @@ TEST(ShellTrayTest, ThePanelHostIsAPopupOnX11AndAFramelessToolOnWayland)
 }
 
 } // namespace
+} // namespace shell_app_test
+
 } // namespace velmorant::ui

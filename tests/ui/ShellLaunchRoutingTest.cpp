@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_launch_routing_test {
 namespace {
 
 TEST(ShellLaunchRoutingTest, LaunchSetupIncomplete)
@@ -99,4 +101,6 @@ TEST(ShellLaunchRoutingTest, NotificationRoutes)
 }
 
 } // namespace
+} // namespace shell_launch_routing_test
+
 } // namespace velmorant::ui

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_quit_guard_test {
 namespace {
 
 class QuitGuardTest : public ::testing::Test
@@ -139,4 +141,6 @@ TEST_F(QuitGuardTest, ASessionQuitExitsWithoutAsking)
 }
 
 } // namespace
+} // namespace shell_quit_guard_test
+
 } // namespace velmorant::ui

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_scene_storage_test {
 namespace {
 
 TEST(ShellSceneStorageTest, KeepsValuesInAnOwnerOnlyFileAndClears)
@@ -46,4 +48,6 @@ TEST(ShellSceneStorageTest, DefaultFilesSitInTheConfigurationFolder)
 }
 
 } // namespace
+} // namespace shell_scene_storage_test
+
 } // namespace velmorant::ui

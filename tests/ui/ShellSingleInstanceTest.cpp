@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_single_instance_test {
 namespace {
 
 class SingleInstanceTest : public ::testing::Test
@@ -104,4 +106,6 @@ TEST_F(SingleInstanceTest, TokensAndSocketNames)
 }
 
 } // namespace
+} // namespace shell_single_instance_test
+
 } // namespace velmorant::ui

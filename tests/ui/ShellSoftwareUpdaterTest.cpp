@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_software_updater_test {
 namespace {
 
 using Kind = UpdateCheckResult::Kind;
@@ -177,4 +179,6 @@ TEST(VersionTest, ComparesDottedNumbers)
 }
 
 } // namespace
+} // namespace shell_software_updater_test
+
 } // namespace velmorant::ui

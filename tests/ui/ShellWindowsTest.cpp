@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace shell_windows_test {
 namespace {
 
 QAction *findAction(QWidget *window, const char *name)
@@ -198,4 +200,6 @@ TEST_F(ShellWindowsTest, UpdatesSection)
 }
 
 } // namespace
+} // namespace shell_windows_test
+
 } // namespace velmorant::ui

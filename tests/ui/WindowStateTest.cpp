@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::ui {
+
+namespace window_state_test {
 namespace {
 
 using Policy = ActivationPolicyKind;
@@ -187,4 +189,6 @@ TEST(WindowStateTest, ClosingAMainWindowGoneBeforeTheTurnStillAppliesTheRuleOnce
 }
 
 } // namespace
+} // namespace window_state_test
+
 } // namespace velmorant::ui

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::web {
+
+namespace live_chat_controller_test {
 namespace {
 
 class FakePage : public WebPageDriver
@@ -164,4 +166,6 @@ TEST_F(LiveChatControllerTest, ALoadThatRunsPastTheTimeOutIsStoppedAndFails)
 }
 
 } // namespace
+} // namespace live_chat_controller_test
+
 } // namespace velmorant::web

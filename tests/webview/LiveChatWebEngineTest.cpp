@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::web {
+
+namespace live_chat_web_engine_test {
 namespace {
 
 // Serves a few pages; "/hang" never answers. Records every path and the cookies it was sent.
@@ -229,4 +231,6 @@ TEST_F(LiveChatWebEngineTest, TheProfileKeepsCookiesForTheNextProcess)
 }
 
 } // namespace
+} // namespace live_chat_web_engine_test
+
 } // namespace velmorant::web

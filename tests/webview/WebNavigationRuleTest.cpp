@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace velmorant::web {
+
+namespace web_navigation_rule_test {
 namespace {
 
 using D = WebNavigationDecision;
@@ -109,4 +111,6 @@ TEST(WebNavigationRuleTest, NoKnownPagesLoadNothingInPlace)
 }
 
 } // namespace
+} // namespace web_navigation_rule_test
+
 } // namespace velmorant::web
