@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 using namespace velmorant;
 
 int main(int argc, char **argv)
@@ -50,26 +52,30 @@ int main(int argc, char **argv)
         const LivePlatform platform = makeLivePlatform(plan);
         LiveActivationPolicy policy;
         const auto opener = std::make_shared<DesktopFileOpener>();
+        // Made after the shell's launch but declared before the shell: its windows, which hold the
+        // store and the updater, go first, then the store (its deferred deletion still delivered),
+        // all before the application object.
+        std::optional<LiveStore> live;
+        std::optional<ui::FeedSoftwareUpdater> updater;
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 
-        ui::FeedSoftwareUpdater updater(
-            { QUrl(QString::fromUtf8(BuildConfig::updateFeedUrl)), options.appVersion, options.storefront },
+        updater.emplace(ui::FeedSoftwareUpdater::Config { QUrl(QString::fromUtf8(BuildConfig::updateFeedUrl)),
+                            options.appVersion, options.storefront },
             platform.transport, platform.clock, DefaultsDomain::standard(), platform.notificationCenter);
         if (!interfaceTests)
-            updater.start();
+            updater->start();
 
-        // Declared after the application object, so the store and its services go before it.
-        const LiveStore live = makeLiveStore(plan, platform,
+        live.emplace(makeLiveStore(plan, platform,
             {
                 .saveFileChooser
                 = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
                 .fileOpener = opener,
                 .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
                 .pasteboard = std::make_shared<ClipboardPasteboard>(),
-            });
+            }));
 
-        shell.start(live.store(), updater, ui::dashboardContents(shell, live.store()));
+        shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store()));
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.
             if (!token.isEmpty())

@@ -194,6 +194,7 @@ TEST_F(ShellSmokeTest, TheWindowAppearsASecondLaunchHandsOverAndTheTrayIconRegis
     const QDBusReply<void> activated = watcher.call(QStringLiteral("ActivateLastItem"));
     ASSERT_TRUE(activated.isValid()) << activated.error().message().toStdString();
     EXPECT_TRUE(waitForRole("menu-bar-extra", 10000));
+    test::processEventsUntil([] { return false; }, 1000); // mapped is not yet painted; only for the picture
     test::saveScreenshot(display.capture(), QStringLiteral("smoke-tray-panel"));
 }
 
