@@ -1,21 +1,23 @@
-#include "core/Clock.h"
 #include "core/StringArray.h"
 #include "platform/ActivationPolicy.h"
 #include "platform/DefaultsDomain.h"
 #include "platform/DesktopEntryLauncher.h"
 #include "platform/FileOpener.h"
-#include "platform/HttpTransport.h"
 #include "platform/Pasteboard.h"
 #include "platform/PortalSaveFileChooser.h"
+#include "store/LaunchPlan.h"
 #include "store/LiveStore.h"
 #include "ui/screens/DialogSaveFileChooser.h"
 #include "ui/shell/AppShell.h"
+#include "ui/shell/ShellContents.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/SoftwareUpdater.h"
 
 #include "BuildConfig.h"
 
 #include <QApplication>
+
+#include <optional>
 
 using namespace velmorant;
 
@@ -45,29 +47,35 @@ int main(int argc, char **argv)
 
     int status = 0;
     {
+        // One of each for the process, shared by the shell, the updater and the store.
+        const LaunchPlan plan = currentLaunchPlan();
+        const LivePlatform platform = makeLivePlatform(plan);
         LiveActivationPolicy policy;
         const auto opener = std::make_shared<DesktopFileOpener>();
-        // The store's factory keeps the process's notification centre to itself for now, so the
-        // shell runs without one (no setup category, taps or setup reminders) rather than a second
-        // writer of the notification file.
-        ui::AppShell shell(options, policy, nullptr, *opener);
+        // Made after the shell's launch but declared before the shell: its windows, which hold the
+        // store and the updater, go first, then the store (its deferred deletion still delivered),
+        // all before the application object.
+        std::optional<LiveStore> live;
+        std::optional<ui::FeedSoftwareUpdater> updater;
+        ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 
-        ui::FeedSoftwareUpdater updater(
-            { QUrl(QString::fromUtf8(BuildConfig::updateFeedUrl)), options.appVersion, options.storefront },
-            std::make_shared<HttpTransport>(), std::make_shared<SystemClock>(), DefaultsDomain::standard(), nullptr);
+        updater.emplace(ui::FeedSoftwareUpdater::Config { QUrl(QString::fromUtf8(BuildConfig::updateFeedUrl)),
+                            options.appVersion, options.storefront },
+            platform.transport, platform.clock, DefaultsDomain::standard(), platform.notificationCenter);
         if (!interfaceTests)
-            updater.start();
+            updater->start();
 
-        // Declared after the application object, so the store and its services go before it.
-        const LiveStore live = makeLiveStore({
-            .saveFileChooser = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
-            .fileOpener = opener,
-            .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
-            .pasteboard = std::make_shared<ClipboardPasteboard>(),
-        });
+        live.emplace(makeLiveStore(plan, platform,
+            {
+                .saveFileChooser
+                = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
+                .fileOpener = opener,
+                .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
+                .pasteboard = std::make_shared<ClipboardPasteboard>(),
+            }));
 
-        shell.start(live.store(), updater, {});
+        shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store()));
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.
             if (!token.isEmpty())

@@ -253,13 +253,9 @@ AppStore::Dependencies chooseStoreServices(const LaunchPlan &plan, AppSettingsSt
     };
 }
 
-LiveStore makeLiveStore(InterfaceServices interface)
+LivePlatform makeLivePlatform(const LaunchPlan &plan)
 {
-    const LaunchPlan plan = currentLaunchPlan();
-#ifndef VELMORANT_TEST_HOOKS
-    interface.systemRoot = QStringLiteral("/");
-#endif
-    LivePlatform platform {
+    return LivePlatform {
         .clock = std::make_shared<SystemClock>(),
         .timeZone = QTimeZone::systemTimeZone(),
         .transport = std::make_shared<HttpTransport>(),
@@ -267,6 +263,13 @@ LiveStore makeLiveStore(InterfaceServices interface)
         .keychain = std::make_shared<QtKeychainStore>(),
         .catalogueCache = std::make_shared<ORVDataCache>(catalogueCacheFile(plan)),
     };
+}
+
+LiveStore makeLiveStore(const LaunchPlan &plan, LivePlatform platform, InterfaceServices interface)
+{
+#ifndef VELMORANT_TEST_HOOKS
+    interface.systemRoot = QStringLiteral("/");
+#endif
 
     // The admin-panel question is signed for the serial number the store shows.
     const auto storeSlot = std::make_shared<std::weak_ptr<AppStore>>();

@@ -60,10 +60,14 @@ private:
     std::shared_ptr<AppStore> m_store;
 };
 
-// Builds the store of this launch: the launch plan read from the arguments, the environment and
-// the build, the settings domain it names, the live services or the interface-test substitutes
-// it chooses; then starts the presence reports. Call once, after the application object exists.
-LiveStore makeLiveStore(InterfaceServices interface);
+// The platform objects of this launch, one of each for the process. Made before the shell, which
+// shares the notification centre (one writer of its file) and the updater the transport and clock;
+// then handed to makeLiveStore. Call once, after the application object exists.
+LivePlatform makeLivePlatform(const LaunchPlan &plan);
+
+// Builds the store of this launch on `platform`: the settings domain the launch plan names, the
+// live services or the interface-test substitutes it chooses; then starts the presence reports.
+LiveStore makeLiveStore(const LaunchPlan &plan, LivePlatform platform, InterfaceServices interface);
 
 // The settings of this launch: the standard domain, or for "open main" the interface-test domain
 // emptied and written back with the seeded record (stamped `now`).

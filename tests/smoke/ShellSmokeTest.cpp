@@ -2,10 +2,12 @@
 #include "store/AppSettingsStore.h"
 #include "support/Await.h"
 #include "support/PrivateBus.h"
+#include "support/ui/Screenshot.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -78,6 +80,27 @@ public:
         }
         free(tree);
         return found;
+    }
+
+    // The whole screen as it is shown now.
+    QImage capture()
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        auto *reply = xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                screen->height_in_pixels, ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image;
+        // A 24-bit screen comes as 32 bits a pixel, the top byte unused.
+        if (reply->depth == 24
+            && xcb_get_image_data_length(reply) == int(screen->width_in_pixels) * screen->height_in_pixels * 4)
+            image = QImage(
+                xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
+                        .copy();
+        free(reply);
+        return image;
     }
 
 private:
@@ -165,8 +188,14 @@ TEST_F(ShellSmokeTest, TheWindowAppearsASecondLaunchHandsOverAndTheTrayIconRegis
         const QDBusReply<int> count = watcher.call(QStringLiteral("ItemCount"));
         return count.isValid() && count.value() > 0;
     }));
-    // The tray icon is registered with the watcher. (Its Activate reaching the panel is not checked
-    // here yet: on this stand-in the popup never showed up among the mapped windows.)
+    test::saveScreenshot(display.capture(), QStringLiteral("smoke-main-window"));
+
+    // A left click on the tray icon, as a host sends it, opens the panel.
+    const QDBusReply<void> activated = watcher.call(QStringLiteral("ActivateLastItem"));
+    ASSERT_TRUE(activated.isValid()) << activated.error().message().toStdString();
+    EXPECT_TRUE(waitForRole("menu-bar-extra", 10000));
+    test::processEventsUntil([] { return false; }, 1000); // mapped is not yet painted; only for the picture
+    test::saveScreenshot(display.capture(), QStringLiteral("smoke-tray-panel"));
 }
 
 TEST_F(ShellSmokeTest, WithoutATrayHostTheWindowAppearsAfterTheWait)

@@ -160,6 +160,21 @@ TEST_F(LiveStoreTest, TheTestRunnerCacheIsAFreshFileInThePrivateTemporaryFolder)
     EXPECT_EQ(catalogueCacheFile(planFor({})), ORVDataCache::defaultFileURL());
 }
 
+TEST_F(LiveStoreTest, ThePlatformIsMadeFirstAndTheStoreRunsOnTheSameObjects)
+{
+    const LaunchPlan plan = planFor({}, true);
+    const LivePlatform made = makeLivePlatform(plan);
+    EXPECT_TRUE(made.clock && made.transport && made.notificationCenter && made.keychain);
+    ASSERT_TRUE(made.catalogueCache);
+    EXPECT_TRUE(made.catalogueCache->fileURL().startsWith(QDir::tempPath()));
+
+    // The shell and the updater share the platform's objects; the store is built on the same ones.
+    const LiveStore live = makeLiveStore(plan, platform, interface);
+    ASSERT_TRUE(live.store());
+    EXPECT_EQ(&live.store()->clock(), platform.clock.get());
+    EXPECT_EQ(live.store()->timeZone(), platform.timeZone);
+}
+
 TEST_F(LiveStoreTest, OpenMainEmptiesTheInterfaceTestDomainAndWritesTheSeededRecord)
 {
     const Date now { 800'000'000 };

@@ -5,6 +5,11 @@
 #include "support/ui/Screenshot.h"
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/shared/ItemRoles.h"
+#include "ui/shell/BatterySectionRequest.h"
+#include "ui/shell/ShellContents.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <QLabel>
 #include <QListWidget>
@@ -145,6 +150,93 @@ TEST_F(DashboardViewTest, ABatteryTapWhileClosedIsAppliedAfterTheStartTask)
         EXPECT_EQ(screenViews(), QStringList { rawValue(c.expected) });
         view.reset();
     }
+}
+
+TEST_F(DashboardViewTest, TheShellsBatteryRequestIsTakenAfterTheStartTask)
+{
+    device->profile.hasInternalBattery = true;
+    launchWith();
+    BatterySectionRequest request;
+    const auto openWithRequests = [&] {
+        sceneStorage.values.insert(DashboardNavigation::selectionKey, QStringLiteral("support"));
+        open();
+        forwardBatterySectionRequests(request, *view);
+    };
+
+    // A tap that opened the window: pending before the dashboard exists.
+    request.request();
+    openWithRequests();
+    EXPECT_FALSE(request.isPending());
+    settle();
+    EXPECT_EQ(view->navigation().selection(), S::battery);
+    view.reset();
+
+    // A tap while the start task waits for the notification state.
+    reminderService->stateGate.close();
+    openWithRequests();
+    ASSERT_TRUE(test::processEventsUntil([&] { return reminderService->stateGate.waiting() > 0; }));
+    request.request();
+    EXPECT_EQ(view->navigation().selection(), S::overview); // held, not yet applied
+    reminderService->stateGate.open();
+    settle();
+    EXPECT_EQ(view->navigation().selection(), S::battery);
+
+    // A tap on an open, settled window applies at once.
+    view->navigation().setSelection(S::support);
+    request.request();
+    EXPECT_EQ(view->navigation().selection(), S::battery);
+    EXPECT_FALSE(request.isPending());
+
+    // Without a window the request waits for the next one.
+    view.reset();
+    request.request();
+    EXPECT_TRUE(request.isPending());
+}
+
+TEST_F(DashboardViewTest, ActivationStartsTheQuoteEventDrainBeforeAskingForAdminAccess)
+{
+    launchWith();
+    open();
+    QObject::connect(&view->navigation(), &DashboardNavigation::activationTaskFinished, [&] { ++activations; });
+    settle();
+    appStore->updateSettings(
+        [](AppSettings &settings) { settings.pendingInstantQuoteEvents.push_back(InstantQuoteEvent {}); });
+    admin->holding = true;
+    const size_t checks = admin->checks.size();
+
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(view->window(), &activate);
+    // The access check is still unanswered, and the queue has already been delivered.
+    ASSERT_EQ(admin->checks.size(), checks + 1);
+    EXPECT_TRUE(appStore->settings().pendingInstantQuoteEvents.empty());
+    EXPECT_EQ(activations, 0);
+    admin->answer(checks, false);
+    ASSERT_TRUE(test::processEventsUntil([&] { return activations > 0; }));
+}
+
+TEST_F(DashboardViewTest, TheSelectedRowsIconTakesTheHighlightedTextColour)
+{
+    launchWith();
+    open();
+    settle();
+    ASSERT_TRUE(sidebar().currentItem());
+    const QIcon icon = sidebar().currentItem()->icon();
+    // The colour of the icon's opaque pixels in a mode.
+    const auto inkOf = [&](QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(18, 18), mode).toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 255)
+                    return pixel.rgb();
+            }
+        }
+        return QRgb(0);
+    };
+    const QPalette palette = QApplication::palette();
+    ASSERT_NE(palette.color(QPalette::HighlightedText).rgb(), palette.color(QPalette::WindowText).rgb());
+    EXPECT_EQ(inkOf(QIcon::Selected), palette.color(QPalette::HighlightedText).rgb());
+    EXPECT_EQ(inkOf(QIcon::Normal), palette.color(QPalette::WindowText).rgb());
 }
 
 TEST_F(DashboardViewTest, SellingModeSwitchesRowsAndSelection)

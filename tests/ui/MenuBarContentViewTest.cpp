@@ -2,6 +2,8 @@
 #include "ui/dashboard/MenuBarContentView.h"
 #include "support/AppStoreFixture.h"
 #include "support/ui/Screenshot.h"
+#include "ui/shared/CoverageStatusContent.h"
+#include "ui/shared/FreshnessText.h"
 #include "ui/shared/WindowFunctions.h"
 
 #include <QLabel>
@@ -188,12 +190,22 @@ TEST_F(MenuBarContentViewTest, FollowsTheStoreAndTestsTheAgeAtDrawing)
     EXPECT_FALSE(visible("MenuEstimateSummary"));
     test::saveScreenshot(*panel, QStringLiteral("menu-unregistered"));
 
+    // The coverage summary is the shared coverage card.
+    CoverageStatusContent *card = panel->coverageCard();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->statusLabel()->text(), QStringLiteral("Not checked"));
     appStore->setCoverageRecord(uitest::expiredWarrantyCoverageFixture(clock->now()));
     EXPECT_FALSE(panel->presentation().noticeKind);
     EXPECT_FALSE(visible("MenuDeviceUnregisteredNotice"));
+    EXPECT_EQ(card->statusLabel()->text(), appStore->coverageRecord()->servicePlanStatus);
+    EXPECT_EQ(card->warrantyLabel()->text(),
+        appStore->coverageRecord()->warrantyExpiryText(clock->now(), appStore->timeZone()));
+    EXPECT_EQ(card->freshness()->symbolName(), QStringLiteral("clock"));
     appStore->setCoverageState(AppDataState<CoverageRecord>::success(
         uitest::expiredWarrantyCoverageFixture(clock->now()), clock->now(), true));
     EXPECT_TRUE(panel->presentation().isCached);
+    EXPECT_EQ(card->freshness()->symbolName(), QStringLiteral("externaldrive.badge.checkmark"));
+    test::saveScreenshot(*panel, QStringLiteral("menu-coverage"));
 }
 
 TEST_F(MenuBarContentViewTest, EachShowingReadsTheNotificationStateThenRefreshesTheQuoteInSellingOnly)

@@ -1,6 +1,7 @@
 // Window state kept between runs.
 #include "support/FileMode.h"
 #include "ui/shell/SceneStateFile.h"
+#include "ui/shell/SceneStateGroup.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +39,40 @@ TEST(ShellSceneStorageTest, APipeAtThePathIsNeverOpenedAndIsReplacedByTheNextWri
     EXPECT_FALSE(storage.value(QStringLiteral("main/geometry")).isValid());
     storage.setValue(QStringLiteral("main/geometry"), QByteArray("g"));
     EXPECT_EQ(SceneStateFile(path).value(QStringLiteral("main/geometry")).toByteArray(), QByteArray("g"));
+}
+
+TEST(ShellSceneStorageTest, AWindowsKeysAreFiledUnderItsGroup)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scene-state.ini"));
+    SceneStateFile file(path);
+    SceneStateGroup main(file, QStringLiteral("main"));
+    const QString key = QStringLiteral("VelmorantDashboardSelection");
+    EXPECT_EQ(main.value(key), std::nullopt);
+
+    main.setValue(key, QStringLiteral("battery"));
+    const QString awkward = QStringLiteral("a, b = \"c\" \u00a3;#d");
+    main.setValue(QStringLiteral("VelmorantTradeInSummaryPresented"), awkward);
+    SceneStateFile reopened(path);
+    EXPECT_EQ(reopened.value(QStringLiteral("main/VelmorantDashboardSelection")).toString(), QStringLiteral("battery"));
+    EXPECT_EQ(SceneStateGroup(reopened, QStringLiteral("main")).value(key), QStringLiteral("battery"));
+    EXPECT_EQ(
+        SceneStateGroup(reopened, QStringLiteral("main")).value(QStringLiteral("VelmorantTradeInSummaryPresented")),
+        awkward);
+    EXPECT_EQ(SceneStateGroup(reopened, QStringLiteral("settings")).value(key), std::nullopt);
+}
+
+TEST(ShellSceneStorageTest, AnEditedFileWithAListUnderAKeyGivesNoValue)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scene-state.ini"));
+    QFile edited(path);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("[main]\nVelmorantDashboardSelection=battery, support\n");
+    edited.close();
+    SceneStateFile file(path);
+    EXPECT_EQ(SceneStateGroup(file, QStringLiteral("main")).value(QStringLiteral("VelmorantDashboardSelection")),
+        std::nullopt);
 }
 
 TEST(ShellSceneStorageTest, DefaultFilesSitInTheConfigurationFolder)

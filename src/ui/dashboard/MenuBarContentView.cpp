@@ -1,6 +1,8 @@
 #include "ui/dashboard/MenuBarContentView.h"
 
 #include "store/AppStore.h"
+#include "ui/shared/CoverageStatusContent.h"
+#include "ui/shared/GlassPanel.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/Typography.h"
 #include "ui/shared/WindowFunctions.h"
@@ -18,42 +20,18 @@ namespace velmorant::ui {
 namespace {
 
 const QColor orange(255, 149, 0);
+// The tray panel's cards are smaller than the main window's.
 constexpr qreal glassRadius = 20;
+constexpr int cardPadding = 16;
 
-// Regular glass: the base colour at 0.8, an optional tint at 0.08 over it, a faint outline.
-void paintGlass(QPainter &painter, const QRectF &rect, const QPalette &palette, const QColor &tint = {})
+GlassPanel *card(const QString &identifier, QWidget *content, QWidget *parent)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), glassRadius, glassRadius);
-    QColor base = palette.color(QPalette::Base);
-    base.setAlphaF(0.8);
-    painter.fillPath(path, base);
-    if (tint.isValid()) {
-        QColor wash = tint;
-        wash.setAlphaF(0.08);
-        painter.fillPath(path, wash);
-    }
-    QColor outline = palette.color(QPalette::WindowText);
-    outline.setAlphaF(0.08);
-    painter.setPen(QPen(outline, 1));
-    painter.drawPath(path);
-    painter.restore();
+    auto *panel = new GlassPanel(parent);
+    panel->setObjectName(identifier);
+    panel->setShape(cardPadding, glassRadius);
+    panel->setContent(content);
+    return panel;
 }
-
-class GlassFrame : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintGlass(painter, rect(), palette());
-    }
-};
 
 // Primary text at the given opacity (secondary 0.55, tertiary 0.30).
 void setTextOpacity(QWidget *widget, qreal opacity)
@@ -179,7 +157,7 @@ int MenuBarNotice::heightForWidth(int width) const
 void MenuBarNotice::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintGlass(painter, rect(), palette(), orange);
+    paintGlass(painter, rect(), palette(), glassRadius, orange);
     if (isDown() || underMouse()) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), glassRadius, glassRadius);
@@ -248,18 +226,17 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     m_notice = new MenuBarNotice(m_mainLayout);
     cards->addWidget(m_notice);
 
-    m_estimateSummary = new GlassFrame(m_mainLayout);
-    m_estimateSummary->setObjectName(QStringLiteral("MenuEstimateSummary"));
-    auto *estimate = new QVBoxLayout(m_estimateSummary);
-    estimate->setContentsMargins(16, 16, 16, 16);
+    auto *estimateContent = new QWidget;
+    auto *estimate = new QVBoxLayout(estimateContent);
+    estimate->setContentsMargins(0, 0, 0, 0);
     estimate->setSpacing(12);
     auto *caption = new QHBoxLayout;
     caption->setSpacing(6);
     const QFont captionFont = Typography::font(TextStyle::subheadline, QFont::DemiBold);
-    QLabel *captionSymbol = symbolLabel(QStringLiteral("sterlingsign.circle"), captionFont, m_estimateSummary);
+    QLabel *captionSymbol = symbolLabel(QStringLiteral("sterlingsign.circle"), captionFont, estimateContent);
     setTextOpacity(captionSymbol, 0.55);
     caption->addWidget(captionSymbol);
-    caption->addWidget(textLabel(QStringLiteral("Your estimate"), captionFont, m_estimateSummary, 0.55));
+    caption->addWidget(textLabel(QStringLiteral("Your estimate"), captionFont, estimateContent, 0.55));
     caption->addStretch(1);
     estimate->addLayout(caption);
     auto *values = new QHBoxLayout;
@@ -267,8 +244,8 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     const auto valueColumn = [&](const QString &title, const QString &identifier) {
         auto *column = new QVBoxLayout;
         column->setSpacing(3);
-        column->addWidget(textLabel(title, Typography::font(TextStyle::subheadline), m_estimateSummary, 0.55));
-        QLabel *value = textLabel({}, Typography::font(TextStyle::title2, QFont::DemiBold), m_estimateSummary);
+        column->addWidget(textLabel(title, Typography::font(TextStyle::subheadline), estimateContent, 0.55));
+        QLabel *value = textLabel({}, Typography::font(TextStyle::title2, QFont::DemiBold), estimateContent);
         value->setObjectName(identifier);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(0);
@@ -280,12 +257,11 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     m_cashValue = valueColumn(QStringLiteral("Cash"), QStringLiteral("MenuCashValue"));
     m_storeCreditValue = valueColumn(QStringLiteral("Store Credit"), QStringLiteral("MenuStoreCreditValue"));
     estimate->addLayout(values);
+    m_estimateSummary = card(QStringLiteral("MenuEstimateSummary"), estimateContent, m_mainLayout);
     cards->addWidget(m_estimateSummary);
 
-    m_coverageSummary = new GlassFrame(m_mainLayout);
-    m_coverageSummary->setObjectName(QStringLiteral("MenuCoverageSummary"));
-    auto *coverage = new QVBoxLayout(m_coverageSummary);
-    coverage->setContentsMargins(16, 16, 16, 16);
+    m_coverageCard = new CoverageStatusContent;
+    m_coverageSummary = card(QStringLiteral("MenuCoverageSummary"), m_coverageCard, m_mainLayout);
     cards->addWidget(m_coverageSummary);
     main->addLayout(cards);
 
@@ -328,7 +304,8 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
 
 void MenuBarContentView::refresh()
 {
-    m_presentation = presentMenuBar(MenuBarInputs::from(*m_store), m_store->clock().now(), m_store->timeZone());
+    const Date now = m_store->clock().now();
+    m_presentation = presentMenuBar(MenuBarInputs::from(*m_store), now, m_store->timeZone());
     const MenuBarPresentation &p = m_presentation;
     m_setupLayout->setVisible(p.setupLayout);
     m_mainLayout->setVisible(!p.setupLayout);
@@ -348,6 +325,9 @@ void MenuBarContentView::refresh()
     m_storeCreditValue->setText(p.storeCreditText);
     m_coverageSummary->setVisible(p.showsCoverageSummary);
     m_coverageSummary->setProperty("isCached", p.isCached);
+    if (p.showsCoverageSummary)
+        m_coverageCard->setContent(
+            m_store->coverageRecord(), m_store->currentServicePlan(), p.isCached, now, m_store->timeZone());
     if (isWindow())
         adjustSize();
 }

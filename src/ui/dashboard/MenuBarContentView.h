@@ -17,6 +17,7 @@ class AppStore;
 
 namespace velmorant::ui {
 
+class CoverageStatusContent;
 class WindowFunctions;
 
 // One notice of the tray panel: a flat button over its whole rectangle, warning symbol, title,
@@ -56,8 +57,9 @@ public:
     // Re-presents from the store as it is now.
     void refresh();
     const MenuBarPresentation &presentation() const { return m_presentation; }
-    // Where the coverage card goes (buying mode).
+    // The coverage summary (buying mode) and the card inside it.
     QWidget *coverageSummary() const { return m_coverageSummary; }
+    CoverageStatusContent *coverageCard() const { return m_coverageCard; }
 
     // The panel's actions; each records its "Menu" event first.
     void openMainWindow();
@@ -92,6 +94,7 @@ private:
     QLabel *m_cashValue;
     QLabel *m_storeCreditValue;
     QWidget *m_coverageSummary;
+    CoverageStatusContent *m_coverageCard;
 };
 
 } // namespace velmorant::ui

@@ -5,16 +5,29 @@
 
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace velmorant::ui {
+
+// Regular glass in a rounded rectangle: the base colour at 0.8, the tint at 0.08 over it and a
+// faint outline.
+void paintGlass(QPainter &painter, const QRectF &rect, const QPalette &palette, qreal radius,
+    const std::optional<QColor> &tint = std::nullopt);
 
 // A card: its content 18 points in from a rounded glass rectangle (radius 24), optionally tinted.
 class GlassPanel : public QFrame
 {
     Q_OBJECT
 public:
+    static constexpr int defaultPadding = 18;
+    static constexpr qreal defaultRadius = 24;
+
     explicit GlassPanel(QWidget *parent = nullptr);
+
+    // A card of another shape (the tray panel's: 16 and 20).
+    void setShape(int padding, qreal radius);
+    qreal radius() const { return m_radius; }
 
     // Replaces the content; the panel takes ownership.
     void setContent(QWidget *content);
@@ -29,6 +42,7 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_content = nullptr;
     std::optional<QColor> m_tint;
+    qreal m_radius = defaultRadius;
 };
 
 } // namespace velmorant::ui

@@ -104,6 +104,9 @@ const SymbolEntry *find(const QString &symbol)
 QColor roleColour(QPalette::ColorRole role, QIcon::Mode mode)
 {
     const QPalette palette = QApplication::palette();
+    // A selected row lies on the highlight: its icon takes the highlighted text's colour.
+    if (mode == QIcon::Selected)
+        return palette.color(QPalette::Active, QPalette::HighlightedText);
     return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, role);
 }
 

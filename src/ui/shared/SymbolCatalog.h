@@ -27,7 +27,8 @@ QString drawnGlyph(const QString &symbol);
 // no theme or only "hicolor". Called by the first icon(); safe to call again.
 void setUpIconTheme();
 
-// The icon, painted in the palette's colour for the role; null for an unknown symbol.
+// The icon, painted in the palette's colour for the role (in the selected mode, the highlighted
+// text's); null for an unknown symbol.
 QIcon icon(const QString &symbol, QPalette::ColorRole role = QPalette::WindowText);
 
 // Sets the icon and the "symbolName" property.

@@ -10,6 +10,7 @@
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/QuitGuard.h"
 #include "ui/shell/SceneStateFile.h"
+#include "ui/shell/SceneStateGroup.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/SoftwareUpdater.h"
 #include "ui/shell/WindowState.h"
@@ -72,6 +73,8 @@ public:
     WindowState &windowState() { return m_windowState; }
     QuitGuard &quitGuard() { return m_quitGuard; }
     SceneStateFile &sceneStorage() { return m_sceneStorage; }
+    // The main window's scene storage: its keys under "main/" in the scene-state file.
+    SceneStorage &mainSceneStorage() { return m_mainScene; }
     BatterySectionRequest &batterySectionRequest() { return m_batteryRequest; }
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
@@ -102,6 +105,7 @@ private:
     WindowState m_windowState;
     QuitGuard m_quitGuard;
     SceneStateFile m_sceneStorage;
+    SceneStateGroup m_mainScene { m_sceneStorage, QStringLiteral("main") };
     BatterySectionRequest m_batteryRequest;
 
     std::shared_ptr<AppStore> m_store;

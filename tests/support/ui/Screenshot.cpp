@@ -3,15 +3,31 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 namespace velmorant::test {
 
-void saveScreenshot(QWidget &widget, const QString &name, QSize size)
+namespace {
+
+QString screenshotFile(const QString &name)
 {
     const QString folder = qEnvironmentVariable("VELMORANT_SCREENSHOT_DIR", QStringLiteral(VELMORANT_SCREENSHOT_DIR));
     QDir().mkpath(folder);
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+void saveScreenshot(const QImage &image, const QString &name)
+{
+    image.save(screenshotFile(name));
+}
+
+void saveScreenshot(QWidget &widget, const QString &name, QSize size)
+{
+    const QString file = screenshotFile(name);
 
     const QFont previousFont = widget.font();
     const QSize previousSize = widget.size();
@@ -23,7 +39,7 @@ void saveScreenshot(QWidget &widget, const QString &name, QSize size)
         widget.show();
     }
     QCoreApplication::processEvents();
-    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    widget.grab().save(file);
 
     widget.setFont(previousFont);
     widget.resize(previousSize);

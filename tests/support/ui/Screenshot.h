@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+class QImage;
 class QWidget;
 
 namespace velmorant::test {
@@ -11,5 +12,7 @@ namespace velmorant::test {
 // drawn in DejaVu Sans 10 at the given size (its own size when none). For people to look at,
 // never compared.
 void saveScreenshot(QWidget &widget, const QString &name, QSize size = {});
+// Saves an image taken elsewhere (a virtual display's screen) the same way.
+void saveScreenshot(const QImage &image, const QString &name);
 
 } // namespace velmorant::test

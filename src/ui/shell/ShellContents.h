@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/shell/AppShell.h"
+
+#include <memory>
+
+namespace velmorant {
+class AppStore;
+}
+
+namespace velmorant::ui {
+
+class BatterySectionRequest;
+class DashboardView;
+
+// The windows' contents over the store: the dashboard in every new main window, with the shell's
+// scene storage, window functions and battery request, and the tray panel's content. The settings
+// window keeps the shell's own.
+AppShell::Contents dashboardContents(AppShell &shell, std::shared_ptr<AppStore> store);
+
+// Hands the shell's battery request to the dashboard: the one pending now and each later one. The
+// dashboard holds a request until its start task has restored the stored selection.
+void forwardBatterySectionRequests(BatterySectionRequest &request, DashboardView &view);
+
+} // namespace velmorant::ui

@@ -1,0 +1,110 @@
+// The shell with the real window contents over a store of fakes: the dashboard files its scene
+// values under "main/" and takes a tapped battery notification; the tray panel holds its content.
+#include "ui/shell/ShellContents.h"
+#include "support/FakeFileOpener.h"
+#include "support/FakeNotificationCenter.h"
+#include "support/ui/DashboardFixture.h"
+#include "support/ui/FakeSoftwareUpdater.h"
+#include "support/ui/FakeWindowPort.h"
+#include "ui/dashboard/DashboardNavigation.h"
+#include "ui/dashboard/DashboardView.h"
+#include "ui/dashboard/MenuBarContentView.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/QtWindowPort.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace velmorant::ui {
+namespace shell_contents_test {
+namespace {
+
+class ShellContentsTest : public test::DashboardFixture
+{
+protected:
+    void TearDown() override
+    {
+        shell.reset();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            windows.append(widget);
+        for (const QPointer<QWidget> &widget : windows)
+            delete widget.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DashboardFixture::TearDown();
+    }
+
+    // The shell launched over the fixture's store; offscreen has no tray, so the window opens.
+    void startShell()
+    {
+        shell = std::make_unique<AppShell>(
+            AppShell::Options {
+                {}, true, QUrl(QStringLiteral("https://www.pennavorth.example/")), QStringLiteral("1.0.0"), 20 },
+            policy, center, opener);
+        shell->sceneStorage().clear();
+        shell->finishLaunching();
+        QSignalSpy ready(shell.get(), &AppShell::trayReady);
+        shell->start(appStore, updater, dashboardContents(*shell, appStore));
+        ASSERT_TRUE(ready.wait(5000));
+    }
+    DashboardView *dashboard() const
+    {
+        QWidget *window = QtWindowPort::findMainWindow();
+        return window ? window->findChild<DashboardView *>() : nullptr;
+    }
+    void settle()
+    {
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return dashboard() && dashboard()->navigation().runningStartTasks() == 0; }));
+        QCoreApplication::processEvents();
+    }
+
+    test::RecordingActivationPolicy policy;
+    std::shared_ptr<test::FakeNotificationCenter> center = std::make_shared<test::FakeNotificationCenter>();
+    test::FakeFileOpener opener;
+    test::FakeSoftwareUpdater updater;
+    std::unique_ptr<AppShell> shell;
+};
+
+TEST_F(ShellContentsTest, TheDashboardKeepsItsSelectionUnderMainAndTakesABatteryTap)
+{
+    device->profile.hasInternalBattery = true;
+    launchWith();
+    startShell();
+    settle();
+    ASSERT_TRUE(dashboard());
+    EXPECT_EQ(dashboard()->navigation().selection(), DashboardSection::overview);
+
+    Q_EMIT center->responseReceived({ QStringLiteral("id"), NotificationCenter::defaultActionIdentifier,
+        { { QStringLiteral("open_battery"), true } } });
+    settle();
+    EXPECT_EQ(dashboard()->navigation().selection(), DashboardSection::battery);
+    EXPECT_FALSE(shell->batterySectionRequest().isPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->sceneStorage().value(QStringLiteral("main/VelmorantDashboardSelection")).toString(),
+        QStringLiteral("battery"));
+
+    // The next window restores it from the file.
+    delete QtWindowPort::findMainWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell->openMainWindow();
+    settle();
+    EXPECT_EQ(dashboard()->navigation().selection(), DashboardSection::battery);
+}
+
+TEST_F(ShellContentsTest, TheTrayPanelHoldsTheMenuContent)
+{
+    launchWith();
+    startShell();
+    shell->toggleMenuBarPanel();
+    ASSERT_TRUE(shell->menuBarPanel());
+    auto *content = shell->menuBarPanel()->findChild<MenuBarContentView *>();
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->isVisible());
+}
+
+} // namespace
+} // namespace shell_contents_test
+} // namespace velmorant::ui
