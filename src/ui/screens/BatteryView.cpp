@@ -75,7 +75,6 @@ QLabel *wrapped(QLabel *label)
 {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }
 
@@ -695,7 +694,9 @@ QWidget *BatteryView::buildMonitorCard()
     auto *body = new QHBoxLayout;
     body->setSpacing(24);
     auto *status = new QWidget(content);
-    status->setFixedWidth(330);
+    // 330 wide, wider only when the report buttons need it in the desktop's font.
+    status->setMinimumWidth(330);
+    status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     QVBoxLayout *statusColumn = column(status, 10);
     m_monitorTitle = ViewStyle::label(QString(), TextStyle::title2, QFont::Bold, status);
     m_monitorTitle->setObjectName(QStringLiteral("BatteryMonitorStatusTitle"));
