@@ -1,6 +1,7 @@
 // The battery screen over a battery store with fake services.
 #include "ui/screens/BatteryView.h"
 #include "support/BatteryStoreFixture.h"
+#include "support/ui/DashboardFixture.h"
 #include "support/ui/Screenshot.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -423,6 +425,15 @@ TEST_F(BatteryViewTest, TheMonitorRecordsSixHoursShowsTheReadoutAndReachesItsRep
     ASSERT_TRUE(test::processEventsUntil([&] { return chooser->requests.size() == 1; }));
     settle();
     EXPECT_FALSE(alertBox()) << "a cancelled save says nothing";
+    // A copy that cannot be made (the fake's report has no file) ends in the screen's alert.
+    QTemporaryDir folder;
+    chooser->choose(folder.filePath(QStringLiteral("copy.txt")));
+    press(QStringLiteral("BatteryMonitorCard.SaveaCopy\u2026"));
+    ASSERT_TRUE(test::processEventsUntil([] { return alertBox() != nullptr; }));
+    EXPECT_EQ(alertBox()->text(),
+        QStringLiteral("Couldn\u2019t save the report in that location. Choose another folder and try again."));
+    test::saveScreenshot(*alertBox(), QStringLiteral("battery-alert-export-failed"));
+    dismissAlert();
 
     // A second run stopped by the owner leaves an incomplete report beside the first.
     pass(full());
@@ -456,6 +467,19 @@ TEST_F(BatteryViewTest, AHelpPopoverOpensBesideItsFigure)
     ASSERT_TRUE(help->isPresented());
     test::saveScreenshot(*help->popup(), QStringLiteral("battery-help-popover"));
     help->popup()->hide();
+}
+
+class BatteryScreenFactoryTest : public test::DashboardFixture
+{
+};
+
+TEST_F(BatteryScreenFactoryTest, TheBatterySectionShowsTheBatteryScreen)
+{
+    launchWith();
+    const DashboardScreenContext context { appStore, &sceneStorage, &windows, {} };
+    std::unique_ptr<QWidget> screen(makeDashboardScreen(DashboardSection::battery, context, nullptr));
+    EXPECT_TRUE(qobject_cast<BatteryView *>(screen.get()));
+    EXPECT_EQ(screen->objectName(), QStringLiteral("BatteryView"));
 }
 
 } // namespace battery_view_test
