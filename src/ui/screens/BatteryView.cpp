@@ -108,6 +108,37 @@ SymbolTitle symbolTitle(const QString &symbol, const QString &title, const QFont
     return { widget, icon, text };
 }
 
+// A card's header row, starting with its title and symbol in the headline font.
+QHBoxLayout *cardHeader(const QString &symbol, const QString &title, QWidget *content)
+{
+    auto *header = new QHBoxLayout;
+    header->addWidget(symbolTitle(symbol, title, Typography::font(TextStyle::headline), content).widget);
+    return header;
+}
+
+// The Charge Limit and Temperature Alerts cards: exactly 270 high, a help button beside the title.
+struct ProtectionCard
+{
+    QWidget *content;
+    QVBoxLayout *stack;
+    QHBoxLayout *header;
+};
+
+ProtectionCard protectionCard(
+    const QString &symbol, const QString &title, const QString &help, const QString &helpLabel)
+{
+    auto *content = new QWidget;
+    content->setFixedHeight(270);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(14);
+    QHBoxLayout *header = cardHeader(symbol, title, content);
+    header->addWidget(new BatteryHelpButton(help, helpLabel, content));
+    header->addStretch(1);
+    stack->addLayout(header);
+    return { content, stack, header };
+}
+
 // Buttons are named by their card and their title without blanks: "BatteryMonitorCard.ShowinFinder".
 QPushButton *button(const QString &title, const QString &card, QWidget *parent)
 {
@@ -425,17 +456,8 @@ QWidget *BatteryView::buildBanner()
 QWidget *BatteryView::buildChargeLimitCard()
 {
     const QString identifier = QStringLiteral("BatteryChargeLimitCard");
-    auto *content = new QWidget;
-    content->setFixedHeight(270);
-    QVBoxLayout *stack = column(content, 14);
-
-    auto *header = new QHBoxLayout;
-    header->addWidget(symbolTitle(QStringLiteral("battery.75percent"), QStringLiteral("Charge Limit"),
-        Typography::font(TextStyle::headline), content)
-                          .widget);
-    header->addWidget(new BatteryHelpButton(limitHelp, QStringLiteral("About Charge Limit"), content));
-    header->addStretch(1);
-    stack->addLayout(header);
+    const auto [content, stack, header] = protectionCard(QStringLiteral("battery.75percent"),
+        QStringLiteral("Charge Limit"), limitHelp, QStringLiteral("About Charge Limit"));
 
     m_limitBody = new QWidget(content);
     m_limitBody->setObjectName(QStringLiteral("BatteryChargeLimitBody"));
@@ -506,21 +528,12 @@ QWidget *BatteryView::buildChargeLimitCard()
 QWidget *BatteryView::buildTemperatureCard()
 {
     const QString identifier = QStringLiteral("BatteryTemperatureAlertCard");
-    auto *content = new QWidget;
-    content->setFixedHeight(270);
-    QVBoxLayout *stack = column(content, 14);
-
-    auto *header = new QHBoxLayout;
-    header->addWidget(symbolTitle(QStringLiteral("thermometer.medium"), QStringLiteral("Temperature Alerts"),
-        Typography::font(TextStyle::headline), content)
-                          .widget);
-    header->addWidget(new BatteryHelpButton(temperatureHelp, QStringLiteral("About temperature alerts"), content));
-    header->addStretch(1);
+    const auto [content, stack, header] = protectionCard(QStringLiteral("thermometer.medium"),
+        QStringLiteral("Temperature Alerts"), temperatureHelp, QStringLiteral("About temperature alerts"));
     m_alertsSwitch = new ToggleSwitch(content);
     m_alertsSwitch->setObjectName(identifier + QStringLiteral(".TemperatureAlerts"));
     m_alertsSwitch->setAccessibleName(QStringLiteral("Temperature Alerts"));
     header->addWidget(m_alertsSwitch);
-    stack->addLayout(header);
     // Only the owner's press reaches the store; refresh() sets the state under a signal blocker.
     connect(m_alertsSwitch, &QAbstractButton::clicked, this,
         [this](bool checked) { m_store->setTemperatureAlertsEnabled(checked); });
@@ -586,10 +599,8 @@ QWidget *BatteryView::buildCheckCard()
     auto *content = new QWidget;
     QVBoxLayout *stack = column(content, 16);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(symbolTitle(QStringLiteral("heart.text.clipboard"), QStringLiteral("Battery Health Check"),
-        Typography::font(TextStyle::headline), content)
-                          .widget);
+    QHBoxLayout *header
+        = cardHeader(QStringLiteral("heart.text.clipboard"), QStringLiteral("Battery Health Check"), content);
     header->addStretch(1);
     m_setUp = prominentButton(
         QStringLiteral("Set Up Health Check"), QStringLiteral("list.bullet.clipboard"), identifier, content);
@@ -677,10 +688,7 @@ QWidget *BatteryView::buildMonitorCard()
     auto *content = new QWidget;
     QVBoxLayout *stack = column(content, 16);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(symbolTitle(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Battery Monitor"),
-        Typography::font(TextStyle::headline), content)
-                          .widget);
+    QHBoxLayout *header = cardHeader(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Battery Monitor"), content);
     header->addStretch(1);
     m_startMonitor
         = prominentButton(QStringLiteral("Start Monitoring"), QStringLiteral("waveform.path.ecg"), identifier, content);
