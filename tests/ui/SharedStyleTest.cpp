@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,41 @@ TEST(SymbolCatalogTest, IconsTakeThePaletteColourAndButtonsCarryTheSymbolName)
     EXPECT_FALSE(button.icon().isNull());
     EXPECT_TRUE(SymbolCatalog::icon(QStringLiteral("no.such.symbol")).isNull());
     test::saveScreenshot(button, QStringLiteral("symbol-button"), QSize(120, 40));
+}
+
+TEST(SymbolCatalogTest, AFixedColourIgnoresThePaletteAndFadesWhenDisabled)
+{
+    const QColor green(52, 199, 89);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::WindowText, QColor(200, 10, 10));
+    QApplication::setPalette(palette);
+    // A theme icon and a drawn glyph alike.
+    for (const QString symbol : { QStringLiteral("battery.75percent"), QStringLiteral("thermometer.medium") }) {
+        const QIcon icon = SymbolCatalog::icon(symbol, green);
+        const QImage normal = icon.pixmap(32, 32).toImage();
+        const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+        int opaque = 0;
+        int maxDisabledAlpha = 0;
+        for (int y = 0; y < normal.height(); ++y) {
+            for (int x = 0; x < normal.width(); ++x) {
+                const QColor colour = normal.pixelColor(x, y);
+                if (colour.alpha() == 255) {
+                    EXPECT_EQ(colour.rgb(), green.rgb()) << qPrintable(symbol);
+                    ++opaque;
+                }
+                maxDisabledAlpha = std::max(maxDisabledAlpha, disabled.pixelColor(x, y).alpha());
+            }
+        }
+        EXPECT_GT(opaque, 0) << qPrintable(symbol);
+        EXPECT_GT(maxDisabledAlpha, 0) << qPrintable(symbol);
+        EXPECT_LE(maxDisabledAlpha, 103) << qPrintable(symbol) << " fades when disabled";
+    }
+    QApplication::setPalette(QPalette());
+
+    QLabel label;
+    SymbolCatalog::apply(&label, QStringLiteral("battery.100percent"), 24, green);
+    EXPECT_EQ(label.property("symbolName").toString(), QStringLiteral("battery.100percent"));
+    EXPECT_EQ(label.pixmap().size(), QSize(24, 24));
 }
 
 } // namespace

@@ -1,12 +1,21 @@
 #include "ui/dashboard/DashboardScreens.h"
 
+#include "store/AppStore.h"
+#include "ui/screens/BatteryView.h"
+
 #include <QWidget>
 
 namespace velmorant::ui {
 
 const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactories()
 {
-    static const std::map<DashboardSection, DashboardScreenFactory> factories {};
+    static const std::map<DashboardSection, DashboardScreenFactory> factories {
+        { DashboardSection::battery,
+            [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+                return new BatteryView(
+                    context.store->batteryStore(), context.battery, context.store->timeZone(), parent);
+            } },
+    };
     return factories;
 }
 

@@ -193,13 +193,17 @@ void BatteryChartView::drawForeground(QPainter *painter, const QRectF &rect)
     const QFont font = Typography::font(TextStyle::caption);
     painter->setFont(font);
     const QFontMetricsF metrics(font);
+    const QRectF chartArea = chart()->mapRectToScene(chart()->rect());
     for (const BatteryChartGeometry::HourMark &mark : m_marks) {
         const qreal x = scenePosition(mark.at.secondsSinceReferenceDate, 0).x();
         painter->setPen(QPen(grid, 1));
         painter->drawLine(QPointF(x, plotArea.top()), QPointF(x, plotArea.bottom() + tickLength));
         painter->setPen(label);
         const qreal width = metrics.horizontalAdvance(mark.label);
-        painter->drawText(QPointF(x - width / 2, plotArea.bottom() + tickLength + metrics.ascent() + 2), mark.label);
+        // A label at either end stays inside the chart.
+        const qreal left
+            = std::clamp(x - width / 2, chartArea.left(), std::max(chartArea.left(), chartArea.right() - width));
+        painter->drawText(QPointF(left, plotArea.bottom() + tickLength + metrics.ascent() + 2), mark.label);
     }
 
     if (const auto marked = markedSample()) {
@@ -210,10 +214,9 @@ void BatteryChartView::drawForeground(QPainter *painter, const QRectF &rect)
         QSizeF size(readoutMetrics.horizontalAdvance(text) + 16, readoutMetrics.height() + 10);
         QRectF capsule(QPointF(point.x() - size.width() / 2, point.y() - 4 - 8 - size.height()), size);
         // Kept inside the chart so a point near an edge still shows its readout.
-        const QRectF bounds = chart()->mapRectToScene(chart()->rect());
         capsule.moveLeft(
-            std::clamp(capsule.left(), bounds.left(), std::max(bounds.left(), bounds.right() - size.width())));
-        if (capsule.top() < bounds.top())
+            std::clamp(capsule.left(), chartArea.left(), std::max(chartArea.left(), chartArea.right() - size.width())));
+        if (capsule.top() < chartArea.top())
             capsule.moveTop(point.y() + 4 + 8);
         QColor material = palette().color(QPalette::Base);
         material.setAlphaF(0.8);

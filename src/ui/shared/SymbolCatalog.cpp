@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <optional>
+
 namespace velmorant::ui {
 
 namespace {
@@ -101,22 +103,35 @@ const SymbolEntry *find(const QString &symbol)
     return nullptr;
 }
 
-QColor roleColour(QPalette::ColorRole role, QIcon::Mode mode)
+// What an icon is painted in: a palette role, or a fixed colour that a disabled icon fades.
+struct Ink
 {
-    const QPalette palette = QApplication::palette();
-    // A selected row lies on the highlight: its icon takes the highlighted text's colour.
-    if (mode == QIcon::Selected)
-        return palette.color(QPalette::Active, QPalette::HighlightedText);
-    return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, role);
-}
+    QPalette::ColorRole role = QPalette::WindowText;
+    std::optional<QColor> fixed;
 
-// Paints the theme's icon in the role's colour at every size and mode.
+    QColor colour(QIcon::Mode mode) const
+    {
+        if (!fixed) {
+            const QPalette palette = QApplication::palette();
+            // A selected row lies on the highlight: its icon takes the highlighted text's colour.
+            if (mode == QIcon::Selected)
+                return palette.color(QPalette::Active, QPalette::HighlightedText);
+            return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, role);
+        }
+        QColor colour = *fixed;
+        if (mode == QIcon::Disabled)
+            colour.setAlphaF(colour.alphaF() * 0.4f);
+        return colour;
+    }
+};
+
+// Paints the theme's icon in one colour at every size and mode.
 class TintedIconEngine : public QIconEngine
 {
 public:
-    TintedIconEngine(QIcon source, QPalette::ColorRole role)
+    TintedIconEngine(QIcon source, Ink ink)
         : m_source(std::move(source))
-        , m_role(role)
+        , m_ink(std::move(ink))
     {
     }
 
@@ -132,30 +147,30 @@ public:
             return pixmap;
         QPainter painter(&pixmap);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), roleColour(m_role, mode));
+        painter.fillRect(pixmap.rect(), m_ink.colour(mode));
         return pixmap;
     }
 
-    QIconEngine *clone() const override { return new TintedIconEngine(m_source, m_role); }
+    QIconEngine *clone() const override { return new TintedIconEngine(m_source, m_ink); }
 
 private:
     QIcon m_source;
-    QPalette::ColorRole m_role;
+    Ink m_ink;
 };
 
 // A glyph in a thin circle, for symbols the theme has no counterpart for.
 class GlyphIconEngine : public QIconEngine
 {
 public:
-    GlyphIconEngine(QString glyph, QPalette::ColorRole role)
+    GlyphIconEngine(QString glyph, Ink ink)
         : m_glyph(std::move(glyph))
-        , m_role(role)
+        , m_ink(std::move(ink))
     {
     }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        const QColor colour = roleColour(m_role, mode);
+        const QColor colour = m_ink.colour(mode);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const qreal pen = std::max<qreal>(1, rect.width() / 16.0);
@@ -178,12 +193,24 @@ public:
         return pixmap;
     }
 
-    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph, m_role); }
+    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph, m_ink); }
 
 private:
     QString m_glyph;
-    QPalette::ColorRole m_role;
+    Ink m_ink;
 };
+
+QIcon makeIcon(const QString &symbol, Ink ink)
+{
+    static const bool themeReady = (SymbolCatalog::setUpIconTheme(), true);
+    Q_UNUSED(themeReady);
+    const SymbolEntry *entry = find(symbol);
+    if (!entry)
+        return {};
+    if (!entry->themeName)
+        return QIcon(new GlyphIconEngine(QString::fromUtf16(entry->glyph), std::move(ink)));
+    return QIcon(new TintedIconEngine(QIcon::fromTheme(QLatin1String(entry->themeName)), std::move(ink)));
+}
 
 } // namespace
 
@@ -228,14 +255,12 @@ void SymbolCatalog::setUpIconTheme()
 
 QIcon SymbolCatalog::icon(const QString &symbol, QPalette::ColorRole role)
 {
-    static const bool themeReady = (setUpIconTheme(), true);
-    Q_UNUSED(themeReady);
-    const SymbolEntry *entry = find(symbol);
-    if (!entry)
-        return {};
-    if (!entry->themeName)
-        return QIcon(new GlyphIconEngine(QString::fromUtf16(entry->glyph), role));
-    return QIcon(new TintedIconEngine(QIcon::fromTheme(QLatin1String(entry->themeName)), role));
+    return makeIcon(symbol, Ink { role, std::nullopt });
+}
+
+QIcon SymbolCatalog::icon(const QString &symbol, const QColor &colour)
+{
+    return makeIcon(symbol, Ink { QPalette::WindowText, colour });
 }
 
 void SymbolCatalog::apply(QAbstractButton *button, const QString &symbol, QPalette::ColorRole role)
@@ -247,6 +272,12 @@ void SymbolCatalog::apply(QAbstractButton *button, const QString &symbol, QPalet
 void SymbolCatalog::apply(QLabel *label, const QString &symbol, int size, QPalette::ColorRole role)
 {
     label->setPixmap(icon(symbol, role).pixmap(size, size));
+    label->setProperty("symbolName", symbol);
+}
+
+void SymbolCatalog::apply(QLabel *label, const QString &symbol, int size, const QColor &colour)
+{
+    label->setPixmap(icon(symbol, colour).pixmap(size, size));
     label->setProperty("symbolName", symbol);
 }
 

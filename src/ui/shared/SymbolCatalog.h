@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPalette>
 #include <QString>
@@ -30,10 +31,13 @@ void setUpIconTheme();
 // The icon, painted in the palette's colour for the role (in the selected mode, the highlighted
 // text's); null for an unknown symbol.
 QIcon icon(const QString &symbol, QPalette::ColorRole role = QPalette::WindowText);
+// The icon in a fixed colour (the battery screen's green, orange, red), faded when disabled.
+QIcon icon(const QString &symbol, const QColor &colour);
 
 // Sets the icon and the "symbolName" property.
 void apply(QAbstractButton *button, const QString &symbol, QPalette::ColorRole role = QPalette::WindowText);
 void apply(QLabel *label, const QString &symbol, int size, QPalette::ColorRole role = QPalette::WindowText);
+void apply(QLabel *label, const QString &symbol, int size, const QColor &colour);
 
 } // namespace SymbolCatalog
 

@@ -4,7 +4,6 @@
 #include "ui/shared/SymbolCatalog.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace velmorant::ui {
 
@@ -38,13 +37,7 @@ QLabel *ViewStyle::label(const QString &text, TextStyle style, QFont::Weight wei
 
 QPixmap ViewStyle::symbolPixmap(const QString &symbol, int size, const QColor &colour)
 {
-    QPixmap pixmap = SymbolCatalog::icon(symbol).pixmap(size, size);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
+    return SymbolCatalog::icon(symbol, colour).pixmap(size, size);
 }
 
 } // namespace velmorant::ui
