@@ -6,6 +6,7 @@
 #include "support/FakeNotificationCenter.h"
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/FakeWindowPort.h"
+#include "support/ui/TopLevelWidgets.h"
 #include "ui/shell/AppShell.h"
 
 #include <QLabel>
@@ -29,13 +30,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
-        // Menus are top-level widgets owned by their windows: delete only what is still there.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            windows.append(widget);
-        for (const QPointer<QWidget> &widget : windows)
-            delete widget.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::deleteTopLevelWidgets();
         DefaultsDomain::standard().clear();
     }
 

@@ -6,6 +6,7 @@
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/FakeWindowPort.h"
+#include "support/ui/TopLevelWidgets.h"
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/dashboard/MenuBarContentView.h"
@@ -27,12 +28,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            windows.append(widget);
-        for (const QPointer<QWidget> &widget : windows)
-            delete widget.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::deleteTopLevelWidgets();
         DashboardFixture::TearDown();
     }
 

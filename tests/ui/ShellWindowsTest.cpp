@@ -4,6 +4,7 @@
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/FakeWindowPort.h"
 #include "support/ui/Screenshot.h"
+#include "support/ui/TopLevelWidgets.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/SceneStateFile.h"
@@ -33,16 +34,7 @@ QAction *findAction(QWidget *window, const char *name)
 class ShellWindowsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        // Menus are top-level widgets owned by their windows: delete only what is still there.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            windows.append(widget);
-        for (const QPointer<QWidget> &widget : windows)
-            delete widget.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { test::deleteTopLevelWidgets(); }
 
     MainWindow *makeMainWindow()
     {
