@@ -26,6 +26,11 @@ InfoRow::InfoRow(const QString &label, const QString &value, QWidget *parent)
     layout->addWidget(m_value, 0, Qt::AlignTop);
 }
 
+void InfoRow::setLabel(const QString &label)
+{
+    m_label->setText(label);
+}
+
 void InfoRow::setValue(const QString &value)
 {
     m_value->setText(value);
