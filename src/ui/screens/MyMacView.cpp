@@ -168,7 +168,9 @@ QWidget *MyMacView::buildDeviceCard()
     auto *divider = new QFrame(inside);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    ScreenWidgets::makeSecondary(divider);
+    QPalette faint = divider->palette();
+    faint.setColor(QPalette::WindowText, primaryColour(faint, 0.12));
+    divider->setPalette(faint);
     column->addWidget(divider);
 
     auto *lines = new QVBoxLayout;

@@ -49,6 +49,9 @@ CardButton::CardButton(QWidget *parent)
     , m_content(new QWidget(this))
     , m_stack(new QVBoxLayout(m_content))
 {
+    // Text inside draws like text anywhere else, not in the button text colour (a child's text
+    // role follows the background role it inherits).
+    m_content->setBackgroundRole(QPalette::Window);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(12);
     m_stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -223,13 +226,6 @@ QPushButton *ScreenWidgets::prominentButton(const QString &title, const QString 
                        "QPushButton:pressed { background: palette(dark); }"
                        "QPushButton:focus { border: 2px solid palette(highlighted-text); }"));
     return button;
-}
-
-void ScreenWidgets::makeSecondary(QWidget *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, secondaryColour(palette));
-    widget->setPalette(palette);
 }
 
 } // namespace velmorant::ui

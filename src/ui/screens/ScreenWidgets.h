@@ -96,8 +96,6 @@ void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &col
 QPushButton *borderedButton(const QString &title, const QString &symbol, QWidget *parent);
 // The accent-filled one.
 QPushButton *prominentButton(const QString &title, const QString &symbol, QWidget *parent);
-// The palette's text colour at the secondary opacity, for a widget's text.
-void makeSecondary(QWidget *widget);
 
 } // namespace ScreenWidgets
 
