@@ -3,11 +3,11 @@
 #include "ui/screens/MyMacView.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleDeviceProfile.h"
+#include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/InfoRow.h"
-#include "ui/shared/StateMessage.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,11 +23,7 @@ class MyMacViewTest : public test::DashboardFixture
 protected:
     void start(bool selling, const std::function<void(DeviceProfile &)> &adjust = {})
     {
-        DeviceProfile profile = test::sampleDeviceProfile();
-        if (adjust)
-            adjust(profile);
-        device->profile = profile;
-        launchWith([&](AppSettings &settings) { settings.orvantaModeEnabled = selling; });
+        launchSample(selling, adjust);
         // The battery store's own first pass is done; count from here.
         health->requests.clear();
         view = std::make_unique<MyMacView>(appStore, links);
@@ -36,23 +32,9 @@ protected:
 
     void settle() { QCoreApplication::processEvents(); }
 
-    template <typename T = QWidget> T *child(const QString &name) const
-    {
-        T *found = view->findChild<T *>(name);
-        EXPECT_TRUE(found) << name.toStdString();
-        return found;
-    }
-    bool shown(QWidget *widget) const { return widget && widget->isVisibleTo(view.get()); }
-
-    QPushButton *button(const QString &accessibleName) const
-    {
-        for (QPushButton *candidate : view->findChildren<QPushButton *>()) {
-            if (candidate->accessibleName() == accessibleName)
-                return candidate;
-        }
-        ADD_FAILURE() << "no button " << accessibleName.toStdString();
-        return nullptr;
-    }
+    template <typename T = QWidget> T *child(const QString &name) const { return test::namedChild<T>(*view, name); }
+    bool shown(QWidget *widget) const { return test::shownIn(widget, *view); }
+    QPushButton *button(const QString &accessibleName) const { return test::shownButton(*view, accessibleName); }
 
     template <typename Row> std::vector<std::pair<QString, QString>> shownRows(const QString &name) const
     {
@@ -66,12 +48,7 @@ protected:
 
     QStringList shownWarnings() const
     {
-        QStringList titles;
-        for (StateMessage *warning : view->findChildren<StateMessage *>(QStringLiteral("MyMacIdentifierWarning"))) {
-            if (shown(warning))
-                titles << warning->content().title;
-        }
-        return titles;
+        return test::shownMessageTitles(*view, QStringLiteral("MyMacIdentifierWarning"));
     }
 
     CopyableInfoRow *identifier(const QString &label) const

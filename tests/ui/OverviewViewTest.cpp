@@ -3,6 +3,7 @@
 #include "ui/screens/OverviewView.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleDeviceProfile.h"
+#include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/ServicePlanCTABanner.h"
@@ -59,11 +60,7 @@ protected:
     // Today is Sunday 1 March 2026 in London (the fixture's clock).
     void start(bool selling, const std::function<void(DeviceProfile &)> &adjust = {})
     {
-        DeviceProfile profile = test::sampleDeviceProfile();
-        if (adjust)
-            adjust(profile);
-        device->profile = profile;
-        launchWith([&](AppSettings &settings) { settings.orvantaModeEnabled = selling; });
+        launchSample(selling, adjust);
         view = std::make_unique<OverviewView>(appStore, links);
         view->resize(940, 640);
     }
@@ -88,33 +85,16 @@ protected:
     // Lets the coalesced refresh run.
     void settle() { QCoreApplication::processEvents(); }
 
-    template <typename T = QWidget> T *child(const QString &name) const
-    {
-        T *found = view->findChild<T *>(name);
-        EXPECT_TRUE(found) << name.toStdString();
-        return found;
-    }
-    bool shown(QWidget *widget) const { return widget && widget->isVisibleTo(view.get()); }
+    template <typename T = QWidget> T *child(const QString &name) const { return test::namedChild<T>(*view, name); }
+    bool shown(QWidget *widget) const { return test::shownIn(widget, *view); }
     bool shown(const QString &name) const { return shown(child(name)); }
-
     QPushButton *button(const QString &accessibleName, QWidget *within = nullptr) const
     {
-        for (QPushButton *candidate : (within ? within : view.get())->findChildren<QPushButton *>()) {
-            if (candidate->accessibleName() == accessibleName && shown(candidate))
-                return candidate;
-        }
-        ADD_FAILURE() << "no visible button " << accessibleName.toStdString();
-        return nullptr;
+        return test::shownButton(within ? *within : *view, accessibleName);
     }
-
     QStringList shownIssueTitles() const
     {
-        QStringList titles;
-        for (StateMessage *issue : view->findChildren<StateMessage *>(QStringLiteral("OverviewDeviceIssue"))) {
-            if (shown(issue))
-                titles << issue->content().title;
-        }
-        return titles;
+        return test::shownMessageTitles(*view, QStringLiteral("OverviewDeviceIssue"));
     }
 
     // The entry point of every checkout event so far, oldest first.

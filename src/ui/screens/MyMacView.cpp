@@ -6,7 +6,7 @@
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/InfoRow.h"
-#include "ui/shared/StateMessage.h"
+#include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QFrame>
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmorant::ui {
@@ -89,16 +88,9 @@ MyMacView::MyMacView(std::shared_ptr<AppStore> store, std::shared_ptr<const Exte
     QVBoxLayout *page = stack();
     page->addWidget(buildHeader());
 
-    m_warningGrid = new QWidget(content());
-    m_warningGrid->setObjectName(QStringLiteral("MyMacIdentifierWarnings"));
-    auto *warnings = new AdaptiveGridLayout(240, 12, m_warningGrid);
-    for (int index = 0; index < 2; ++index) {
-        auto *warning = new StateMessage({}, m_warningGrid);
-        warning->setObjectName(QStringLiteral("MyMacIdentifierWarning"));
-        warnings->addWidget(warning);
-        m_warnings.push_back(warning);
-    }
-    page->addWidget(m_warningGrid);
+    m_warnings = new MessageGrid(2, 240, QStringLiteral("MyMacIdentifierWarning"), content());
+    m_warnings->setObjectName(QStringLiteral("MyMacIdentifierWarnings"));
+    page->addWidget(m_warnings);
     page->addWidget(buildDeviceCard());
     page->addWidget(buildDetails());
     page->addStretch(1);
@@ -279,20 +271,8 @@ QWidget *MyMacView::buildDetails()
     return details;
 }
 
-void MyMacView::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            refresh();
-    });
-}
-
 void MyMacView::refresh()
 {
-    m_refreshPending = false;
     m_presentation = presentMyMac(myMacInputs(*m_store));
     const MyMacPresentation &p = m_presentation;
 
@@ -302,14 +282,7 @@ void MyMacView::refresh()
     m_modelName->setText(p.modelName);
     m_modelIdentifier->setText(p.modelIdentifier);
 
-    for (std::size_t index = 0; index < m_warnings.size(); ++index) {
-        const bool shown = index < p.warnings.size();
-        if (shown)
-            m_warnings[index]->setContent(
-                { p.warnings[index].symbol, p.warnings[index].title, p.warnings[index].detail });
-        m_warnings[index]->setVisible(shown);
-    }
-    m_warningGrid->setVisible(!p.warnings.empty());
+    m_warnings->setMessages(p.warnings);
 
     const int lineSymbolSize = QFontMetrics(Typography::font(TextStyle::title3)).height();
     for (std::size_t index = 0; index < m_specValues.size() && index < p.specLines.size(); ++index) {

@@ -20,7 +20,6 @@ namespace velmorant::ui {
 class CopyableInfoRow;
 class ExternalLinkService;
 class InfoRow;
-class StateMessage;
 
 // A verdict: its symbol and text in the callout font, green, orange or secondary by level.
 class StatusLabel : public SymbolTextLabel
@@ -46,8 +45,7 @@ public:
         std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links, QWidget *parent = nullptr);
     ~MyMacView() override;
 
-    // Presents the stores as they are now. Change signals gather into one call per event-loop pass.
-    void refresh();
+    void refresh() override;
     const MyMacPresentation &presentation() const { return m_presentation; }
 
     // Re-reads the device; outside selling mode also starts a forced battery health read.
@@ -57,7 +55,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void scheduleRefresh();
     // Reads the battery health (cached answers allowed) when the computer has a battery and the
     // selling mode is off.
     QCoro::Task<void> appear();
@@ -68,12 +65,10 @@ private:
     std::shared_ptr<AppStore> m_store;
     std::shared_ptr<const ExternalLinkService> m_links;
     MyMacPresentation m_presentation;
-    bool m_refreshPending = false;
 
     QLabel *m_headerSymbol = nullptr;
     QLabel *m_name = nullptr;
-    QWidget *m_warningGrid = nullptr;
-    std::vector<StateMessage *> m_warnings;
+    MessageGrid *m_warnings = nullptr;
     QLabel *m_cardSymbol = nullptr;
     QLabel *m_modelName = nullptr;
     QLabel *m_modelIdentifier = nullptr;

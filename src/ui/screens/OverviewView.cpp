@@ -8,14 +8,13 @@
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/ServicePlanCTABanner.h"
-#include "ui/shared/StateMessage.h"
+#include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmorant::ui {
@@ -82,16 +81,9 @@ OverviewView::OverviewView(
     page->addWidget(buildNextStep());
     page->addWidget(m_planBanner);
 
-    m_issueGrid = new QWidget(content());
-    m_issueGrid->setObjectName(QStringLiteral("OverviewDeviceIssues"));
-    auto *issues = new AdaptiveGridLayout(230, 12, m_issueGrid);
-    for (int index = 0; index < overviewIssueLimit; ++index) {
-        auto *issue = new StateMessage({}, m_issueGrid);
-        issue->setObjectName(QStringLiteral("OverviewDeviceIssue"));
-        issues->addWidget(issue);
-        m_issues.push_back(issue);
-    }
-    page->addWidget(m_issueGrid);
+    m_issues = new MessageGrid(overviewIssueLimit, 230, QStringLiteral("OverviewDeviceIssue"), content());
+    m_issues->setObjectName(QStringLiteral("OverviewDeviceIssues"));
+    page->addWidget(m_issues);
 
     // One grid for both forms: selling puts the device and estimate cards in two columns; buying
     // puts three cards in its first row and two in its second, 22 apart as two grids would be.
@@ -347,20 +339,8 @@ GlassPanel *OverviewView::buildSupportCard()
     return m_supportCard;
 }
 
-void OverviewView::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            refresh();
-    });
-}
-
 void OverviewView::refresh()
 {
-    m_refreshPending = false;
     const Date now = m_store->clock().now();
     m_presentation = presentOverview(overviewInputs(*m_store), now, m_store->timeZone());
     const OverviewPresentation &p = m_presentation;
@@ -379,15 +359,7 @@ void OverviewView::refresh()
     m_nextStepButton->setAccessibleName(step.buttonTitle);
     m_nextStepPanel->setAccessibleName(step.title);
 
-    for (std::size_t index = 0; index < m_issues.size(); ++index) {
-        const bool shown = index < p.deviceIssues.size();
-        if (shown) {
-            const MessageText &issue = p.deviceIssues[index];
-            m_issues[index]->setContent({ issue.symbol, issue.title, issue.detail });
-        }
-        m_issues[index]->setVisible(shown);
-    }
-    m_issueGrid->setVisible(!p.deviceIssues.empty());
+    m_issues->setMessages(p.deviceIssues);
 
     const OverviewDeviceCard &device = p.deviceCard;
     m_deviceModel->setText(device.modelName);

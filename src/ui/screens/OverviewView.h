@@ -23,7 +23,6 @@ class ExternalLinkService;
 class FreshnessText;
 class GlassPanel;
 class ServicePlanCTABanner;
-class StateMessage;
 
 // The overview section: header, next step (or the service-plan offer), device issues and the
 // cards of the selling or the buying form. Follows the store; writes only section requests.
@@ -35,8 +34,7 @@ public:
         std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links, QWidget *parent = nullptr);
     ~OverviewView() override;
 
-    // Presents the store as it is now. Change signals gather into one call per event-loop pass.
-    void refresh();
+    void refresh() override;
     const OverviewPresentation &presentation() const { return m_presentation; }
 
     // Asks the dashboard for a section.
@@ -47,7 +45,6 @@ public:
     void openPreviousMacTradeIn();
 
 private:
-    void scheduleRefresh();
     void runNextStep();
     QWidget *buildHeader();
     QWidget *buildNextStep();
@@ -61,7 +58,6 @@ private:
     std::shared_ptr<AppStore> m_store;
     std::shared_ptr<const ExternalLinkService> m_links;
     OverviewPresentation m_presentation;
-    bool m_refreshPending = false;
 
     QLabel *m_subtitle = nullptr;
     GlassPanel *m_nextStepPanel = nullptr;
@@ -70,8 +66,7 @@ private:
     QLabel *m_nextStepMessage = nullptr;
     QPushButton *m_nextStepButton = nullptr;
     ServicePlanCTABanner *m_planBanner = nullptr;
-    QWidget *m_issueGrid = nullptr;
-    std::vector<StateMessage *> m_issues;
+    MessageGrid *m_issues = nullptr;
     AdaptiveGridLayout *m_cardGrid = nullptr;
 
     CardButton *m_deviceCard = nullptr;

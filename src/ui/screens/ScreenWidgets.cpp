@@ -1,6 +1,8 @@
 #include "ui/screens/ScreenWidgets.h"
 
+#include "ui/shared/AdaptiveGridLayout.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ViewStyle.h"
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmorant::ui {
@@ -42,6 +45,40 @@ ScreenScrollView::ScreenScrollView(const QString &identifier, QWidget *parent)
     row->addStretch(0);
     setWidget(page);
     viewport()->setAutoFillBackground(false);
+}
+
+void ScreenScrollView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+MessageGrid::MessageGrid(int capacity, int minimumColumnWidth, const QString &identifier, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *grid = new AdaptiveGridLayout(minimumColumnWidth, 12, this);
+    for (int index = 0; index < capacity; ++index) {
+        auto *message = new StateMessage({}, this);
+        message->setObjectName(identifier);
+        grid->addWidget(message);
+        m_messages.push_back(message);
+    }
+}
+
+void MessageGrid::setMessages(const std::vector<MessageText> &messages)
+{
+    for (std::size_t index = 0; index < m_messages.size(); ++index) {
+        const bool shown = index < messages.size();
+        if (shown)
+            m_messages[index]->setContent({ messages[index].symbol, messages[index].title, messages[index].detail });
+        m_messages[index]->setVisible(shown);
+    }
+    setVisible(!messages.empty());
 }
 
 CardButton::CardButton(QWidget *parent)

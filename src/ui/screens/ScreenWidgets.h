@@ -1,16 +1,21 @@
 #pragma once
 
+#include "ui/screens/ScreenTexts.h"
 #include "ui/shared/Typography.h"
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QScrollArea>
 
+#include <vector>
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace velmorant::ui {
+
+class StateMessage;
 
 // The frame a dashboard screen scrolls in: a vertical stack 28 in from every edge, at most 1040
 // wide with its padding, kept at the leading edge. objectName is the screen's identifier.
@@ -26,9 +31,31 @@ public:
     QVBoxLayout *stack() const { return m_stack; }
     QWidget *content() const { return m_content; }
 
+    // Presents the stores as they are now.
+    virtual void refresh() = 0;
+
+protected:
+    // Change signals gather here into one refresh() per event-loop pass.
+    void scheduleRefresh();
+
 private:
     QWidget *m_content;
     QVBoxLayout *m_stack;
+    bool m_refreshPending = false;
+};
+
+// A grid of message blocks built once, as many as there can be messages; shows the given ones in
+// order and hides itself when there are none. Each block's objectName is `identifier`.
+class MessageGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    MessageGrid(int capacity, int minimumColumnWidth, const QString &identifier, QWidget *parent = nullptr);
+
+    void setMessages(const std::vector<MessageText> &messages);
+
+private:
+    std::vector<StateMessage *> m_messages;
 };
 
 // A glass card that is also a button. While clickable it takes focus, and a click, Space or Enter
