@@ -93,7 +93,8 @@ CardButton::CardButton(QWidget *parent)
     m_stack->setSpacing(12);
     m_stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding);
+    frame->setContentsMargins(
+        GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding);
     frame->addWidget(m_content);
     // Full column width; the grid gives each column its share.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
