@@ -257,7 +257,7 @@ TEST_F(ExternalLinkServiceTest, DevelopmentCheckoutIsHttpsOnTheDevelopmentHost)
     EXPECT_EQ(built.url(Destination::findMy)->toEncoded(), QByteArray("https://www.icloud.com/find"));
 }
 
-TEST_F(ExternalLinkServiceTest, CheckoutWithoutAUsableHostFallsBackToTheBarePath)
+TEST_F(ExternalLinkServiceTest, CheckoutWithoutAUsableHostFallsBackToTheBarePathAndOpensNothing)
 {
     LinkConfig config = testConfig();
     config.storefrontOrigin = QUrl();
@@ -265,6 +265,14 @@ TEST_F(ExternalLinkServiceTest, CheckoutWithoutAUsableHostFallsBackToTheBarePath
     const QUrl url
         = hostless.tradeInCheckoutURL(profile("MacBook Pro", "Mac15,6", "C02ABC"), std::nullopt, std::nullopt, false);
     EXPECT_EQ(url.toEncoded(), QByteArray("/orvanta/checkout/"));
+
+    // Opening it hands over the full address, and the bare path not at all.
+    const DeviceProfile mac = profile("MacBook Pro", "Mac15,6", "C02ABC");
+    hostless.openTradeInCheckout(mac, std::nullopt, std::nullopt, false);
+    EXPECT_TRUE(opener->opened.empty());
+    links.openTradeInCheckout(mac, std::nullopt, std::nullopt, false);
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], links.tradeInCheckoutURL(mac, std::nullopt, std::nullopt, false));
 }
 
 TEST_F(ExternalLinkServiceTest, InterfaceFixtureWithAFullIntake)

@@ -2,14 +2,35 @@
 
 #include "store/AppStore.h"
 #include "ui/screens/BatteryView.h"
+#include "ui/screens/MyMacView.h"
+#include "ui/screens/OverviewView.h"
+#include "ui/shared/ExternalLinkService.h"
 
 #include <QWidget>
 
 namespace velmorant::ui {
 
+namespace {
+
+// The build's outside addresses, opened through the desktop opener the store was built with.
+std::shared_ptr<const ExternalLinkService> screenLinks(const DashboardScreenContext &context)
+{
+    return std::make_shared<const ExternalLinkService>(
+        LinkConfig::fromBuild(), context.store->batteryStore()->services().opener);
+}
+
+template <typename Screen> QWidget *linkedScreen(const DashboardScreenContext &context, QWidget *parent)
+{
+    return new Screen(context.store, screenLinks(context), parent);
+}
+
+} // namespace
+
 const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactories()
 {
     static const std::map<DashboardSection, DashboardScreenFactory> factories {
+        { DashboardSection::overview, linkedScreen<OverviewView> },
+        { DashboardSection::myMac, linkedScreen<MyMacView> },
         { DashboardSection::battery,
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new BatteryView(

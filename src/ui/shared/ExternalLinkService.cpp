@@ -236,6 +236,16 @@ std::vector<ExternalLinkService::QueryItem> ExternalLinkService::checkoutConditi
     return items;
 }
 
+void ExternalLinkService::openTradeInCheckout(const DeviceProfile &profile,
+    const std::optional<SKUResolution> &resolution, const std::optional<TradeInIntakeAnswers> &intake,
+    bool development) const
+{
+    const QUrl checkout = tradeInCheckoutURL(profile, resolution, intake, development);
+    // Without a storefront there is only a bare path, which opens nothing.
+    if (!checkout.host().isEmpty())
+        m_opener->open(checkout);
+}
+
 QUrl ExternalLinkService::tradeInCheckoutURL(const DeviceProfile &profile,
     const std::optional<SKUResolution> &resolution, const std::optional<TradeInIntakeAnswers> &intake,
     bool development) const

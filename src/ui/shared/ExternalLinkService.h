@@ -78,6 +78,9 @@ public:
     // the query, each name and value percent-encoded on its own. Always an address.
     QUrl tradeInCheckoutURL(const DeviceProfile &profile, const std::optional<SKUResolution> &resolution,
         const std::optional<TradeInIntakeAnswers> &intake, bool development) const;
+    // Hands that checkout address to the desktop; nothing without a storefront.
+    void openTradeInCheckout(const DeviceProfile &profile, const std::optional<SKUResolution> &resolution,
+        const std::optional<TradeInIntakeAnswers> &intake, bool development) const;
     static std::vector<QueryItem> checkoutConditionQueryItems(
         const DeviceProfile &profile, const std::optional<TradeInIntakeAnswers> &answers);
     static QString checkoutFamily(const QString &modelName);

@@ -22,8 +22,13 @@ InfoRow::InfoRow(const QString &label, const QString &value, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label, 0, Qt::AlignTop);
     layout->addSpacing(16);
-    layout->addStretch(1);
-    layout->addWidget(m_value, 0, Qt::AlignTop);
+    // The value takes the rest of the row, so it wraps only when the row is full.
+    layout->addWidget(m_value, 1, Qt::AlignTop);
+}
+
+void InfoRow::setLabel(const QString &label)
+{
+    m_label->setText(label);
 }
 
 void InfoRow::setValue(const QString &value)

@@ -13,6 +13,7 @@ class InfoRow : public QWidget
 public:
     InfoRow(const QString &label, const QString &value, QWidget *parent = nullptr);
 
+    void setLabel(const QString &label);
     void setValue(const QString &value);
     QString label() const;
     QString value() const;

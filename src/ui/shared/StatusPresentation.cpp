@@ -66,16 +66,8 @@ std::optional<QString> servicePlanLine(const std::optional<CoverageRecord> &cove
     if (!displayState.details)
         return std::nullopt;
     const ServicePlanDetails &details = *displayState.details;
-    switch (details.status()) {
-    case ServicePlanDetails::Status::expired:
-        return QStringLiteral("Service plan status: Expired.");
-    case ServicePlanDetails::Status::cancelled:
-        return QStringLiteral("Service plan status: Cancelled.");
-    case ServicePlanDetails::Status::unknown:
-        return QStringLiteral("Service plan status: Unknown.");
-    case ServicePlanDetails::Status::active:
-        break;
-    }
+    if (details.status() != ServicePlanDetails::Status::active)
+        return QStringLiteral("Service plan status: ") + planStatusLabel(details.status()) + u'.';
     const std::optional<int> days = details.daysUntilStart(now, zone);
     if (days == 1)
         return QStringLiteral("Service plan starts tomorrow.");
@@ -121,52 +113,69 @@ const QColor green = QColor::fromRgbF(0, 0.45f, 0.18f);
 const QColor amber = QColor::fromRgbF(0.78f, 0.5f, 0);
 const QColor burntOrange = QColor::fromRgbF(0.72f, 0.3f, 0);
 
-PillStyle unknownPill()
+PillStyle unknownPill(const QString &title)
 {
-    return { QStringLiteral("Unknown"), QStringLiteral("questionmark.circle.fill"), std::nullopt, 0.08, true };
+    return { title, QStringLiteral("questionmark.circle.fill"), std::nullopt, 0.08, true };
 }
 
-PillStyle activePill()
+PillStyle activePill(const QString &title)
 {
-    return { QStringLiteral("Active"), QStringLiteral("checkmark.seal.fill"), green, 0, false };
+    return { title, QStringLiteral("checkmark.seal.fill"), green, 0, false };
 }
 
-PillStyle expiredPill()
+PillStyle expiredPill(const QString &title)
 {
-    return { QStringLiteral("Expired"), QStringLiteral("exclamationmark.triangle.fill"), burntOrange, 0, false };
+    return { title, QStringLiteral("exclamationmark.triangle.fill"), burntOrange, 0, false };
 }
 
 } // namespace
 
 PillStyle pillStyle(CoverageRecord::Status status)
 {
+    const QString title = displayText(status);
     switch (status) {
     case CoverageRecord::Status::active:
-        return activePill();
+        return activePill(title);
     case CoverageRecord::Status::expiringSoon:
-        return { QStringLiteral("Expiring Soon"), QStringLiteral("clock.badge.exclamationmark.fill"), amber, 0, false };
+        return { title, QStringLiteral("clock.badge.exclamationmark.fill"), amber, 0, false };
     case CoverageRecord::Status::expired:
     case CoverageRecord::Status::inactive:
-        return expiredPill();
+        return expiredPill(title);
     case CoverageRecord::Status::unknown:
         break;
     }
-    return unknownPill();
+    return unknownPill(title);
+}
+
+QString planStatusLabel(ServicePlanDetails::Status status)
+{
+    switch (status) {
+    case ServicePlanDetails::Status::active:
+        return QStringLiteral("Active");
+    case ServicePlanDetails::Status::expired:
+        return QStringLiteral("Expired");
+    case ServicePlanDetails::Status::cancelled:
+        return QStringLiteral("Cancelled");
+    case ServicePlanDetails::Status::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
 }
 
 PillStyle pillStyle(ServicePlanDetails::Status status)
 {
+    const QString title = planStatusLabel(status);
     switch (status) {
     case ServicePlanDetails::Status::active:
-        return activePill();
+        return activePill(title);
     case ServicePlanDetails::Status::expired:
-        return expiredPill();
+        return expiredPill(title);
     case ServicePlanDetails::Status::cancelled:
-        return { QStringLiteral("Cancelled"), QStringLiteral("xmark.seal.fill"), std::nullopt, 0.35, false };
+        return { title, QStringLiteral("xmark.seal.fill"), std::nullopt, 0.35, false };
     case ServicePlanDetails::Status::unknown:
         break;
     }
-    return unknownPill();
+    return unknownPill(title);
 }
 
 } // namespace velmorant::ui

@@ -95,6 +95,10 @@ struct PillStyle
     bool operator==(const PillStyle &) const = default;
 };
 
+// "Active", "Expired", "Cancelled", "Unknown": the capsule's title and the plan line's word.
+QString planStatusLabel(ServicePlanDetails::Status status);
+
+// The capsule's title is the status label (`displayText`).
 PillStyle pillStyle(CoverageRecord::Status status);
 PillStyle pillStyle(ServicePlanDetails::Status status);
 

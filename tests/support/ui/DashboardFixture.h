@@ -3,6 +3,7 @@
 #include "support/AppStoreFixture.h"
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
+#include "support/ui/SampleDeviceProfile.h"
 #include "support/ui/ScriptedAdminPanelAccessChecker.h"
 
 #include <QStringList>
@@ -27,6 +28,16 @@ protected:
         appStore = AppStore::create(std::move(deps));
         ASSERT_TRUE(processEventsUntil([&] { return clock->pendingSleepers() >= 1; }));
         analytics->events.clear();
+    }
+
+    // The sample notebook, changed by `adjust`, in the selling or the buying mode.
+    void launchSample(bool selling, const std::function<void(DeviceProfile &)> &adjust = {})
+    {
+        DeviceProfile profile = sampleDeviceProfile();
+        if (adjust)
+            adjust(profile);
+        device->profile = profile;
+        launchWith([&](AppSettings &settings) { settings.orvantaModeEnabled = selling; });
     }
 
     // The "screen_name" of every screen view reported so far, oldest first.

@@ -1,0 +1,269 @@
+#include "ui/screens/ScreenWidgets.h"
+
+#include "ui/shared/AdaptiveGridLayout.h"
+#include "ui/shared/GlassPanel.h"
+#include "ui/shared/StateMessage.h"
+#include "ui/shared/StatusPresentation.h"
+#include "ui/shared/SymbolCatalog.h"
+#include "ui/shared/ViewStyle.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmorant::ui {
+
+ScreenScrollView::ScreenScrollView(const QString &identifier, QWidget *parent)
+    : QScrollArea(parent)
+    , m_content(new QWidget)
+    , m_stack(new QVBoxLayout)
+{
+    setObjectName(identifier);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    m_content->setObjectName(identifier + QStringLiteral("Content"));
+    m_content->setMaximumWidth(maximumContentWidth);
+    m_stack->setContentsMargins(padding, padding, padding, padding);
+    m_stack->setSpacing(22);
+    m_content->setLayout(m_stack);
+
+    auto *page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_content, 1, Qt::AlignTop);
+    row->addStretch(0);
+    setWidget(page);
+    viewport()->setAutoFillBackground(false);
+}
+
+void ScreenScrollView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+MessageGrid::MessageGrid(int capacity, int minimumColumnWidth, const QString &identifier, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *grid = new AdaptiveGridLayout(minimumColumnWidth, 12, this);
+    for (int index = 0; index < capacity; ++index) {
+        auto *message = new StateMessage({}, this);
+        message->setObjectName(identifier);
+        grid->addWidget(message);
+        m_messages.push_back(message);
+    }
+}
+
+void MessageGrid::setMessages(const std::vector<MessageText> &messages)
+{
+    for (std::size_t index = 0; index < m_messages.size(); ++index) {
+        const bool shown = index < messages.size();
+        if (shown)
+            m_messages[index]->setContent({ messages[index].symbol, messages[index].title, messages[index].detail });
+        m_messages[index]->setVisible(shown);
+    }
+    setVisible(!messages.empty());
+}
+
+CardButton::CardButton(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_content(new QWidget(this))
+    , m_stack(new QVBoxLayout(m_content))
+{
+    // Text inside draws like text anywhere else, not in the button text colour (a child's text
+    // role follows the background role it inherits).
+    m_content->setBackgroundRole(QPalette::Window);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(12);
+    m_stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(
+        GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding);
+    frame->addWidget(m_content);
+    // Full column width; the grid gives each column its share.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setClickable(true);
+}
+
+void CardButton::setContentHeight(int height)
+{
+    m_content->setFixedHeight(height);
+    updateGeometry();
+}
+
+void CardButton::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!clickable && hasFocus())
+        clearFocus();
+    update();
+}
+
+QSize CardButton::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize CardButton::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+bool CardButton::hitButton(const QPoint &position) const
+{
+    return m_clickable && rect().contains(position);
+}
+
+void CardButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_clickable && hasFocus() && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    if (!m_clickable || !hasFocus()) {
+        // A key an inner control did not take is not a press of the card.
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CardButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintGlass(painter, rect(), palette(), GlassPanel::defaultRadius);
+    if (!m_clickable)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (isDown()) {
+        QPainterPath path;
+        path.addRoundedRect(shape, GlassPanel::defaultRadius, GlassPanel::defaultRadius);
+        painter.fillPath(path, primaryColour(palette(), 0.06));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(shape, GlassPanel::defaultRadius, GlassPanel::defaultRadius);
+    }
+}
+
+SymbolTextLabel::SymbolTextLabel(
+    const QString &text, const QString &symbol, TextStyle style, QFont::Weight weight, QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_icon(new QLabel(this))
+    , m_text(ViewStyle::label(text, style, weight, this))
+{
+    m_icon->setObjectName(QStringLiteral("SymbolTextLabelIcon"));
+    m_text->setObjectName(QStringLiteral("SymbolTextLabelText"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->addWidget(m_text, 1, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(text);
+    applySymbol();
+}
+
+void SymbolTextLabel::setText(const QString &text)
+{
+    m_text->setText(text);
+    setAccessibleName(text);
+}
+
+QString SymbolTextLabel::text() const
+{
+    return m_text->text();
+}
+
+void SymbolTextLabel::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    applySymbol();
+}
+
+void SymbolTextLabel::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    ViewStyle::applyColour(m_text, colour);
+    applySymbol();
+}
+
+void SymbolTextLabel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applySymbol();
+}
+
+void SymbolTextLabel::applySymbol()
+{
+    const QColor colour = m_colour.isValid() ? m_colour : m_text->palette().color(QPalette::WindowText);
+    ScreenWidgets::setSymbol(m_icon, m_symbol, m_text->fontMetrics().height(), colour);
+    setProperty("symbolName", m_symbol);
+}
+
+void ScreenWidgets::setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour)
+{
+    label->setPixmap(ViewStyle::symbolPixmap(symbol, size, colour));
+    label->setProperty("symbolName", symbol);
+}
+
+QLabel *ScreenWidgets::symbolLabel(
+    const QString &symbol, int size, int frameWidth, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(frameWidth);
+    setSymbol(label, symbol, size, colour);
+    return label;
+}
+
+QPushButton *ScreenWidgets::borderedButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setAccessibleName(title);
+    button->setAutoDefault(false);
+    SymbolCatalog::apply(button, symbol);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+QPushButton *ScreenWidgets::prominentButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setAccessibleName(title);
+    button->setAutoDefault(false);
+    SymbolCatalog::apply(button, symbol, QPalette::HighlightedText);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setProperty("prominent", true);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); "
+                       "border: none; border-radius: 6px; padding: 5px 12px; }"
+                       "QPushButton:pressed { background: palette(dark); }"
+                       "QPushButton:focus { border: 2px solid palette(highlighted-text); }"));
+    return button;
+}
+
+} // namespace velmorant::ui
