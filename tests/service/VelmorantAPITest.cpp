@@ -247,7 +247,7 @@ TEST_F(VelmorantAPITest, FakeRefusesAlteredSignedRequests)
         int expected;
     };
     const Case cases[] = {
-        { "replayed unchanged", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body, 200 },
+        { "replayed unchanged (nonce seen)", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body, 401 },
         { "changed body", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body + ' ', 401 },
         { "other path", "GET", QStringLiteral("/v1/notification-preferences"), std::nullopt, 401 },
         { "added query", "GET", QStringLiteral("/v1/notification-preferences?serial_number=C02ABC"), std::nullopt,
