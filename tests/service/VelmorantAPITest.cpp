@@ -356,6 +356,16 @@ TEST_F(VelmorantAPITest, TimestampHeaderFromTheClock)
     EXPECT_TRUE(server.requests().back().installationID);
 }
 
+// Given the clock, the fake accepts a signed request only with the clock's whole seconds.
+TEST_F(VelmorantAPITest, FakeRefusesAnotherTimestamp)
+{
+    activate();
+    server.clockSeconds = [this] { return qint64(clock->now().unixSeconds()); };
+    await(api->lookupOrder(registration()));
+    server.clockSeconds = [this] { return qint64(clock->now().unixSeconds()) + 1; };
+    EXPECT_EQ(failure(api->lookupOrder(registration())), apiError(VelmorantAPIError::Case::activationFailed));
+}
+
 // A failing random source, keychain or key ends in secureEnclaveUnavailable and sends nothing.
 TEST_F(VelmorantAPITest, KeyAndRandomFailuresSendNothing)
 {

@@ -1,5 +1,6 @@
 #include "support/FakeCatalogueService.h"
 #include "support/LiveClientsStoreFixture.h"
+#include "support/QuoteRoadMac.h"
 #include "tradein/FirebaseORVDataProvider.h"
 
 #include <QJsonArray>
@@ -16,25 +17,6 @@ namespace {
 
 const QString eventsPath = QStringLiteral("/v1/instant-quote-events");
 const char *const matchQueries[] = { "FindOrvSerials", "ListOrvVariationsByProduct", "ListOrvProductsByIds" };
-
-DeviceProfile thisMac()
-{
-    DeviceProfile p;
-    p.name = QStringLiteral("Work laptop");
-    p.modelName = QStringLiteral("MacBook Pro");
-    p.modelIdentifier = QStringLiteral("MacBookPro18,3");
-    p.modelNumber = QStringLiteral("mk193b/a ");
-    p.chipName = QStringLiteral("Apple M1 Pro");
-    p.cpuCoreCount = 10;
-    p.gpuCoreCount = 16;
-    p.memoryBytes = 17179869184ULL;
-    p.storageBytes = 494380000000ULL;
-    p.serialNumber = QStringLiteral("c02abc123");
-    p.hasInternalBattery = true;
-    p.batteryHealthPercentage = 91;
-    p.batteryCycleCount = 212;
-    return p;
-}
 
 // Whether every object in the raw JSON text lists its keys in sorted order.
 bool keysSortedEverywhere(const QJsonValue &value, const QByteArray &raw)
@@ -54,7 +36,7 @@ protected:
     {
         LiveClientsStoreFixture::SetUp();
         clock->setNow(at("2026-03-01T12:00:00Z"));
-        device->profile = thisMac();
+        device->profile = quoteRoadMac();
         persistSettings(settingsStore, AppSettings::defaultValue());
         launchLive(quoteDependencies());
     }
