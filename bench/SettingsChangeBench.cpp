@@ -3,17 +3,11 @@
 // queued quote events and a finished intake. Beside it, one encode of the same record: the change
 // should cost the main thread little more than that, whatever the disk does, because the writing
 // happens on the settings writer's own thread.
-#include "BenchSupport.h"
+#include "StoreBenchSupport.h"
 
-#include "core/FixedDeviceLockCheckService.h"
 #include "platform/AttestationTokenProvider.h"
-#include "platform/DesktopEntryLauncher.h"
-#include "platform/FileOpener.h"
 #include "platform/HttpTransport.h"
-#include "platform/KeychainStore.h"
-#include "service/DeviceEnrollmentService.h"
 #include "service/ServiceURL.h"
-#include "service/VelmorantAPI.h"
 #include "store/AppStore.h"
 #include "tradein/InstantQuoteEvent.h"
 #include "tradein/ORVDataCache.h"
@@ -31,44 +25,6 @@ using namespace velmorant;
 using namespace velmorant::bench;
 
 namespace {
-
-class NoBattery : public BatteryPowerReading
-{
-public:
-    QCoro::Task<std::optional<BatterySnapshot>> currentSnapshot() override { co_return std::nullopt; }
-};
-
-class NoHistory : public BatterySessionPersisting
-{
-public:
-    QCoro::Task<BatteryStoredState> load() override { co_return BatteryStoredState::empty(); }
-    QCoro::Task<void> save(BatteryStoredState) override { co_return; }
-    QCoro::Task<QUrl> exportReport(BatteryMonitorSession, DeviceProfile) override { co_return QUrl(); }
-};
-
-// Grants nothing and schedules nothing.
-class QuietReminders : public NotificationPermissionServicing
-{
-public:
-    QCoro::Task<NotificationPreferenceState> authorizationState() override
-    {
-        co_return NotificationPreferenceState::denied;
-    }
-    QCoro::Task<NotificationPreferenceState> requestAuthorization() override
-    {
-        co_return NotificationPreferenceState::denied;
-    }
-    void openNotificationSettings() override { }
-    QCoro::Task<void> removeAppNotifications() override { co_return; }
-    QCoro::Task<void> replaceScheduledNotifications(std::vector<AppNotificationRequest>) override { co_return; }
-    QCoro::Task<void> sendNow(AppNotificationRequest) override { co_return; }
-};
-
-class NoPasteboard : public Pasteboard
-{
-public:
-    void setText(const QString &) override { }
-};
 
 DeviceProfile macBook()
 {
@@ -196,38 +152,14 @@ struct Scene
             throw std::runtime_error("no folder for the benchmark");
         persistSettings(settingsStore, largestRecord(*clock));
 
-        const auto transport = std::make_shared<HttpTransport>();
-        const auto keychain = std::make_shared<EmptyKeychainStore>();
         const auto device = std::make_shared<Device>();
         device->profile = macBook();
-        const auto tokens = std::make_shared<NoAttestationTokenProvider>();
-        store = AppStore::create({
-            .clock = clock,
-            .timeZone = QTimeZone("Europe/London"),
-            .settingsStore = settingsStore,
-            .plan = {},
-            .deviceInfoService = device,
-            .api = std::make_shared<VelmorantAPI>(appWebBaseURL(),
-                VelmorantAPI::Services { transport, std::make_shared<DeviceEnrollmentService>(keychain, keychain),
-                    clock, secureRandomBytes }),
-            .launchAtLoginService = std::make_shared<PreviewLaunchAtLoginService>(),
-            .notificationService = std::make_shared<QuietReminders>(),
-            .skuResolver = std::make_shared<SKUResolver>(nullptr),
-            .tradeInQuoteCalculator = std::make_shared<TradeInQuoteCalculator>(nullptr),
-            .adminPanelAccessChecker = std::make_shared<FixedAdminPanelAccessChecker>(false),
-            .deviceLockCheckService = std::make_shared<FixedDeviceLockCheckService>(
-                DeviceLockStatus::unlocked, DeviceLockStatus::unlocked, clock),
-            .orvCache = std::make_shared<ORVDataCache>(folder.filePath("orv-cache-v1.json")),
-            .analytics = std::make_shared<NoOpAnalyticsTracker>(),
-            .instantQuoteEventSender
-            = std::make_shared<FirebaseInstantQuoteEventSender>(appWebBaseURL(), transport, tokens),
-            .clientPresenceSender = std::make_shared<NoOpClientPresenceSender>(),
-            .battery = { std::make_shared<NoBattery>(), std::make_shared<Health>(), std::make_shared<Notifications>(),
-                std::make_shared<NoHistory>(), device, std::make_shared<Thermal>(), std::make_shared<Frontmost>(),
-                std::make_shared<SleepWakeSource>(), clock, std::make_shared<Chooser>(),
-                std::make_shared<DesktopFileOpener>(), std::make_shared<LiveDesktopEntryLauncher>() },
-            .pasteboard = std::make_shared<NoPasteboard>(),
-        });
+        AppStore::Dependencies services = quietStoreDependencies(
+            clock, settingsStore, device, std::make_shared<ORVDataCache>(folder.filePath("orv-cache-v1.json")));
+        // Quote events cannot be delivered here: the build has no attestation token.
+        services.instantQuoteEventSender = std::make_shared<FirebaseInstantQuoteEventSender>(
+            appWebBaseURL(), std::make_shared<HttpTransport>(), std::make_shared<NoAttestationTokenProvider>());
+        store = AppStore::create(std::move(services));
         // Let the start-up task run (and its quote-event delivery fail) before measuring.
         QDeadlineTimer deadline(2000);
         while (!deadline.hasExpired())

@@ -247,7 +247,7 @@ TEST_F(VelmorantAPITest, FakeRefusesAlteredSignedRequests)
         int expected;
     };
     const Case cases[] = {
-        { "replayed unchanged", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body, 200 },
+        { "replayed unchanged (nonce seen)", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body, 401 },
         { "changed body", "POST", QStringLiteral("/v1/order-lookup"), signedLookup.body + ' ', 401 },
         { "other path", "GET", QStringLiteral("/v1/notification-preferences"), std::nullopt, 401 },
         { "added query", "GET", QStringLiteral("/v1/notification-preferences?serial_number=C02ABC"), std::nullopt,
@@ -354,6 +354,16 @@ TEST_F(VelmorantAPITest, TimestampHeaderFromTheClock)
     await(api->lookupOrder(registration()));
     EXPECT_EQ(server.requests().back().header("X-Velmorant-Timestamp"), "12");
     EXPECT_TRUE(server.requests().back().installationID);
+}
+
+// Given the clock, the fake accepts a signed request only with the clock's whole seconds.
+TEST_F(VelmorantAPITest, FakeRefusesAnotherTimestamp)
+{
+    activate();
+    server.clockSeconds = [this] { return qint64(clock->now().unixSeconds()); };
+    await(api->lookupOrder(registration()));
+    server.clockSeconds = [this] { return qint64(clock->now().unixSeconds()) + 1; };
+    EXPECT_EQ(failure(api->lookupOrder(registration())), apiError(VelmorantAPIError::Case::activationFailed));
 }
 
 // A failing random source, keychain or key ends in secureEnclaveUnavailable and sends nothing.

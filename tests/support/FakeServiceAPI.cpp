@@ -173,6 +173,12 @@ void FakeServiceAPI::script(const QByteArray &method, const QString &path, int s
     script(method, path, status, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+void FakeServiceAPI::answerNext(const QByteArray &method, const QString &path, int count, int status)
+{
+    for (int i = 0; i < count; ++i)
+        script(method, path, status, QJsonObject { { "error", "scripted" } });
+}
+
 void FakeServiceAPI::route(const QByteArray &method, const QString &path, Handler handler, bool isSigned)
 {
     m_routes[{ method, path }] = Route { std::move(handler), isSigned };
@@ -202,6 +208,18 @@ std::optional<QString> FakeServiceAPI::verifySignedRequest(const Request &reques
     return installationID;
 }
 
+std::optional<QString> FakeServiceAPI::acceptSignedRequest(const Request &request)
+{
+    std::optional<QString> installationID = verifySignedRequest(request);
+    if (!installationID)
+        return std::nullopt;
+    if (clockSeconds && request.header("X-Velmorant-Timestamp") != QByteArray::number(clockSeconds()))
+        return std::nullopt;
+    if (!m_nonces.insert(request.header("X-Velmorant-Nonce")).second)
+        return std::nullopt;
+    return installationID;
+}
+
 FakeServiceAPI::Reply FakeServiceAPI::requestActivation(Request &request)
 {
     const QJsonObject body = request.json();
@@ -209,8 +227,9 @@ FakeServiceAPI::Reply FakeServiceAPI::requestActivation(Request &request)
     if (!body.value("email_address").isString() || !body.value("serial_number").isString() || !key || key->size() != 65
         || key->at(0) != 0x04)
         return json(400, { { "error", "invalid_request" } });
-    const QString challengeID = QStringLiteral("ch%1").arg(m_challenges.size() + 1);
-    m_challenges[challengeID] = Challenge { body.value("serial_number").toString().toUpper(), *key };
+    const QString challengeID = QStringLiteral("ch%1").arg(m_mails.size() + 1);
+    m_challenges[challengeID] = Challenge { body.value("serial_number").toString().toUpper(), *key, code };
+    m_mails.push_back(Mail { body.value("email_address").toString(), challengeID, code });
     return json(202, { { "challenge_id", challengeID }, { "expires_in", 600 }, { "resend_after", 60 } });
 }
 
@@ -226,8 +245,8 @@ FakeServiceAPI::Reply FakeServiceAPI::verifyActivation(Request &request)
               .join(QLatin1Char('\n'))
               .toUtf8();
     const auto signature = fromBase64URL(body.value("signature").toString().toLatin1());
-    if (serialNumber != challenge->second.serialNumber || body.value("code").toString() != code || !signature
-        || !verifyP256Signature(challenge->second.publicKey, text, *signature))
+    if (serialNumber != challenge->second.serialNumber || body.value("code").toString() != challenge->second.code
+        || !signature || !verifyP256Signature(challenge->second.publicKey, text, *signature))
         return json(401, { { "error", "not_accepted" } });
     const QString installationID = QStringLiteral("inst-%1").arg(++m_issued);
     m_installations[installationID] = challenge->second.publicKey;
@@ -238,7 +257,7 @@ FakeServiceAPI::Reply FakeServiceAPI::verifyActivation(Request &request)
 FakeServiceAPI::Reply FakeServiceAPI::adminPanelAccess(Request &request)
 {
     if (request.hasHeader("X-Velmorant-Signature")) {
-        request.installationID = verifySignedRequest(request);
+        request.installationID = acceptSignedRequest(request);
         if (!request.installationID)
             return json(401, { { "error", "signature_not_accepted" } });
     }
@@ -261,9 +280,12 @@ bool FakeServiceAPI::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (route == m_routes.end()) {
         reply = Reply { 404, {} };
     } else if (route->second.isSigned) {
-        request.installationID = verifySignedRequest(request);
+        request.installationID = acceptSignedRequest(request);
         if (!request.installationID)
             reply = json(401, { { "error", "signature_not_accepted" } });
+    } else if (request.path == QLatin1String("/v1/instant-quote-events")
+        && request.header("X-Firebase-AppCheck") != attestationToken) {
+        reply = json(401, { { "error", "attestation_not_accepted" } });
     }
     auto &scripted = m_scripts[key];
     if (!reply && !scripted.empty()) {

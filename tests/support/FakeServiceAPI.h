@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace velmorant::test {
@@ -24,9 +25,11 @@ bool verifyP256Signature(const QByteArray &publicKey, const QByteArray &message,
 // logs every request, and checks every signed request: the canonical text rebuilt from the
 // request line (path, "?", raw query), the timestamp and nonce headers and the SHA-256 of the
 // received body, verified against the public key sent with that installation's activation.
-// A signature that does not verify is answered 401. It also answers the admin-panel question
-// (unsigned, or signed and then verified like the others), presence reports (204) and quote
-// events (202).
+// A signature that does not verify, a nonce it has seen before, or (when `clockSeconds` is set) a
+// timestamp other than those whole seconds is answered 401. Each challenge e-mails its own code,
+// kept in mails(), and is accepted once. It also answers the admin-panel question (unsigned, or
+// signed and then verified like the others), presence reports (204) and quote events (202, only
+// with "X-Firebase-AppCheck" equal to `attestationToken`, else 401).
 class FakeServiceAPI : public QAbstractHttpServer
 {
 public:
@@ -53,6 +56,13 @@ public:
         int status = 200;
         QByteArray body;
     };
+    // A code the service "e-mailed" with the challenge it belongs to.
+    struct Mail
+    {
+        QString emailAddress;
+        QString challengeID;
+        QString code;
+    };
     using Handler = std::function<Reply(Request &)>;
 
     FakeServiceAPI();
@@ -66,6 +76,8 @@ public:
     // (after the signature check of a signed route). A status of 0 never answers.
     void script(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
     void script(const QByteArray &method, const QString &path, int status, const QJsonObject &body);
+    // The next `count` requests to this method and path are answered with this status.
+    void answerNext(const QByteArray &method, const QString &path, int count, int status);
     // Adds or replaces an endpoint; a signed one answers 401 unless the signature verifies.
     void route(const QByteArray &method, const QString &path, Handler handler, bool isSigned = false);
 
@@ -75,7 +87,12 @@ public:
     void revoke(const QString &installationID) { m_installations.erase(installationID); }
     std::optional<QByteArray> publicKey(const QString &installationID) const;
 
-    QString code = QStringLiteral("123456"); // the code the verification accepts
+    // The code the next challenge e-mails; each challenge accepts only its own.
+    QString code = QStringLiteral("123456");
+    const std::vector<Mail> &mails() const { return m_mails; }
+    // Set: signed requests must carry these seconds since 1970 as their timestamp.
+    std::function<qint64()> clockSeconds;
+    QByteArray attestationToken = "attestation-token";
     QJsonObject orderLookupReply; // tests/fixtures/service/order-lookup.json
     QJsonObject preferencesReply; // tests/fixtures/service/notification-preferences.json
     QJsonObject adminPanelReply { { "adminPanelAllowed", false } };
@@ -94,7 +111,11 @@ private:
     {
         QString serialNumber;
         QByteArray publicKey;
+        QString code;
     };
+
+    // The signature verified, with a fresh nonce and (when checked) the clock's timestamp.
+    std::optional<QString> acceptSignedRequest(const Request &request);
 
     Reply requestActivation(Request &request);
     Reply verifyActivation(Request &request);
@@ -106,6 +127,8 @@ private:
     std::map<QPair<QByteArray, QString>, std::deque<Reply>> m_scripts;
     std::map<QString, Challenge> m_challenges;
     std::map<QString, QByteArray> m_installations; // installation ID → public key
+    std::set<QByteArray> m_nonces;
+    std::vector<Mail> m_mails;
     int m_issued = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "support/Await.h"
 #include "support/FakeCatalogueService.h"
 #include "support/ManualClock.h"
+#include "support/QuoteRoadMac.h"
 #include "tradein/EstimateCurrencyFormatter.h"
 #include "tradein/FirebaseORVBackend.h"
 #include "tradein/FirebaseORVDataProvider.h"
@@ -24,25 +25,6 @@ using namespace velmorant::test;
 
 namespace {
 
-DeviceProfile thisMac()
-{
-    DeviceProfile p;
-    p.name = QStringLiteral("Work laptop");
-    p.modelName = QStringLiteral("MacBook Pro");
-    p.modelIdentifier = QStringLiteral("MacBookPro18,3");
-    p.modelNumber = QStringLiteral("mk193b/a ");
-    p.chipName = QStringLiteral("Apple M1 Pro");
-    p.cpuCoreCount = 10;
-    p.gpuCoreCount = 16;
-    p.memoryBytes = 17179869184ULL;
-    p.storageBytes = 494380000000ULL;
-    p.serialNumber = QStringLiteral("c02abc123");
-    p.hasInternalBattery = true;
-    p.batteryHealthPercentage = 91;
-    p.batteryCycleCount = 212;
-    return p;
-}
-
 // From a device profile and the catalogue service to the event the maker's service receives,
 // the way the store drives it, without any screen.
 TEST(QuoteRoad, ProfileToEventThroughTheCatalogueService)
@@ -54,7 +36,7 @@ TEST(QuoteRoad, ProfileToEventThroughTheCatalogueService)
         std::make_shared<FirebaseORVBackend>(service.makeConnector(std::make_shared<HttpTransport>())),
         std::make_shared<ORVDataCache>(folder.path() + "/DataConnect/orv-cache-v1.json"),
         DataConnectFetchPolicy::preferCache, 300.0, clock);
-    const DeviceProfile profile = thisMac();
+    const DeviceProfile profile = quoteRoadMac();
 
     // Match and price the configuration.
     const SKUResolution resolution = await(SKUResolver(provider).resolve(profile.modelNumber));

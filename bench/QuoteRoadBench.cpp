@@ -1,0 +1,341 @@
+// The trade-in quote road as the owner meets it after a launch, with the catalogue's answers for this
+// MacBook Pro fresh in the cache file: the specification capture (device re-read, match, price,
+// draft) and the completion (quote, intake, event queued and delivered), until the queue is empty
+// and every settings save is on disk. Beside it, the file work the road cannot avoid: one read and
+// decode of the cache file, and one save of the settings record the road leaves, which the road
+// makes once per settings change (W times). Goal: road <= 1.5 x (read and decode + W x save).
+#include "StoreBenchSupport.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "store/AppStore.h"
+#include "tradein/FirebaseORVDataProvider.h"
+#include "tradein/ORVDataCache.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+using namespace velmorant;
+using namespace velmorant::bench;
+
+namespace {
+
+DeviceProfile macBookPro()
+{
+    DeviceProfile p;
+    p.name = QStringLiteral("Work laptop");
+    p.modelName = QStringLiteral("MacBook Pro");
+    p.modelIdentifier = QStringLiteral("MacBookPro18,3");
+    p.modelNumber = QStringLiteral("MK193B/A");
+    p.chipName = QStringLiteral("Apple M1 Pro");
+    p.cpuCoreCount = 10;
+    p.gpuCoreCount = 16;
+    p.memoryBytes = 17179869184ULL;
+    p.storageBytes = 494380000000ULL;
+    p.serialNumber = QStringLiteral("C02ABC123");
+    p.hasInternalBattery = true;
+    p.batteryHealthPercentage = 91;
+    p.batteryCycleCount = 212;
+    return p;
+}
+
+ComponentCatalogRecord product(const char *id, const char *name, const char *type, int buyPrice, int maxPrice)
+{
+    ComponentCatalogRecord record;
+    record.productID = QString::fromLatin1(id);
+    record.productName = QString::fromLatin1(name);
+    record.productType = QString::fromLatin1(type);
+    record.buyPrice = Decimal(buyPrice);
+    record.maxPrice = Decimal(maxPrice);
+    return record;
+}
+
+// The catalogue of this MacBook Pro. It answers while the cache is being filled; once measuring
+// starts, every request is counted and refused, and fails the benchmark.
+class Catalogue : public ORVDataFetching
+{
+public:
+    Catalogue()
+    {
+        ComponentCatalogRecord model = product("5526", "MacBook Pro 14-inch 2021", "MacBook", 300, 900);
+        model.generation = QStringLiteral("M1 Pro");
+        model.productFamily = QStringLiteral("MacBook Pro");
+        model.productRange = QStringLiteral("MacBook Pro 14-inch");
+        model.orvDeductAccessories = Decimal(25);
+        model.orvDeductKeyboardLayout = Decimal(20);
+        model.orvDeductPower = Decimal(15);
+        model.orvProductDisplayName = QStringLiteral("MacBook Pro (14-inch, 2021)");
+        model.year = QStringLiteral("2021");
+        m_products = { model, product("812", "Apple M1 Pro 10-Core Processor", "Processor", 100, 200),
+            product("813", "Apple M1 Max 10-Core Processor", "Processor", 150, 250),
+            product("912", "16-Core GPU", "graphics", 50, 100),
+            product("701", "16GB Unified Memory", "memory", 40, 300), product("620", "512GB SSD", "storage", 10, 150),
+            product("330", "Space Grey", "colour", 0, 0) };
+        qint64 key = 0;
+        for (const char *option : { "812", "813", "912", "701", "620", "330" })
+            m_variations.push_back({ ++key, QString::fromLatin1(option), QStringLiteral("5526") });
+    }
+
+    QCoro::Task<std::vector<SKUIDMapping>> findSerials(QString, DataConnectFetchPolicy) override
+    {
+        refuseWhileMeasuring();
+        co_return std::vector<SKUIDMapping> { { QStringLiteral("MK193B/A"),
+            { QStringLiteral("5526"), QStringLiteral("812"), QStringLiteral("912"), QStringLiteral("701"),
+                QStringLiteral("620"), QStringLiteral("330") } } };
+    }
+    QCoro::Task<std::vector<ComponentCatalogRecord>> listProducts(QStringList ids, DataConnectFetchPolicy) override
+    {
+        refuseWhileMeasuring();
+        std::vector<ComponentCatalogRecord> rows;
+        for (const ComponentCatalogRecord &row : m_products) {
+            if (ids.contains(row.productID))
+                rows.push_back(row);
+        }
+        co_return rows;
+    }
+    QCoro::Task<std::vector<ComponentVariationRecord>> listVariations(QString, DataConnectFetchPolicy) override
+    {
+        refuseWhileMeasuring();
+        co_return std::vector<ComponentVariationRecord>(m_variations);
+    }
+    QCoro::Task<std::optional<TradeInHashModifierRecord>> hashModifier(QString hash, DataConnectFetchPolicy) override
+    {
+        refuseWhileMeasuring();
+        co_return TradeInHashModifierRecord { hash, *Decimal::fromString(u"0.85") };
+    }
+
+    bool measuring = false;
+    int requestsWhileMeasuring = 0;
+
+private:
+    void refuseWhileMeasuring()
+    {
+        if (!measuring)
+            return;
+        ++requestsWhileMeasuring;
+        throw Error(QStringLiteral("The catalogue was asked while measuring."));
+    }
+
+    std::vector<ComponentCatalogRecord> m_products;
+    std::vector<ComponentVariationRecord> m_variations;
+};
+
+// The provider's cache; relaunch() puts a new cache object on the same file, whose first look-up
+// reads it, as after a launch.
+class RelaunchedCache : public ORVDataCaching
+{
+public:
+    explicit RelaunchedCache(QString file)
+        : m_file(std::move(file))
+        , m_current(std::make_shared<ORVDataCache>(m_file))
+    {
+    }
+    void relaunch()
+    {
+        m_current.reset(); // waits for its queued operations
+        m_current = std::make_shared<ORVDataCache>(m_file);
+    }
+
+    QCoro::Task<MappingsLookup> mappingsLookup(QString key, Date now, double maxAge) override
+    {
+        return m_current->mappingsLookup(std::move(key), now, maxAge);
+    }
+    QCoro::Task<void> storeMappings(std::vector<SKUIDMapping> value, QString key, Date updatedAt) override
+    {
+        return m_current->storeMappings(std::move(value), std::move(key), updatedAt);
+    }
+    QCoro::Task<ComponentsLookup> componentsLookup(QString key, Date now, double maxAge) override
+    {
+        return m_current->componentsLookup(std::move(key), now, maxAge);
+    }
+    QCoro::Task<void> storeComponents(std::vector<ComponentCatalogRecord> value, QString key, Date updatedAt) override
+    {
+        return m_current->storeComponents(std::move(value), std::move(key), updatedAt);
+    }
+    QCoro::Task<VariationsLookup> variationsLookup(QString key, Date now, double maxAge) override
+    {
+        return m_current->variationsLookup(std::move(key), now, maxAge);
+    }
+    QCoro::Task<void> storeVariations(std::vector<ComponentVariationRecord> value, QString key, Date updatedAt) override
+    {
+        return m_current->storeVariations(std::move(value), std::move(key), updatedAt);
+    }
+    QCoro::Task<ModifierLookup> modifierLookup(QString hash, Date now, double maxAge) override
+    {
+        return m_current->modifierLookup(std::move(hash), now, maxAge);
+    }
+    QCoro::Task<void> storeModifier(
+        std::optional<TradeInHashModifierRecord> value, QString hash, Date updatedAt) override
+    {
+        return m_current->storeModifier(std::move(value), std::move(hash), updatedAt);
+    }
+    QCoro::Task<void> clear() override { return m_current->clear(); }
+
+private:
+    QString m_file;
+    std::shared_ptr<ORVDataCache> m_current;
+};
+
+QCoro::Task<void> untilQueueEmpty(AppStore *store)
+{
+    while (!store->settings().pendingInstantQuoteEvents.empty()) {
+        auto changed = qCoro(store, &AppStore::settingsChanged);
+        co_await std::move(changed);
+    }
+}
+
+// The store over quiet services and no-op senders, its settings and the catalogue cache in a
+// folder beside the application's real data. Building it runs the road once with the catalogue
+// answering, which fills the cache through the cache's own store operations and leaves the
+// answered draft to put back before each measured road.
+struct Scene
+{
+    Scene()
+        : folder(dataLocation() + "/velmorant-bench-quote-XXXXXX")
+    {
+        if (!folder.isValid())
+            throw std::runtime_error("no folder for the benchmark");
+        persistSettings(settingsStore, AppSettings::defaultValue());
+        const auto device = std::make_shared<Device>();
+        device->profile = macBookPro();
+        const auto provider
+            = std::make_shared<FirebaseORVDataProvider>(QString::fromUtf8(FirebaseORVDataProvider::defaultSourceName),
+                catalogue, cache, DataConnectFetchPolicy::preferCache, FirebaseORVDataProvider::defaultMaxAge, clock);
+        AppStore::Dependencies services = quietStoreDependencies(clock, settingsStore, device, cache);
+        services.skuResolver = std::make_shared<SKUResolver>(provider);
+        services.tradeInQuoteCalculator = std::make_shared<TradeInQuoteCalculator>(provider);
+        store = AppStore::create(std::move(services));
+
+        runUntilDone(store->finishOnboardingInOrvantaMode(false, false, false, false));
+        if (!store->settings().sellOnboardingDraft)
+            throw std::runtime_error("no draft was captured");
+        store->setBodyCondition(TradeInConditionGrade::good);
+        store->moveSellOnboardingStep(SellOnboardingStep::screen);
+        store->setScreenCondition(TradeInConditionGrade::excellent);
+        store->moveSellOnboardingStep(SellOnboardingStep::battery);
+        store->moveSellOnboardingStep(SellOnboardingStep::functionality);
+        store->setSystemFunctions(true);
+        store->setKeyboardWorks(true);
+        store->setTrackpadWorks(false);
+        store->setBritishKeyboard(false);
+        store->moveSellOnboardingStep(SellOnboardingStep::info);
+        store->setChargerIncluded(false);
+        answeredDraft = *store->settings().sellOnboardingDraft;
+        runUntilDone(store->completeSellOnboarding());
+        runUntilDone(untilQueueEmpty(store.get()));
+        runUntilDone(store->settingsFlushed());
+        if (!isPriced())
+            throw std::runtime_error("the road did not price this computer");
+        catalogue->measuring = true;
+    }
+
+    bool isPriced() const
+    {
+        const auto estimate = store->estimateState().value();
+        return store->estimateState().is<AppDataState<TradeInEstimate>::Success>() && estimate
+            && estimate->displayValue == QStringLiteral("£390.00");
+    }
+
+    // As before a first quote after a launch: the answered draft saved, onboarding not complete, no
+    // intake yet, and a cache object that has not read its file.
+    void prepareRoad()
+    {
+        store->updateSettings([this](AppSettings &settings) {
+            settings.sellOnboardingDraft = answeredDraft;
+            settings.hasCompletedOnboarding = false;
+            settings.lastCompletedTradeInIntake.reset();
+            settings.lastTradeInEstimate.reset();
+        });
+        store->setRequestedDashboardSectionID(std::nullopt);
+        runUntilDone(store->settingsFlushed());
+        cache->relaunch();
+    }
+
+    void road()
+    {
+        runUntilDone(store->captureSellOnboardingDraft(SellOnboardingEntryPoint::onboarding));
+        runUntilDone(store->completeSellOnboarding());
+        runUntilDone(untilQueueEmpty(store.get()));
+        runUntilDone(store->settingsFlushed());
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<BenchClock> clock = std::make_shared<BenchClock>();
+    AppSettingsStore settingsStore { DefaultsDomain(folder.filePath("defaults.ini")) };
+    QString cacheFile = folder.filePath("DataConnect/orv-cache-v1.json");
+    std::shared_ptr<Catalogue> catalogue = std::make_shared<Catalogue>();
+    std::shared_ptr<RelaunchedCache> cache = std::make_shared<RelaunchedCache>(cacheFile);
+    std::shared_ptr<AppStore> store;
+    SellOnboardingDraft answeredDraft;
+};
+
+Scene &scene()
+{
+    static Scene instance;
+    return instance;
+}
+
+void BM_QuoteRoadFromCache(benchmark::State &state)
+{
+    Scene &s = scene();
+    int saves = 0;
+    QObject context;
+    QObject::connect(s.store.get(), &AppStore::settingsChanged, &context, [&saves] { ++saves; });
+    int roads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.prepareRoad();
+        saves = 0;
+        state.ResumeTiming();
+        s.road();
+        ++roads;
+    }
+    if (s.catalogue->requestsWhileMeasuring > 0)
+        state.SkipWithError("the road asked the catalogue");
+    else if (!s.isPriced() || !s.store->settings().hasCompletedOnboarding)
+        state.SkipWithError("the road did not end with the quote");
+    state.counters["W"] = double(saves); // settings saves of the last road
+    state.counters["bytes_per_save"] = double(QFileInfo(s.settingsStore.defaults().filePath()).size());
+    state.counters["cache_bytes"] = double(QFileInfo(s.cacheFile).size());
+}
+
+void BM_ReadAndDecodeCache(benchmark::State &state)
+{
+    const QString file = scene().cacheFile;
+    for (auto _ : state) {
+        auto snapshot = decodeJson<ORVDataCache::Snapshot>(AppPaths::readFile(file, 32 * 1024 * 1024));
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+
+// One save as the store makes it: encode the record, then write the settings file.
+void BM_SaveSettings(benchmark::State &state)
+{
+    Scene &s = scene();
+    const AppSettings record = s.store->settings();
+    const AppSettingsStore beside { DefaultsDomain(s.folder.filePath("save-bench.ini")) };
+    for (auto _ : state)
+        persistSettings(beside, record);
+    state.counters["bytes_per_save"] = double(QFileInfo(beside.defaults().filePath()).size());
+}
+
+BENCHMARK(BM_QuoteRoadFromCache)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ReadAndDecodeCache)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    scene();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
