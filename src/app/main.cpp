@@ -66,14 +66,18 @@ int main(int argc, char **argv)
         if (!interfaceTests)
             updater->start();
 
-        live.emplace(makeLiveStore(plan, platform,
-            {
-                .saveFileChooser
-                = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
-                .fileOpener = opener,
-                .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
-                .pasteboard = std::make_shared<ClipboardPasteboard>(),
-            }));
+        InterfaceServices interfaceServices {
+            .saveFileChooser = std::make_shared<ui::DialogSaveFileChooser>(std::make_shared<PortalSaveFileChooser>()),
+            .fileOpener = opener,
+            .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
+            .pasteboard = std::make_shared<ClipboardPasteboard>(),
+        };
+#ifdef VELMORANT_TEST_HOOKS
+        // A fixture tree of /sys, /proc and /etc read in place of the machine's own.
+        if (const QString root = qEnvironmentVariable("VELMORANT_TEST_SYSTEM_ROOT"); !root.isEmpty())
+            interfaceServices.systemRoot = root;
+#endif
+        live.emplace(makeLiveStore(plan, platform, std::move(interfaceServices)));
 
         shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store()));
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {

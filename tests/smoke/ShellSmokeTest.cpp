@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,79 @@ TEST_F(ShellSmokeTest, WithoutATrayHostTheWindowAppearsAfterTheWait)
     launch(first, {});
     EXPECT_TRUE(waitForRole("main", 40000));
 }
+
+// Every Qt message of the child is written between these marks: "type category: text".
+constexpr QLatin1StringView messageStart("<<message ");
+constexpr QLatin1StringView messageEnd(" message>>");
+
+// The warnings in a child's standard error: each Qt message of type warning, critical or fatal,
+// and any text written outside a message (not Qt's, so nothing tells how grave it is). Messages
+// in the app's own log categories are left out: here they report expected conditions (no
+// network, no portal), not faults in the widgets.
+QStringList qtWarnings(const QByteArray &standardError)
+{
+    const QString text = QString::fromUtf8(standardError);
+    QStringList warnings;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        qsizetype start = text.indexOf(messageStart, position);
+        if (start < 0)
+            start = text.size();
+        if (const QString outside = text.mid(position, start - position).trimmed(); !outside.isEmpty())
+            warnings.append(outside);
+        if (start == text.size())
+            break;
+        const qsizetype bodyStart = start + messageStart.size();
+        qsizetype end = text.indexOf(messageEnd, bodyStart);
+        if (end < 0)
+            end = text.size();
+        const QString message = text.mid(bodyStart, end - bodyStart);
+        const QString type = message.section(QLatin1Char(' '), 0, 0);
+        const bool serious
+            = type == QLatin1String("warning") || type == QLatin1String("critical") || type == QLatin1String("fatal");
+        const bool ours
+            = message.section(QLatin1Char(' '), 1, 1).startsWith(QLatin1String("com.pennavorthltd.Velmorant."));
+        if (serious && !ours)
+            warnings.append(message);
+        position = std::min(text.size(), end + messageEnd.size());
+    }
+    return warnings;
+}
+
+class SectionSmokeTest : public ShellSmokeTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
+{
+    ASSERT_TRUE(bus.startService(
+        QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
+    const QString section = QString::fromLatin1(GetParam());
+    environment.insert(QStringLiteral("VELMORANT_TEST_SECTION"), section);
+    environment.insert(
+        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    first.start(QStringLiteral(VELMORANT_APP), { QStringLiteral("--ui-testing-open-main") });
+    ASSERT_TRUE(first.waitForStarted(5000));
+
+    ASSERT_TRUE(waitForRole("main"));
+    // Mapped is not yet painted, and the screen's first readings land after it appears.
+    test::processEventsUntil([] { return false; }, 2000);
+    test::saveScreenshot(display.capture(), QStringLiteral("smoke-section-") + section);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(5000);
+    const QByteArray standardError = first.readAllStandardError();
+    EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest, ::testing::Values("overview", "myMac", "battery"),
+    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace velmorant
