@@ -40,17 +40,32 @@ QString DeviceProfile::memoryText() const
     return roundedText(gibibytes) + QStringLiteral("GB Memory");
 }
 
-QString DeviceProfile::macOSVersionText() const
+namespace {
+
+// The version without its "Version " word and build number.
+QString strippedVersion(QString version)
 {
-    QString version = macOSVersion;
     version.remove(QStringLiteral("Version "));
     const qsizetype build = version.indexOf(QStringLiteral(" (Build"));
     if (build >= 0)
         version.truncate(build);
-    version = version.trimmed();
+    return version.trimmed();
+}
+
+} // namespace
+
+bool DeviceProfile::hasNumberedVersion() const
+{
+    const QString version = strippedVersion(macOSVersion);
+    return !version.isEmpty() && version.front().isDigit();
+}
+
+QString DeviceProfile::macOSVersionText() const
+{
+    const QString version = strippedVersion(macOSVersion);
     // Only a text that reads as a version number gets a release name: another system's
     // description ("Debian GNU/Linux 11.13") must not be named after one of these releases.
-    if (version.isEmpty() || !version.front().isDigit())
+    if (!hasNumberedVersion())
         return version;
     if (const auto name = macOSMarketingName(version))
         return *name + QLatin1Char(' ') + version;

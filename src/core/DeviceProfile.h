@@ -48,6 +48,8 @@ struct DeviceProfile
 
     QString memoryText() const; // "16GB Memory"
     QString macOSVersionText() const; // "Tahoe 26.1"
+    // Whether the version reads as a version number, not another system's description.
+    bool hasNumberedVersion() const;
     QString processorText() const; // "M1 Pro, 10-Core Processor"
     QString graphicsText() const; // "16-Core Graphics"
     // Strict: flags below 80 % health or from 1000 cycles; otherwise below 70 % or from 1200.

@@ -63,6 +63,20 @@ TEST(MyMacPresentationTest, HeaderIdentifiersAndSpecificationLines)
     EXPECT_EQ(presentation.specLines, lines);
 }
 
+TEST(MyMacPresentationTest, OnlyANumberedVersionIsCalledMacOS)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "Version 14.2 (Build 23C64)", "macOS Sonoma 14.2" },
+        { "Debian GNU/Linux 12 (bookworm)", "Debian GNU/Linux 12 (bookworm)" },
+        { "", "" },
+    };
+    for (const auto &[version, line] : cases) {
+        MyMacInputs given = inputs(false);
+        given.deviceProfile.macOSVersion = QString::fromUtf8(version);
+        EXPECT_EQ(presentMyMac(given).specLines.back().text, QString::fromUtf8(line)) << version;
+    }
+}
+
 TEST(MyMacPresentationTest, IdentifierWarningsTestAbsenceOnly)
 {
     const MessageText modelWarning { QStringLiteral("questionmark.app"), QStringLiteral("Unknown model number"),

@@ -6,6 +6,13 @@ namespace velmorant::ui {
 
 namespace {
 
+// "macOS Sonoma 14.2"; another system's description stands alone, never named after a release.
+QString systemVersionLine(const DeviceProfile &profile)
+{
+    const QString version = profile.macOSVersionText();
+    return profile.hasNumberedVersion() ? QStringLiteral("macOS ") + version : version;
+}
+
 // `bytes` in hundredths of `unit` bytes, halves rounded up, without overflow.
 std::uint64_t hundredths(std::uint64_t bytes, std::uint64_t unit)
 {
@@ -162,7 +169,7 @@ MyMacPresentation presentMyMac(const MyMacInputs &inputs)
         { QStringLiteral("display"), profile.graphicsText() },
         { QStringLiteral("memorychip"), profile.memoryText() },
         { QStringLiteral("internaldrive"), storageText(profile) },
-        { QStringLiteral("gear"), QStringLiteral("macOS ") + profile.macOSVersionText() },
+        { QStringLiteral("gear"), systemVersionLine(profile) },
     };
     presentation.batteryRows = batteryRows(inputs);
     if (inputs.sellingMode) {
