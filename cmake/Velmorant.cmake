@@ -98,10 +98,13 @@ endfunction()
 
 # velmorant_add_tests(NAME folder SUPPORT lib [MAIN objects] [PCH target] DEPS ...):
 # one GoogleTest binary per test folder, linking the library under test and the test support of
-# its layer, nothing above it. Every test is discovered into CTest with a time-out and the folder
-# as its label.
+# its layer, nothing above it. Every test is discovered into CTest with a time-out (60 s unless
+# TIMEOUT says) and the folder as its label.
 function(velmorant_add_tests name folder)
-    cmake_parse_arguments(ARG "" "SUPPORT;MAIN;PCH" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SUPPORT;MAIN;PCH;TIMEOUT" "DEPS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 60)
+    endif()
     if(NOT ARG_MAIN)
         set(ARG_MAIN velmorant_test_main)
     endif()
@@ -120,5 +123,5 @@ function(velmorant_add_tests name folder)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
 endfunction()
