@@ -4,10 +4,15 @@
 
 #include "battery/BatteryStore.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDir>
 #include <QEventLoop>
 #include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace velmorant::bench {
 
@@ -110,6 +115,18 @@ inline void runUntilDone(QCoro::Task<void> task)
     auto watcher = finish(std::move(task), &completion);
     if (!completion.done)
         completion.loop.exec();
+}
+
+// A benchmark program's entry: the application object, then `prepare` (the scene, built before
+// anything is measured), then the registered benchmarks.
+inline int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace velmorant::bench

@@ -210,10 +210,5 @@ BENCHMARK(BM_EncodeRecord)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    scene();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { scene(); });
 }
