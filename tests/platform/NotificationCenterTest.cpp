@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace notification_center_test {
 
 using namespace velmorant;
@@ -118,7 +120,11 @@ TEST_F(LiveNotificationCenterTest, ShowsReplacesAndEscapesMarkup)
 
     // Once closed it is new again.
     server->close(shown.value("id").toInt());
-    QTest::qWait(200);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto delivered = await(center->deliveredNotifications());
+        return std::none_of(
+            delivered.begin(), delivered.end(), [](const NotificationRequest &r) { return r.identifier == "first"; });
+    }));
     await(center->add(request("first", "after closing")));
     ASSERT_TRUE(server->waitForNotifications(4));
     EXPECT_EQ(server->notifications().at(3).value("replaces_id").toInt(), 0);

@@ -3,6 +3,8 @@
 #include "support/Await.h"
 
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -39,6 +41,7 @@ StandInNotificationServer::StandInNotificationServer(Mode mode)
 
 StandInNotificationServer::~StandInNotificationServer()
 {
+    settle();
     QDBusConnection::disconnectFromBus(m_connectionName);
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -47,6 +50,24 @@ StandInNotificationServer::~StandInNotificationServer()
         m_process.kill();
         processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, 2000);
     }
+}
+
+// The server answers calls in order and tells of a notification before answering it, so a
+// caller may still be waiting for its answer. One more call answered means every earlier
+// answer has been read; delivering them lets their callers finish before the bus goes.
+void StandInNotificationServer::settle()
+{
+    const QDBusConnection connection = bus();
+    if (!connection.isConnected())
+        return;
+    const QDBusPendingCall ping = connection.asyncCall(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("GetServerInformation")),
+        2000);
+    processEventsUntil([&] { return ping.isFinished(); }, 3000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool StandInNotificationServer::start(QString *error)

@@ -43,6 +43,7 @@ public:
 
 private:
     void readOutput();
+    void settle();
 
     Mode m_mode;
     QProcess m_process;
