@@ -5,6 +5,7 @@
 // decode of the cache file, and one save of the settings record the road leaves, which the road
 // makes once per settings change (W times). Goal: road <= 1.5 x (read and decode + W x save).
 #include "StoreBenchSupport.h"
+#include "support/QuoteRoadMac.h"
 
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
@@ -24,25 +25,6 @@ using namespace velmorant;
 using namespace velmorant::bench;
 
 namespace {
-
-DeviceProfile macBookPro()
-{
-    DeviceProfile p;
-    p.name = QStringLiteral("Work laptop");
-    p.modelName = QStringLiteral("MacBook Pro");
-    p.modelIdentifier = QStringLiteral("MacBookPro18,3");
-    p.modelNumber = QStringLiteral("MK193B/A");
-    p.chipName = QStringLiteral("Apple M1 Pro");
-    p.cpuCoreCount = 10;
-    p.gpuCoreCount = 16;
-    p.memoryBytes = 17179869184ULL;
-    p.storageBytes = 494380000000ULL;
-    p.serialNumber = QStringLiteral("C02ABC123");
-    p.hasInternalBattery = true;
-    p.batteryHealthPercentage = 91;
-    p.batteryCycleCount = 212;
-    return p;
-}
 
 ComponentCatalogRecord product(const char *id, const char *name, const char *type, int buyPrice, int maxPrice)
 {
@@ -202,7 +184,7 @@ struct Scene
             throw std::runtime_error("no folder for the benchmark");
         persistSettings(settingsStore, AppSettings::defaultValue());
         const auto device = std::make_shared<Device>();
-        device->profile = macBookPro();
+        device->profile = test::quoteRoadMac();
         const auto provider
             = std::make_shared<FirebaseORVDataProvider>(QString::fromUtf8(FirebaseORVDataProvider::defaultSourceName),
                 catalogue, cache, DataConnectFetchPolicy::preferCache, FirebaseORVDataProvider::defaultMaxAge, clock);
