@@ -12,6 +12,7 @@
 #include "ui/shell/ShellContents.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/SoftwareUpdater.h"
+#include "webview/WebContent.h"
 
 #include "BuildConfig.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
         // all before the application object.
         std::optional<LiveStore> live;
         std::optional<ui::FeedSoftwareUpdater> updater;
+        // The web profile is made when a page first opens and outlives the windows' views.
+        web::WebContent webContent(ui::LinkConfig::fromBuild(), opener);
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 
@@ -79,7 +82,13 @@ int main(int argc, char **argv)
 #endif
         live.emplace(makeLiveStore(plan, platform, std::move(interfaceServices)));
 
-        shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store()));
+        ui::ScreenServices screenServices {
+            .transport = platform.transport,
+            .webContent = webContent.factory(),
+            .updater = &*updater,
+            .quit = [&shell] { shell.quitGuard().requestQuit(); },
+        };
+        shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store(), std::move(screenServices)));
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.
             if (!token.isEmpty())

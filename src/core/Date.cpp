@@ -113,6 +113,12 @@ QString mediumDateTime(Date date, const QTimeZone &zone)
     return mediumDate(date, zone) + QStringLiteral(", ") + dateTime.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString mediumDateShortTime(Date date, const QTimeZone &zone)
+{
+    const QDateTime dateTime = local(date, zone);
+    return mediumDate(date, zone) + QStringLiteral(", ") + dateTime.time().toString(QStringLiteral("HH:mm"));
+}
+
 } // namespace enGB
 
 } // namespace velmorant

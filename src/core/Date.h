@@ -49,6 +49,7 @@ namespace enGB {
 QString monthAbbreviation(int month); // 1..12, "Sept" for September
 QString mediumDate(Date date, const QTimeZone &zone); // "d MMM yyyy"
 QString mediumDateTime(Date date, const QTimeZone &zone); // "d MMM yyyy, HH:mm:ss"
+QString mediumDateShortTime(Date date, const QTimeZone &zone); // "d MMM yyyy, HH:mm"
 } // namespace enGB
 
 } // namespace velmorant

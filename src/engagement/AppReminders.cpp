@@ -19,12 +19,6 @@ QString longDate(QDate day)
     return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(day, QStringLiteral("d MMMM yyyy"));
 }
 
-QString mediumDateShortTime(Date date, const QTimeZone &zone)
-{
-    return enGB::mediumDate(date, zone) + QStringLiteral(", ")
-        + date.toDateTime().toTimeZone(zone).time().toString(QStringLiteral("HH:mm"));
-}
-
 // The calendar's lenient form: a day past the month's end runs on into the next month.
 QDate lenientDate(int year, int month, int day)
 {
@@ -150,7 +144,7 @@ std::vector<WarrantyWorkflowDescriptor> warrantyWorkflowDescriptors(const Remind
                 ? QStringLiteral("Device is eligible for a Service Plan, has no active Service Plan, and Marketing "
                                  "notifications are on.")
                 : QStringLiteral("Device has no active Service Plan and Transactional notifications are on."),
-            QStringLiteral("Once for this device at %1.").arg(mediumDateShortTime(*delivery, input.zone)),
+            QStringLiteral("Once for this device at %1.").arg(enGB::mediumDateShortTime(*delivery, input.zone)),
             *delivery,
         });
     }

@@ -216,6 +216,7 @@ TEST(Date, EnGBDisplay)
     const Date september = *iso8601::parse(u"2026-09-05T23:30:15Z");
     EXPECT_EQ(enGB::mediumDate(september, london), "6 Sept 2026");
     EXPECT_EQ(enGB::mediumDateTime(september, london), "6 Sept 2026, 00:30:15");
+    EXPECT_EQ(enGB::mediumDateShortTime(september, london), "6 Sept 2026, 00:30");
     EXPECT_EQ(enGB::mediumDate(september, QTimeZone::utc()), "5 Sept 2026");
     const QStringList months = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec" };
     for (int month = 1; month <= 12; ++month)

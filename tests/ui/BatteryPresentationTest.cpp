@@ -59,7 +59,7 @@ TEST(BatteryPresentation, SummaryTextsAndAccessibilityLabels)
         const char *name;
         std::optional<BatterySnapshot> snapshot;
         std::optional<NativeBatteryHealthReading> native;
-        BatteryColour tint;
+        Tint tint;
         QString power;
         QString capacity;
         std::optional<QString> cycles;
@@ -68,26 +68,24 @@ TEST(BatteryPresentation, SummaryTextsAndAccessibilityLabels)
         QString label;
     };
     const Row rows[] = {
-        { "before any reading", std::nullopt, std::nullopt, BatteryColour::gray, "Checking",
+        { "before any reading", std::nullopt, std::nullopt, Tint::gray, "Checking",
             QStringLiteral("Maximum capacity Checking\u2026"), std::nullopt, QStringLiteral("Checking\u2026"), "clock",
             QStringLiteral("Charge \u2014, Checking. Condition Checking\u2026. Maximum capacity not available. Cycle "
                            "count not available.") },
-        { "normal on battery", snapshot(87), native(NativeBatteryCondition::normal, 91, 212), BatteryColour::green,
-            "On battery", "Maximum capacity 91%", QStringLiteral("\u00b7 212 cycles"), "Normal",
-            "checkmark.circle.fill",
+        { "normal on battery", snapshot(87), native(NativeBatteryCondition::normal, 91, 212), Tint::green, "On battery",
+            "Maximum capacity 91%", QStringLiteral("\u00b7 212 cycles"), "Normal", "checkmark.circle.fill",
             "Charge 87%, On battery. Condition Normal. Maximum capacity 91 per cent. Cycle count 212." },
-        { "no figures from the system", snapshot(40, true), native(NativeBatteryCondition::notAvailable),
-            BatteryColour::gray, "On power adapter", "Maximum capacity Not available", std::nullopt, "Not Available",
-            "questionmark.circle",
+        { "no figures from the system", snapshot(40, true), native(NativeBatteryCondition::notAvailable), Tint::gray,
+            "On power adapter", "Maximum capacity Not available", std::nullopt, "Not Available", "questionmark.circle",
             "Charge 40%, On power adapter. Condition Not Available. Maximum capacity not available. Cycle count not "
             "available." },
         { "charging wins over the adapter", snapshot(60, true, true),
-            native(NativeBatteryCondition::serviceRecommended, 79), BatteryColour::orange, "Charging",
-            "Maximum capacity 79%", std::nullopt, "Service Recommended", "exclamationmark.triangle.fill",
+            native(NativeBatteryCondition::serviceRecommended, 79), Tint::orange, "Charging", "Maximum capacity 79%",
+            std::nullopt, "Service Recommended", "exclamationmark.triangle.fill",
             "Charge 60%, Charging. Condition Service Recommended. Maximum capacity 79 per cent. Cycle count not "
             "available." },
         { "service required", snapshot(5), native(NativeBatteryCondition::serviceRequired, std::nullopt, 1400),
-            BatteryColour::red, "On battery", "Maximum capacity Not available", QStringLiteral("\u00b7 1400 cycles"),
+            Tint::red, "On battery", "Maximum capacity Not available", QStringLiteral("\u00b7 1400 cycles"),
             "Service Required", "exclamationmark.octagon.fill",
             "Charge 5%, On battery. Condition Service Required. Maximum capacity not available. Cycle count 1400." },
     };
@@ -157,7 +155,7 @@ BatteryCheckRecord check(BatteryCheckPhase phase)
 
 TEST(BatteryPresentation, StepColoursByPhase)
 {
-    using C = BatteryColour;
+    using C = Tint;
     using P = BatteryCheckPhase;
     const C b = C::blue, s = C::secondary;
     const std::pair<std::optional<P>, std::array<C, 4>> rows[] = {

@@ -352,7 +352,7 @@ TEST_F(BatteryViewTest, HealthCheckButtonsRunTheStoresOperations)
     EXPECT_EQ(text("BatteryCheckPhaseTitle"), QStringLiteral("Use your Mac until 10%"));
     for (int step = 0; step < 4; ++step) {
         EXPECT_EQ(find<QLabel>(QStringLiteral("BatteryCheckStep%1").arg(step))->property("stepColour").toInt(),
-            int(step <= 1 ? BatteryColour::blue : BatteryColour::secondary))
+            int(step <= 1 ? Tint::blue : Tint::secondary))
             << step;
     }
     EXPECT_FALSE(find<QPushButton>("BatteryMonitorCard.StartMonitoring")->isEnabled());

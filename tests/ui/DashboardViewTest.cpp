@@ -11,8 +11,11 @@
 #include <QApplication>
 #include <QImage>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -396,6 +399,105 @@ TEST_F(DashboardViewTest, AStartTaskOutlivedByItsWindowEndsQuietly)
     reminderService->stateGate.open();
     QCoreApplication::processEvents();
     EXPECT_EQ(screenViews(), QStringList());
+}
+
+// A page whose click changes what the dashboard shows, then touches itself again.
+QPushButton *selfReplacingPage(const DashboardScreenContext &context, QWidget *parent,
+    std::function<void(AppStore &)> change, QPointer<QPushButton> &placed)
+{
+    auto *page = new QPushButton(QStringLiteral("Go"), parent);
+    QObject::connect(page, &QPushButton::clicked, page, [page, store = context.store, change] {
+        change(*store);
+        page->setText(QStringLiteral("Gone"));
+    });
+    placed = page;
+    return page;
+}
+
+TEST_F(DashboardViewTest, APageReplacedInsideItsOwnClickLivesUntilTheEventLoopRuns)
+{
+    launchWith([](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
+    QPointer<QPushButton> gatePage;
+    QPointer<QPushButton> screen;
+    DashboardPageOverride pages;
+    pages.onboarding = [&](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+        return selfReplacingPage(
+            context, parent,
+            [](AppStore &store) { store.updateSettings([](AppSettings &s) { s.hasCompletedOnboarding = true; }); },
+            gatePage);
+    };
+    pages.sections[S::overview] = [&](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+        return selfReplacingPage(
+            context, parent, [](AppStore &store) { store.setRequestedDashboardSectionID(QStringLiteral("myMac")); },
+            screen);
+    };
+    setDashboardPageOverride(pages);
+    open();
+    settle();
+
+    ASSERT_TRUE(gatePage);
+    gatePage->click();
+    EXPECT_EQ(view->gatePage(), DashboardView::GatePage::splitView);
+    ASSERT_TRUE(gatePage); // taken out, not yet freed
+    EXPECT_EQ(gatePage->text(), QStringLiteral("Gone"));
+    EXPECT_FALSE(gatePage->isVisible());
+    EXPECT_EQ(gatePage->parent(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(gatePage);
+
+    settle();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(view->currentScreen(), screen.data());
+    screen->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return shownScreen() == QLatin1String("myMac"); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(screen);
+    setDashboardPageOverride({});
+}
+
+class ScreenWithToolbarItem : public QWidget, public DashboardToolbarItemProvider
+{
+public:
+    using QWidget::QWidget;
+    QWidget *takeToolbarItem() override
+    {
+        auto *item = new QToolButton;
+        item->setObjectName(QStringLiteral("ScreenToolbarItem"));
+        m_item = item;
+        return item;
+    }
+    QPointer<QToolButton> m_item;
+};
+
+TEST_F(DashboardViewTest, AScreensToolbarItemStandsBeforeRefreshWhileTheScreenIsShown)
+{
+    launchWith();
+    QPointer<ScreenWithToolbarItem> screen;
+    DashboardPageOverride pages;
+    pages.sections[S::overview] = [&](const DashboardScreenContext &, QWidget *parent) -> QWidget * {
+        screen = new ScreenWithToolbarItem(parent);
+        return screen;
+    };
+    setDashboardPageOverride(pages);
+    open();
+    settle();
+    ASSERT_TRUE(screen);
+    QPointer<QToolButton> item = screen->m_item;
+    ASSERT_TRUE(item);
+    auto *refresh = view->findChild<QToolButton *>(QStringLiteral("DashboardRefreshDeviceButton"));
+    QLayout *toolbar = nullptr;
+    for (QHBoxLayout *layout : view->findChildren<QHBoxLayout *>()) {
+        if (layout->indexOf(refresh) >= 0)
+            toolbar = layout;
+    }
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(toolbar->indexOf(item), toolbar->indexOf(refresh) - 1);
+
+    view->navigation().setSelection(S::myMac);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(item);
+    EXPECT_FALSE(screen);
+    setDashboardPageOverride({});
 }
 
 } // namespace

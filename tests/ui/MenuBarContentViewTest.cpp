@@ -25,6 +25,7 @@ public:
     }
     void showMainWindow() override { calls << QStringLiteral("showMainWindow"); }
     void openSettings() override { calls << QStringLiteral("openSettings"); }
+    void syncSetupReminderTask() override { calls << QStringLiteral("syncSetupReminderTask"); }
 
     QStringList calls;
 };

@@ -2,6 +2,7 @@
 #include "ui/screens/MyMacPresentation.h"
 #include "support/AppStoreFixture.h"
 #include "support/ui/SampleDeviceProfile.h"
+#include "ui/shared/DeviceSymbols.h"
 
 #include <gtest/gtest.h>
 

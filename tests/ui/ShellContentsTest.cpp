@@ -12,8 +12,10 @@
 #include "ui/dashboard/MenuBarContentView.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/QtWindowPort.h"
+#include "ui/shell/SettingsWindow.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ protected:
         shell->sceneStorage().clear();
         shell->finishLaunching();
         QSignalSpy ready(shell.get(), &AppShell::trayReady);
-        shell->start(appStore, updater, dashboardContents(*shell, appStore));
+        shell->start(appStore, updater, dashboardContents(*shell, appStore, { .updater = &updater }));
         ASSERT_TRUE(ready.wait(5000));
     }
     DashboardView *dashboard() const
@@ -99,6 +101,23 @@ TEST_F(ShellContentsTest, TheTrayPanelHoldsTheMenuContent)
     auto *content = shell->menuBarPanel()->findChild<MenuBarContentView *>();
     ASSERT_TRUE(content);
     EXPECT_TRUE(content->isVisible());
+}
+
+TEST_F(ShellContentsTest, TheSettingsWindowIsExactlyItsContentAndPadding)
+{
+    launchWith();
+    startShell();
+    shell->openSettingsWindow();
+    SettingsWindow *window = shell->settingsWindow();
+    ASSERT_TRUE(window);
+    auto *content = window->findChild<QWidget *>(QStringLiteral("SettingsView"));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->size(), QSize(560, 440));
+    const QMargins padding = window->layout()->contentsMargins();
+    const QSize expected = QSize(560, 440).grownBy(padding);
+    EXPECT_EQ(window->minimumSize(), expected);
+    EXPECT_EQ(window->maximumSize(), expected);
+    EXPECT_TRUE(content->findChild<QWidget *>(QStringLiteral("CheckForUpdatesButton")));
 }
 
 } // namespace

@@ -24,7 +24,22 @@ template <typename Screen> QWidget *linkedScreen(const DashboardScreenContext &c
     return new Screen(context.store, screenLinks(context), parent);
 }
 
+#ifdef VELMORANT_TEST_HOOKS
+DashboardPageOverride &pageOverride()
+{
+    static DashboardPageOverride pages;
+    return pages;
+}
+#endif
+
 } // namespace
+
+#ifdef VELMORANT_TEST_HOOKS
+void setDashboardPageOverride(DashboardPageOverride pages)
+{
+    pageOverride() = std::move(pages);
+}
+#endif
 
 const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactories()
 {
@@ -42,22 +57,40 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
 
 QWidget *makeDashboardScreen(DashboardSection section, const DashboardScreenContext &context, QWidget *parent)
 {
+    const DashboardScreenFactory *factory = nullptr;
+#ifdef VELMORANT_TEST_HOOKS
+    if (const auto placed = pageOverride().sections.find(section); placed != pageOverride().sections.end())
+        factory = &placed->second;
+#endif
     const auto &factories = dashboardScreenFactories();
-    const auto found = factories.find(section);
-    QWidget *screen = found != factories.end() ? found->second(context, parent) : new QWidget(parent);
+    if (const auto found = factories.find(section); !factory && found != factories.end())
+        factory = &found->second;
+    QWidget *screen = factory ? (*factory)(context, parent) : new QWidget(parent);
     screen->setProperty("dashboardSection", rawValue(section));
     return screen;
 }
 
-QWidget *makeOnboardingPage(const DashboardScreenContext &, QWidget *parent)
+QWidget *makeOnboardingPage(const DashboardScreenContext &context, QWidget *parent)
 {
+#ifdef VELMORANT_TEST_HOOKS
+    if (pageOverride().onboarding)
+        return pageOverride().onboarding(context, parent);
+#else
+    Q_UNUSED(context);
+#endif
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("DashboardOnboardingPage"));
     return page;
 }
 
-QWidget *makeQuestionnairePage(const DashboardScreenContext &, QWidget *parent)
+QWidget *makeQuestionnairePage(const DashboardScreenContext &context, QWidget *parent)
 {
+#ifdef VELMORANT_TEST_HOOKS
+    if (pageOverride().questionnaire)
+        return pageOverride().questionnaire(context, parent);
+#else
+    Q_UNUSED(context);
+#endif
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("DashboardQuestionnairePage"));
     return page;

@@ -35,6 +35,18 @@ QToolButton *toolbarButton(const QString &text, const QString &symbol, const QSt
     return button;
 }
 
+// Takes a page out now and frees it once the event loop runs again: the page may be replaced
+// inside one of its own handlers (a click that finishes onboarding or resets the data), which
+// goes on running after the store's signal returns.
+void retire(QWidget *page)
+{
+    if (!page)
+        return;
+    page->hide();
+    page->setParent(nullptr);
+    page->deleteLater();
+}
+
 QWidget *holder(QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -58,12 +70,13 @@ void applyTestSection(AppStore &store)
 
 } // namespace
 
-DashboardView::DashboardView(
-    std::shared_ptr<AppStore> store, SceneStorage &sceneStorage, WindowFunctions &windows, QWidget *parent)
+DashboardView::DashboardView(std::shared_ptr<AppStore> store, SceneStorage &sceneStorage, WindowFunctions &windows,
+    ScreenServices services, QWidget *parent)
     : QWidget(parent)
     , m_store(std::move(store))
     , m_sceneStorage(sceneStorage)
     , m_windows(windows)
+    , m_services(std::move(services))
     , m_navigation(new DashboardNavigation(m_store, sceneStorage, windows, this))
     , m_gate(new QStackedWidget(this))
     , m_onboardingHolder(holder(m_gate))
@@ -75,6 +88,7 @@ DashboardView::DashboardView(
           QStringLiteral("DashboardRefreshDeviceButton"), nullptr))
     , m_settingsButton(toolbarButton(
           QStringLiteral("Settings"), QStringLiteral("gearshape"), QStringLiteral("DashboardSettingsButton"), nullptr))
+    , m_toolbar(new QHBoxLayout)
     , m_screenLayout(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("VelmorantDashboard"));
@@ -101,13 +115,12 @@ DashboardView::DashboardView(
     m_title->setFont(Typography::font(TextStyle::title2, QFont::DemiBold));
     m_refreshButton->setParent(detail);
     m_settingsButton->setParent(detail);
-    auto *toolbar = new QHBoxLayout;
-    toolbar->addWidget(m_title);
-    toolbar->addStretch(1);
-    toolbar->addWidget(m_refreshButton);
-    toolbar->addWidget(m_settingsButton);
+    m_toolbar->addWidget(m_title);
+    m_toolbar->addStretch(1);
+    m_toolbar->addWidget(m_refreshButton);
+    m_toolbar->addWidget(m_settingsButton);
     auto *detailLayout = new QVBoxLayout(detail);
-    detailLayout->addLayout(toolbar);
+    detailLayout->addLayout(m_toolbar);
     detailLayout->addLayout(m_screenLayout, 1);
     m_screenLayout->setContentsMargins(0, 0, 0, 0);
     auto *splitter = static_cast<QSplitter *>(m_splitView);
@@ -173,7 +186,16 @@ BatteryScreenActions DashboardView::batteryScreenActions()
 
 DashboardScreenContext DashboardView::context()
 {
-    return DashboardScreenContext { m_store, &m_sceneStorage, &m_windows, batteryScreenActions() };
+    return DashboardScreenContext {
+        .store = m_store,
+        .sceneStorage = &m_sceneStorage,
+        .windows = &m_windows,
+        .battery = batteryScreenActions(),
+        .transport = m_services.transport,
+        .webContent = m_services.webContent,
+        .updater = m_services.updater,
+        .quit = m_services.quit,
+    };
 }
 
 void DashboardView::watchWindow()
@@ -210,7 +232,7 @@ void DashboardView::refreshGate()
     if (m_builtGatePage == m_gatePage)
         return;
     m_builtGatePage = m_gatePage;
-    delete m_gateContent;
+    retire(m_gateContent);
     m_gateContent = nullptr;
     switch (m_gatePage) {
     case GatePage::onboarding:
@@ -279,13 +301,20 @@ void DashboardView::refreshDetail()
         = m_gatePage == GatePage::splitView ? std::optional(m_navigation->shownSection()) : std::nullopt;
     if (m_screenSection == shown)
         return;
-    delete m_screen;
+    retire(m_toolbarItem);
+    m_toolbarItem = nullptr;
+    retire(m_screen);
     m_screen = nullptr;
     m_screenSection = shown;
     if (!shown)
         return;
     m_screen = makeDashboardScreen(*shown, context(), nullptr);
     m_screenLayout->addWidget(m_screen);
+    if (auto *provider = dynamic_cast<DashboardToolbarItemProvider *>(m_screen)) {
+        m_toolbarItem = provider->takeToolbarItem();
+        if (m_toolbarItem)
+            m_toolbar->insertWidget(m_toolbar->indexOf(m_refreshButton), m_toolbarItem);
+    }
 }
 
 } // namespace velmorant::ui

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -38,7 +39,7 @@ public:
     enum class GatePage { onboarding, questionnaire, splitView };
 
     DashboardView(std::shared_ptr<AppStore> store, SceneStorage &sceneStorage, WindowFunctions &windows,
-        QWidget *parent = nullptr);
+        ScreenServices services = {}, QWidget *parent = nullptr);
     ~DashboardView() override;
 
     DashboardNavigation &navigation() const { return *m_navigation; }
@@ -66,6 +67,7 @@ private:
     std::shared_ptr<AppStore> m_store;
     SceneStorage &m_sceneStorage;
     WindowFunctions &m_windows;
+    ScreenServices m_services;
     DashboardNavigation *m_navigation;
 
     QStackedWidget *m_gate;
@@ -81,8 +83,10 @@ private:
     QLabel *m_title;
     QToolButton *m_refreshButton;
     QToolButton *m_settingsButton;
+    QHBoxLayout *m_toolbar;
     QVBoxLayout *m_screenLayout;
     QWidget *m_screen = nullptr;
+    QWidget *m_toolbarItem = nullptr;
     std::optional<DashboardSection> m_screenSection;
 
     QPointer<QWidget> m_watchedWindow;

@@ -1,6 +1,7 @@
 #include "ui/dashboard/MenuBarContentView.h"
 
 #include "store/AppStore.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/SymbolCatalog.h"
@@ -19,7 +20,7 @@ namespace velmorant::ui {
 
 namespace {
 
-const QColor orange(255, 149, 0);
+using Colours::orange;
 // The tray panel's cards are smaller than the main window's.
 constexpr qreal glassRadius = 20;
 constexpr int cardPadding = 16;

@@ -1,5 +1,6 @@
 #include "ui/screens/BatteryChartView.h"
 
+#include "ui/shared/Colours.h"
 #include "ui/shared/Typography.h"
 
 #include <QAreaSeries>
@@ -16,7 +17,7 @@ namespace velmorant::ui {
 
 namespace {
 
-const QColor blue(0, 122, 255);
+using Colours::blue;
 constexpr int markLabelSpace = 22; // below the plot area, for the hour labels
 constexpr int tickLength = 4;
 

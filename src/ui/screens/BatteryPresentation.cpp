@@ -14,21 +14,21 @@ QString percentText(int percent)
     return QString::number(percent) + QLatin1Char('%');
 }
 
-BatteryColour conditionTint(const std::optional<NativeBatteryHealthReading> &native)
+Tint conditionTint(const std::optional<NativeBatteryHealthReading> &native)
 {
     if (!native)
-        return BatteryColour::gray;
+        return Tint::gray;
     switch (native->condition) {
     case NativeBatteryCondition::normal:
-        return BatteryColour::green;
+        return Tint::green;
     case NativeBatteryCondition::serviceRecommended:
-        return BatteryColour::orange;
+        return Tint::orange;
     case NativeBatteryCondition::serviceRequired:
-        return BatteryColour::red;
+        return Tint::red;
     case NativeBatteryCondition::notAvailable:
         break;
     }
-    return BatteryColour::gray;
+    return Tint::gray;
 }
 
 std::pair<QString, QString> conditionTextAndSymbol(const std::optional<NativeBatteryHealthReading> &native)
@@ -229,11 +229,11 @@ QString healthCheckPhaseInstruction(BatteryCheckPhase phase)
     return QStringLiteral("The health check was stopped.");
 }
 
-BatteryColour healthCheckStepColour(std::optional<BatteryCheckPhase> activePhase, int step)
+Tint healthCheckStepColour(std::optional<BatteryCheckPhase> activePhase, int step)
 {
     if (!activePhase)
-        return BatteryColour::secondary;
-    return stepIndex(*activePhase) >= step ? BatteryColour::blue : BatteryColour::secondary;
+        return Tint::secondary;
+    return stepIndex(*activePhase) >= step ? Tint::blue : Tint::secondary;
 }
 
 QString healthCheckComparisonText(const BatteryCheckRecord &record, const QTimeZone &zone)

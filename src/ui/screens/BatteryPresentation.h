@@ -6,6 +6,7 @@
 #include "battery/NativeBatteryHealthReading.h"
 #include "core/Date.h"
 #include "core/NotificationPreferenceState.h"
+#include "ui/shared/Colours.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -15,13 +16,10 @@
 
 namespace velmorant::ui {
 
-// The battery screen's named colours; the widget maps them to fixed or palette colours.
-enum class BatteryColour { gray, green, orange, red, blue, secondary };
-
 // The summary card and the covered-service banner.
 struct BatterySummaryPresentation
 {
-    BatteryColour tint = BatteryColour::gray;
+    Tint tint = Tint::gray;
     QString chargeSymbol;
     QString chargeText; // "87%", "—" before the first reading
     QString powerSourceText;
@@ -81,7 +79,7 @@ struct HealthCheckPresentation
     bool startEnabled = false;
     bool showsResume = false;
     bool showsStop = false;
-    std::array<BatteryColour, 4> stepColours {};
+    std::array<Tint, 4> stepColours {};
     // The status block: the active check's phase, or else the last result.
     std::optional<QString> phaseTitle;
     std::optional<QString> phaseInstruction;
@@ -103,7 +101,7 @@ HealthCheckPresentation presentHealthCheck(const HealthCheckInputs &inputs, cons
 
 QString healthCheckPhaseTitle(BatteryCheckPhase phase);
 QString healthCheckPhaseInstruction(BatteryCheckPhase phase);
-BatteryColour healthCheckStepColour(std::optional<BatteryCheckPhase> activePhase, int step);
+Tint healthCheckStepColour(std::optional<BatteryCheckPhase> activePhase, int step);
 QString healthCheckComparisonText(const BatteryCheckRecord &record, const QTimeZone &zone);
 
 // The Battery Monitor card, apart from its chart.

@@ -4,10 +4,13 @@
 #include "ui/screens/BatteryChartGeometry.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
+#include "ui/shared/Buttons.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
+#include "ui/shared/ToggleSwitch.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QBoxLayout>
@@ -25,30 +28,10 @@ namespace velmorant::ui {
 
 namespace {
 
-const QColor gray(142, 142, 147);
-const QColor green(52, 199, 89);
-const QColor orange(255, 149, 0);
-const QColor red(255, 59, 48);
-const QColor blue(0, 122, 255);
-
-QColor colourOf(BatteryColour colour, const QPalette &palette)
-{
-    switch (colour) {
-    case BatteryColour::gray:
-        return gray;
-    case BatteryColour::green:
-        return green;
-    case BatteryColour::orange:
-        return orange;
-    case BatteryColour::red:
-        return red;
-    case BatteryColour::blue:
-        return blue;
-    case BatteryColour::secondary:
-        break;
-    }
-    return secondaryColour(palette);
-}
+using Colours::gray;
+using Colours::green;
+using Colours::orange;
+using Colours::red;
 
 // A size in the system font, scaled from the body font like the text styles.
 QFont scaledFont(qreal macPoints, QFont::Weight weight = QFont::Normal)
@@ -149,20 +132,10 @@ QPushButton *button(const QString &title, const QString &card, QWidget *parent)
     return button;
 }
 
-QPushButton *prominentButton(const QString &title, const QString &symbol, const QString &card, QWidget *parent)
+// A shared button named by its card, as `button` names its own.
+QPushButton *named(QPushButton *result, const QString &card)
 {
-    QPushButton *result = button(title, card, parent);
-    SymbolCatalog::apply(result, symbol);
-    result->setDefault(true);
-    return result;
-}
-
-QPushButton *destructiveButton(const QString &title, const QString &card, QWidget *parent)
-{
-    QPushButton *result = button(title, card, parent);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::ButtonText, red);
-    result->setPalette(palette);
+    result->setObjectName(card + QLatin1Char('.') + QString(result->text()).remove(QLatin1Char(' ')));
     return result;
 }
 
@@ -246,38 +219,6 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         painter.fillPath(shape, gradient);
-    }
-};
-
-// An on/off switch drawn as a capsule with a knob.
-class ToggleSwitch : public QAbstractButton
-{
-public:
-    explicit ToggleSwitch(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return { 38, 22 }; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const qreal radius = track.height() / 2;
-        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1.5) : Qt::NoPen);
-        painter.setBrush(isChecked() ? palette().color(QPalette::Highlight) : primaryColour(palette(), 0.2));
-        painter.drawRoundedRect(track, radius, radius);
-        const qreal knob = track.height() - 4;
-        const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(Qt::white));
-        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
     }
 };
 
@@ -431,7 +372,7 @@ QWidget *BatteryView::buildBanner()
                                                            "battery replacement is included."),
         TextStyle::callout, content)));
     row->addLayout(texts, 1);
-    QPushButton *contact = prominentButton(QStringLiteral("Contact Support"), QString(), identifier, content);
+    QPushButton *contact = named(prominentButton(QStringLiteral("Contact Support"), QString(), content), identifier);
     QPushButton *coverage = linkButton(QStringLiteral("View Coverage"), identifier, content);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -602,12 +543,14 @@ QWidget *BatteryView::buildCheckCard()
     QHBoxLayout *header
         = cardHeader(QStringLiteral("heart.text.clipboard"), QStringLiteral("Battery Health Check"), content);
     header->addStretch(1);
-    m_setUp = prominentButton(
-        QStringLiteral("Set Up Health Check"), QStringLiteral("list.bullet.clipboard"), identifier, content);
-    m_start = prominentButton(QStringLiteral("Start Health Check"), QStringLiteral("play.fill"), identifier, content);
-    m_resume = prominentButton(
-        QStringLiteral("Resume Health Check"), QStringLiteral("arrow.clockwise"), identifier, content);
-    m_stop = destructiveButton(QStringLiteral("Stop Health Check"), identifier, content);
+    m_setUp = named(
+        prominentButton(QStringLiteral("Set Up Health Check"), QStringLiteral("list.bullet.clipboard"), content),
+        identifier);
+    m_start = named(
+        prominentButton(QStringLiteral("Start Health Check"), QStringLiteral("play.fill"), content), identifier);
+    m_resume = named(
+        prominentButton(QStringLiteral("Resume Health Check"), QStringLiteral("arrow.clockwise"), content), identifier);
+    m_stop = named(destructiveButton(QStringLiteral("Stop Health Check"), QString(), content), identifier);
     for (QPushButton *control : { m_setUp, m_start, m_resume, m_stop })
         header->addWidget(control);
     connect(m_setUp, &QPushButton::clicked, this, [this] { run(&BatteryStore::startHealthCheck); });
@@ -690,9 +633,9 @@ QWidget *BatteryView::buildMonitorCard()
 
     QHBoxLayout *header = cardHeader(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Battery Monitor"), content);
     header->addStretch(1);
-    m_startMonitor
-        = prominentButton(QStringLiteral("Start Monitoring"), QStringLiteral("waveform.path.ecg"), identifier, content);
-    m_stopMonitor = destructiveButton(QStringLiteral("Stop Monitoring"), identifier, content);
+    m_startMonitor = named(
+        prominentButton(QStringLiteral("Start Monitoring"), QStringLiteral("waveform.path.ecg"), content), identifier);
+    m_stopMonitor = named(destructiveButton(QStringLiteral("Stop Monitoring"), QString(), content), identifier);
     header->addWidget(m_startMonitor);
     header->addWidget(m_stopMonitor);
     connect(m_startMonitor, &QPushButton::clicked, this, [this] { run(&BatteryStore::startBatteryMonitor); });
@@ -783,7 +726,7 @@ void BatteryView::refresh()
 void BatteryView::refreshSummary()
 {
     const BatterySummaryPresentation summary = presentBatterySummary(m_store->snapshot(), m_store->nativeHealth());
-    const QColor tint = colourOf(summary.tint, palette());
+    const QColor tint = tintColour(summary.tint, palette());
     m_summary->setTint(tint);
     m_summary->setAccessibleName(summary.accessibilityLabel);
     SymbolCatalog::apply(m_chargeSymbol, summary.chargeSymbol, symbolSize(scaledFont(54)), tint);
@@ -840,7 +783,7 @@ void BatteryView::refreshCheck()
     const int stepSymbolSize = symbolSize(Typography::font(TextStyle::title3));
     for (int index = 0; index < int(m_stepSymbols.size()); ++index) {
         SymbolCatalog::apply(m_stepSymbols[index], QString::fromLatin1(healthCheckSteps[index].symbol), stepSymbolSize,
-            colourOf(check.stepColours[index], palette()));
+            tintColour(check.stepColours[index], palette()));
         m_stepSymbols[index]->setProperty("stepColour", int(check.stepColours[index]));
     }
     m_phaseBlock->setVisible(check.phaseTitle.has_value());

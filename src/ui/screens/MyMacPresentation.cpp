@@ -1,6 +1,7 @@
 #include "ui/screens/MyMacPresentation.h"
 
 #include "store/AppStore.h"
+#include "ui/shared/DeviceSymbols.h"
 
 namespace velmorant::ui {
 
@@ -65,16 +66,6 @@ QString StatusText::symbol() const
         break;
     }
     return QStringLiteral("questionmark.circle");
-}
-
-QString modelFamilySymbol(const QString &modelName)
-{
-    if (modelName == QLatin1String("iMac") || modelName == QLatin1String("iMac Pro"))
-        return QStringLiteral("desktopcomputer");
-    if (modelName == QLatin1String("Mac mini") || modelName == QLatin1String("Mac Studio")
-        || modelName == QLatin1String("Mac Pro"))
-        return QStringLiteral("macmini");
-    return QStringLiteral("macbook");
 }
 
 std::vector<RowText> batteryRows(const MyMacInputs &inputs)

@@ -71,8 +71,6 @@ struct MyMacPresentation
 
 MyMacPresentation presentMyMac(const MyMacInputs &inputs);
 
-// "desktopcomputer", "macmini" or "macbook", by the exact family name.
-QString modelFamilySymbol(const QString &modelName);
 std::vector<RowText> batteryRows(const MyMacInputs &inputs);
 StatusText storageVerdict(const DeviceProfile &profile);
 // Decimal gigabytes below 1000 GB, else terabytes, at most two fraction digits without trailing

@@ -2,6 +2,7 @@
 
 #include "store/AppStore.h"
 #include "ui/shared/AdaptiveGridLayout.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/GlassPanel.h"
@@ -20,8 +21,6 @@ namespace velmorant::ui {
 
 namespace {
 
-const QColor verdictGreen(52, 199, 89);
-const QColor verdictOrange(255, 149, 0);
 constexpr int myMacSpecLineCount = 5;
 constexpr int myMacBatteryRowLimit = 3;
 
@@ -47,9 +46,9 @@ QColor levelColour(StatusLevel level, const QPalette &palette)
 {
     switch (level) {
     case StatusLevel::fine:
-        return verdictGreen;
+        return Colours::green;
     case StatusLevel::warning:
-        return verdictOrange;
+        return Colours::orange;
     case StatusLevel::undetermined:
         break;
     }
@@ -120,8 +119,8 @@ QWidget *MyMacView::buildHeader()
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ViewStyle::applySecondary(m_name);
     names->addWidget(m_name);
-    QPushButton *refresh = ScreenWidgets::borderedButton(
-        QStringLiteral("Refresh device info"), QStringLiteral("arrow.clockwise"), header);
+    QPushButton *refresh
+        = borderedButton(QStringLiteral("Refresh device info"), QStringLiteral("arrow.clockwise"), header);
     refresh->setObjectName(QStringLiteral("MyMacRefreshButton"));
     connect(refresh, &QPushButton::clicked, this, &MyMacView::refreshDeviceInfo);
     row->addWidget(m_headerSymbol, 0, Qt::AlignTop);
@@ -204,8 +203,8 @@ QWidget *MyMacView::buildDetails()
         stack->addWidget(copyable);
         m_identifiers.push_back(copyable);
     }
-    QPushButton *useForSupport = ScreenWidgets::borderedButton(
-        QStringLiteral("Use this info for support"), QStringLiteral("envelope"), details);
+    QPushButton *useForSupport
+        = borderedButton(QStringLiteral("Use this info for support"), QStringLiteral("envelope"), details);
     stack->addWidget(useForSupport);
     connect(useForSupport, &QPushButton::clicked, this,
         [this] { m_links->openSupportEmail(QStringLiteral("Help With My Device"), m_store->deviceSummaryText()); });
@@ -253,10 +252,9 @@ QWidget *MyMacView::buildDetails()
     ViewStyle::applySecondary(note);
     stack->addWidget(note);
     auto *buttons = new QHBoxLayout;
-    QPushButton *remote = ScreenWidgets::borderedButton(
+    QPushButton *remote = borderedButton(
         QStringLiteral("Remote Support"), QStringLiteral("person.crop.circle.badge.questionmark"), details);
-    QPushButton *summary
-        = ScreenWidgets::borderedButton(QStringLiteral("Email summary"), QStringLiteral("envelope"), details);
+    QPushButton *summary = borderedButton(QStringLiteral("Email summary"), QStringLiteral("envelope"), details);
     buttons->addWidget(remote, 0, Qt::AlignVCenter);
     buttons->addWidget(summary, 0, Qt::AlignVCenter);
     buttons->addStretch(1);

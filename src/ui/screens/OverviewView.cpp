@@ -148,7 +148,7 @@ QWidget *OverviewView::buildNextStep()
     ViewStyle::applySecondary(m_nextStepMessage);
     texts->addWidget(m_nextStepTitle);
     texts->addWidget(m_nextStepMessage);
-    m_nextStepButton = ScreenWidgets::prominentButton(QString(), QStringLiteral("arrow.right.circle"), row);
+    m_nextStepButton = prominentButton(QString(), QStringLiteral("arrow.right.circle"), row);
     m_nextStepButton->setObjectName(QStringLiteral("OverviewNextStepButton"));
     connect(m_nextStepButton, &QPushButton::clicked, this, &OverviewView::runNextStep);
     layout->addWidget(m_nextStepSymbol, 0, Qt::AlignVCenter);
@@ -261,10 +261,8 @@ CardButton *OverviewView::buildEstimateCard()
     stack->addWidget(m_estimateFreshness);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *refresh
-        = ScreenWidgets::borderedButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), m_estimateCard);
-    QPushButton *start
-        = ScreenWidgets::prominentButton(QStringLiteral("Start trade-in"), QStringLiteral("safari"), m_estimateCard);
+    QPushButton *refresh = borderedButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), m_estimateCard);
+    QPushButton *start = prominentButton(QStringLiteral("Start trade-in"), QStringLiteral("safari"), m_estimateCard);
     buttons->addWidget(refresh);
     buttons->addWidget(start);
     buttons->addStretch(1);
@@ -287,8 +285,7 @@ GlassPanel *OverviewView::buildPreviousMacCard()
     ElidingLabel *detail = cardText(3, TextStyle::body, QFont::Normal, inside);
     detail->setText(QStringLiteral("Got a Mac you no longer use? We accept eligible devices from 2020 onwards."));
     ViewStyle::applySecondary(detail);
-    QPushButton *check
-        = ScreenWidgets::prominentButton(QStringLiteral("Check trade-in value"), QStringLiteral("safari"), inside);
+    QPushButton *check = prominentButton(QStringLiteral("Check trade-in value"), QStringLiteral("safari"), inside);
     check->setObjectName(QStringLiteral("OverviewPreviousMacTradeInButton"));
     connect(check, &QPushButton::clicked, this, &OverviewView::openPreviousMacTradeIn);
     stack->addWidget(title);
@@ -317,17 +314,16 @@ GlassPanel *OverviewView::buildSupportCard()
 
     auto *contacts = new QHBoxLayout;
     contacts->setSpacing(8);
-    QPushButton *email = ScreenWidgets::borderedButton(QStringLiteral("Email"), QStringLiteral("envelope"), inside);
+    QPushButton *email = borderedButton(QStringLiteral("Email"), QStringLiteral("envelope"), inside);
     const QString phoneText = m_links->config().supportPhone.trimmed();
-    QPushButton *phone = ScreenWidgets::borderedButton(phoneText, QStringLiteral("phone"), inside);
+    QPushButton *phone = borderedButton(phoneText, QStringLiteral("phone"), inside);
     phone->setObjectName(QStringLiteral("OverviewSupportPhoneButton"));
     phone->setVisible(!phoneText.isEmpty());
     contacts->addWidget(email);
     contacts->addWidget(phone);
     contacts->addStretch(1);
     stack->addLayout(contacts);
-    QPushButton *page
-        = ScreenWidgets::borderedButton(QStringLiteral("Open support page"), QStringLiteral("arrow.up.right"), inside);
+    QPushButton *page = borderedButton(QStringLiteral("Open support page"), QStringLiteral("arrow.up.right"), inside);
     stack->addWidget(page);
     m_supportOpening = cardCaption(QString(), QStringLiteral("clock"), TextStyle::caption, inside);
     m_supportOpening->setObjectName(QStringLiteral("OverviewSupportOpening"));

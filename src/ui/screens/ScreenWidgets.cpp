@@ -240,30 +240,4 @@ QLabel *ScreenWidgets::symbolLabel(
     return label;
 }
 
-QPushButton *ScreenWidgets::borderedButton(const QString &title, const QString &symbol, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    button->setAccessibleName(title);
-    button->setAutoDefault(false);
-    SymbolCatalog::apply(button, symbol);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
-QPushButton *ScreenWidgets::prominentButton(const QString &title, const QString &symbol, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    button->setAccessibleName(title);
-    button->setAutoDefault(false);
-    SymbolCatalog::apply(button, symbol, QPalette::HighlightedText);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setProperty("prominent", true);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); "
-                       "border: none; border-radius: 6px; padding: 5px 12px; }"
-                       "QPushButton:pressed { background: palette(dark); }"
-                       "QPushButton:focus { border: 2px solid palette(highlighted-text); }"));
-    return button;
-}
-
 } // namespace velmorant::ui

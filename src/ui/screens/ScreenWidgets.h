@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/screens/ScreenTexts.h"
+#include "ui/shared/Buttons.h"
 #include "ui/shared/Typography.h"
 
 #include <QAbstractButton>
@@ -119,10 +120,6 @@ namespace ScreenWidgets {
 // The symbol drawn `size` pixels high in a label of `frameWidth`, centred; "symbolName" set.
 QLabel *symbolLabel(const QString &symbol, int size, int frameWidth, const QColor &colour, QWidget *parent);
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour);
-// Bordered buttons with a symbol, titled and named for accessibility by their title.
-QPushButton *borderedButton(const QString &title, const QString &symbol, QWidget *parent);
-// The accent-filled one.
-QPushButton *prominentButton(const QString &title, const QString &symbol, QWidget *parent);
 
 } // namespace ScreenWidgets
 

@@ -34,6 +34,12 @@ void AdaptiveGridLayout::setRowSpacing(int spacing)
     invalidate();
 }
 
+void AdaptiveGridLayout::setMaximumColumnWidth(int width)
+{
+    m_maximumColumnWidth = std::max(0, width);
+    invalidate();
+}
+
 int AdaptiveGridLayout::columnCount(int row, int width) const
 {
     if (!m_columnsPerRow.isEmpty())
@@ -96,7 +102,9 @@ int AdaptiveGridLayout::arrange(const QRect &rect, bool apply) const
         if (first > 0)
             top += m_rowSpacing >= 0 ? m_rowSpacing : gap;
         columns = columnCount(row, area.width());
-        const int columnWidth = std::max(0, int((area.width() - (columns - 1) * gap) / columns));
+        int columnWidth = std::max(0, int((area.width() - (columns - 1) * gap) / columns));
+        if (m_maximumColumnWidth > 0)
+            columnWidth = std::min(columnWidth, m_maximumColumnWidth);
         const qsizetype end = std::min(shown.size(), first + columns);
         int rowHeight = 0;
         for (qsizetype index = first; index < end; ++index) {

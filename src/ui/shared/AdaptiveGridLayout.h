@@ -18,6 +18,8 @@ public:
     void setColumnsPerRow(const QList<int> &columns);
     // Between rows; the column spacing by default.
     void setRowSpacing(int spacing);
+    // Adaptive columns grow no wider than this and keep to the leading edge; 0: no limit.
+    void setMaximumColumnWidth(int width);
     // The number of columns of a row at a content width.
     int columnCount(int row, int width) const;
 
@@ -40,6 +42,7 @@ private:
     int m_minimumColumnWidth;
     QList<int> m_columnsPerRow;
     int m_rowSpacing = -1;
+    int m_maximumColumnWidth = 0;
 };
 
 } // namespace velmorant::ui

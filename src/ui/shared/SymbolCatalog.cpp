@@ -17,6 +17,7 @@ struct SymbolEntry
     const char *symbol;
     const char *themeName; // null: drawn
     const char16_t *glyph; // drawn when themeName is null
+    bool filled = false; // a drawn glyph in white on a disc of the ink, not in a thin circle
 };
 
 // Add symbols here as screens need them; a test resolves every entry in the installed theme.
@@ -92,6 +93,57 @@ constexpr SymbolEntry entries[] = {
     { "checklist", "view-list-bullet-symbolic", nullptr },
     { "cpu", nullptr, u"\u25a3" },
     { "tag.slash", nullptr, u"\u2205" },
+    // Account, orders, notifications, settings and support screens.
+    { "mappin.and.ellipse", "mark-location-symbolic", nullptr },
+    { "envelope.badge.shield.half.filled", "mail-read-symbolic", nullptr },
+    { "pencil", "document-edit-symbolic", nullptr },
+    { "pencil.and.outline", "document-edit-symbolic", nullptr },
+    { "checkmark.shield", "security-high-symbolic", nullptr },
+    { "creditcard", "auth-smartcard-symbolic", nullptr },
+    { "star.fill", "starred-symbolic", nullptr },
+    { "laptopcomputer", "computer-symbolic", nullptr },
+    { "arrow.uturn.backward", "edit-undo-symbolic", nullptr },
+    { "arrow.uturn.left", "edit-undo-symbolic", nullptr },
+    { "externaldrive", "drive-removable-media-symbolic", nullptr },
+    { "scalemass", "accessories-dictionary-symbolic", nullptr },
+    { "doc.text", "text-x-generic-symbolic", nullptr },
+    { "person.crop.circle.badge.xmark", "avatar-default-symbolic", nullptr },
+    { "externaldrive.badge.xmark", "edit-clear-all-symbolic", nullptr },
+    { "checklist.unchecked", "view-list-bullet-symbolic", nullptr },
+    { "trash", "user-trash-symbolic", nullptr },
+    { "moon", "weather-clear-night-symbolic", nullptr },
+    { "bubble.left.and.bubble.right", "chat-message-new-symbolic", nullptr },
+    { "link", "insert-link-symbolic", nullptr },
+    { "questionmark.bubble", "help-faq-symbolic", nullptr },
+    // The mode cards: a basket and a price tag.
+    { "cart", nullptr, u"\u2302" },
+    { "tag", nullptr, u"\u00a3" },
+    // Questionnaire and trade-in screens.
+    { "info.circle", "help-about-symbolic", nullptr },
+    { "exclamationmark.circle", "emblem-important-symbolic", nullptr },
+    { "lock.fill", "changes-prevent-symbolic", nullptr },
+    { "rectangle.3.group", "view-app-grid-symbolic", nullptr },
+    { "paintpalette", "preferences-color-symbolic", nullptr },
+    { "square.grid.2x2", "view-grid-symbolic", nullptr },
+    { "gauge.with.dots.needle.67percent", "power-profile-balanced-symbolic", nullptr },
+    { "gearshape.2", "emblem-system-symbolic", nullptr },
+    { "hand.tap", "input-mouse-symbolic", nullptr },
+    { "hand.point.up.left", "input-touchpad-symbolic", nullptr },
+    { "keyboard", "input-keyboard-symbolic", nullptr },
+    { "flag", "emoji-flags-symbolic", nullptr },
+    { "powerplug", "ac-adapter-symbolic", nullptr },
+    { "arrow.left", "go-previous-symbolic", nullptr },
+    { "sidebar.right", "sidebar-show-right-symbolic", nullptr },
+    { "externaldrive.badge.icloud", "folder-remote-symbolic", nullptr },
+    { "person.crop.circle.badge.minus", "system-log-out-symbolic", nullptr },
+    { "location.slash", "location-services-disabled-symbolic", nullptr },
+    { "eraser", "edit-clear-symbolic", nullptr },
+    { "sterlingsign.circle.fill", nullptr, u"\u00a3", true },
+    // Admin panel; a cross in a circle also closes a panel.
+    { "arrow.counterclockwise.circle", "object-rotate-left-symbolic", nullptr },
+    { "paperplane", "mail-send-symbolic", nullptr },
+    { "xmark.circle", "window-close-symbolic", nullptr },
+    { "xmark.circle.fill", "window-close-symbolic", nullptr },
 };
 
 const SymbolEntry *find(const QString &symbol)
@@ -162,8 +214,9 @@ private:
 class GlyphIconEngine : public QIconEngine
 {
 public:
-    GlyphIconEngine(QString glyph, Ink ink)
+    GlyphIconEngine(QString glyph, bool filled, Ink ink)
         : m_glyph(std::move(glyph))
+        , m_filled(filled)
         , m_ink(std::move(ink))
     {
     }
@@ -174,8 +227,15 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const qreal pen = std::max<qreal>(1, rect.width() / 16.0);
-        painter->setPen(QPen(colour, pen));
-        painter->drawEllipse(QRectF(rect).adjusted(pen, pen, -pen, -pen));
+        if (m_filled) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(colour);
+            painter->drawEllipse(QRectF(rect).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+            painter->setPen(QColor(Qt::white));
+        } else {
+            painter->setPen(QPen(colour, pen));
+            painter->drawEllipse(QRectF(rect).adjusted(pen, pen, -pen, -pen));
+        }
         QFont font = painter->font();
         font.setPixelSize(std::max(1, rect.height() * 9 / 16));
         font.setBold(true);
@@ -193,10 +253,11 @@ public:
         return pixmap;
     }
 
-    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph, m_ink); }
+    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph, m_filled, m_ink); }
 
 private:
     QString m_glyph;
+    bool m_filled;
     Ink m_ink;
 };
 
@@ -208,7 +269,7 @@ QIcon makeIcon(const QString &symbol, Ink ink)
     if (!entry)
         return {};
     if (!entry->themeName)
-        return QIcon(new GlyphIconEngine(QString::fromUtf16(entry->glyph), std::move(ink)));
+        return QIcon(new GlyphIconEngine(QString::fromUtf16(entry->glyph), entry->filled, std::move(ink)));
     return QIcon(new TintedIconEngine(QIcon::fromTheme(QLatin1String(entry->themeName)), std::move(ink)));
 }
 

@@ -17,6 +17,8 @@ StyleMetrics metrics(TextStyle style)
     switch (style) {
     case TextStyle::largeTitle:
         return { 26, QFont::Normal };
+    case TextStyle::title:
+        return { 22, QFont::Normal };
     case TextStyle::title2:
         return { 17, QFont::Normal };
     case TextStyle::title3:

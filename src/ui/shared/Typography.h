@@ -5,7 +5,7 @@
 namespace velmorant::ui {
 
 // The interface's text styles, scaled from the desktop's body font.
-enum class TextStyle { largeTitle, title2, title3, headline, body, callout, subheadline, caption, caption2 };
+enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, subheadline, caption, caption2 };
 
 namespace Typography {
 

@@ -17,6 +17,8 @@ public:
     virtual void showMainWindow() = 0;
     // Shows the settings window, opening it when needed, and activates the application.
     virtual void openSettings() = 0;
+    // Synchronises the daily setup reminder with the setup flag as it is, changed or not.
+    virtual void syncSetupReminderTask() = 0;
 };
 
 } // namespace velmorant::ui

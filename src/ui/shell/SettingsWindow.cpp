@@ -15,9 +15,10 @@ SettingsWindow::SettingsWindow(QWidget *content, WindowState &windowState, QWidg
     setWindowRole(QLatin1String(settingsWindowName));
     setWindowTitle(QStringLiteral("Velmorant Settings"));
     auto *layout = new QVBoxLayout(this);
+    // The window is as large as its content and its padding, and cannot be resized.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     if (content)
         layout->addWidget(content);
-    resize(480, 360);
 }
 
 void SettingsWindow::present()

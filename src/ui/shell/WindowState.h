@@ -44,8 +44,7 @@ public:
     void setActivationPolicy(ActivationPolicyKind policy);
     void registerOpenWindowAction(OpenWindowAction action, bool setupIncomplete);
     void setOpenSettingsAction(OpenSettingsAction action) { m_openSettingsAction = std::move(action); }
-    // Synchronises the daily setup reminder with the flag as it is, changed or not.
-    void syncSetupReminderTask();
+    void syncSetupReminderTask() override;
     // The reopen form: true when the main window was brought forward or opened.
     bool reopenMainWindow();
     void showMainWindow(const OpenWindowAction &action);

@@ -8,7 +8,7 @@
 namespace velmorant::test {
 
 // Keeps every window function called, in order: "applyActivationPolicy",
-// "setSetupIncomplete(true)", "showMainWindow", "openSettings".
+// "setSetupIncomplete(true)", "showMainWindow", "openSettings", "syncSetupReminderTask".
 class RecordingWindowFunctions : public ui::WindowFunctions
 {
 public:
@@ -20,6 +20,7 @@ public:
     }
     void showMainWindow() override { calls << QStringLiteral("showMainWindow"); }
     void openSettings() override { calls << QStringLiteral("openSettings"); }
+    void syncSetupReminderTask() override { calls << QStringLiteral("syncSetupReminderTask"); }
 
     QStringList calls;
 };

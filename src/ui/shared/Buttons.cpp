@@ -1,0 +1,53 @@
+#include "ui/shared/Buttons.h"
+
+#include "ui/shared/Colours.h"
+#include "ui/shared/SymbolCatalog.h"
+
+#include <QPushButton>
+
+namespace velmorant::ui {
+
+QPushButton *borderedButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setAccessibleName(title);
+    button->setAutoDefault(false);
+    if (!symbol.isEmpty())
+        SymbolCatalog::apply(button, symbol);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+QPushButton *prominentButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setAccessibleName(title);
+    button->setAutoDefault(false);
+    if (!symbol.isEmpty())
+        SymbolCatalog::apply(button, symbol, QPalette::HighlightedText);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setProperty("prominent", true);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); "
+                       "border: none; border-radius: 6px; padding: 5px 12px; }"
+                       "QPushButton:pressed { background: palette(dark); }"
+                       "QPushButton:disabled { background: palette(mid); color: palette(light); }"
+                       "QPushButton:focus { border: 2px solid palette(highlighted-text); }"));
+    return button;
+}
+
+QPushButton *destructiveButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    QPushButton *button = borderedButton(title, QString(), parent);
+    if (!symbol.isEmpty()) {
+        button->setIcon(SymbolCatalog::icon(symbol, Colours::red));
+        button->setProperty("symbolName", symbol);
+    }
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Colours::red);
+    button->setPalette(palette);
+    button->setProperty("destructive", true);
+    return button;
+}
+
+} // namespace velmorant::ui

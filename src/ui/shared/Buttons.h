@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace velmorant::ui {
+
+// Push buttons with a symbol, titled and named for accessibility by their title; none is a default
+// button, so Return in a field never presses one.
+QPushButton *borderedButton(const QString &title, const QString &symbol, QWidget *parent);
+// The accent-filled one of a screen's main action.
+QPushButton *prominentButton(const QString &title, const QString &symbol, QWidget *parent);
+// A bordered button whose title is red: it stops, resets or removes something.
+QPushButton *destructiveButton(const QString &title, const QString &symbol, QWidget *parent);
+
+} // namespace velmorant::ui

@@ -1,0 +1,123 @@
+// The shared controls every screen builds with: the busy indicator, the switch, the buttons'
+// roles, flags kept in scene storage, the grid's column limit and the filled glyph.
+#include "support/ui/MemorySceneStorage.h"
+#include "ui/shared/AdaptiveGridLayout.h"
+#include "ui/shared/BusyIndicator.h"
+#include "ui/shared/Buttons.h"
+#include "ui/shared/Colours.h"
+#include "ui/shared/SymbolCatalog.h"
+#include "ui/shared/ToggleSwitch.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace velmorant::ui {
+
+namespace shared_controls_test {
+namespace {
+
+TEST(SharedControlsTest, TheBusyIndicatorRunsATimerOnlyWhileVisible)
+{
+    QWidget window;
+    auto *indicator = new BusyIndicator(16, &window);
+    EXPECT_FALSE(indicator->isAnimating()); // never shown
+    window.show();
+    EXPECT_TRUE(indicator->isAnimating());
+    indicator->hide();
+    EXPECT_FALSE(indicator->isAnimating());
+    indicator->show();
+    EXPECT_TRUE(indicator->isAnimating());
+    window.hide(); // hidden with its window
+    EXPECT_FALSE(indicator->isAnimating());
+}
+
+TEST(SharedControlsTest, TheSwitchTogglesOnClickAndButtonsCarryTheirRoles)
+{
+    ToggleSwitch toggle;
+    EXPECT_TRUE(toggle.isCheckable());
+    EXPECT_FALSE(toggle.isChecked());
+    toggle.click();
+    EXPECT_TRUE(toggle.isChecked());
+
+    std::unique_ptr<QPushButton> prominent(prominentButton(QStringLiteral("Open"), QStringLiteral("macwindow"), nullptr));
+    EXPECT_EQ(prominent->accessibleName(), QStringLiteral("Open"));
+    EXPECT_TRUE(prominent->property("prominent").toBool());
+    EXPECT_FALSE(prominent->isDefault());
+    EXPECT_FALSE(prominent->autoDefault());
+    EXPECT_EQ(prominent->property("symbolName").toString(), QStringLiteral("macwindow"));
+
+    std::unique_ptr<QPushButton> destructive(destructiveButton(QStringLiteral("Reset"), QStringLiteral("trash"), nullptr));
+    EXPECT_EQ(destructive->palette().color(QPalette::ButtonText), Colours::red);
+    EXPECT_EQ(destructive->property("symbolName").toString(), QStringLiteral("trash"));
+    EXPECT_FALSE(destructive->autoDefault());
+}
+
+TEST(SharedControlsTest, FlagsInSceneStorageReadTheirDefaultUnlessTrueOrFalseIsKept)
+{
+    test::MemorySceneStorage storage;
+    const QString key = QStringLiteral("VelmorantSellOnboardingSummaryPresented");
+    EXPECT_TRUE(storage.boolValue(key, true));
+    EXPECT_FALSE(storage.boolValue(key, false));
+    storage.setBoolValue(key, false);
+    EXPECT_EQ(storage.values.value(key), QStringLiteral("false"));
+    EXPECT_FALSE(storage.boolValue(key, true));
+    storage.setBoolValue(key, true);
+    EXPECT_EQ(storage.values.value(key), QStringLiteral("true"));
+    EXPECT_TRUE(storage.boolValue(key, false));
+    for (const char *stored : { "1", "TRUE", "", "yes" }) {
+        storage.values.insert(key, QString::fromLatin1(stored));
+        EXPECT_TRUE(storage.boolValue(key, true)) << stored;
+        EXPECT_FALSE(storage.boolValue(key, false)) << stored;
+    }
+}
+
+TEST(SharedControlsTest, AdaptiveColumnsStopAtTheirMaximumWidthAtTheLeadingEdge)
+{
+    QWidget host;
+    auto *grid = new AdaptiveGridLayout(145, 10, &host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setMaximumColumnWidth(210);
+    QList<QWidget *> tiles;
+    for (int index = 0; index < 3; ++index) {
+        auto *tile = new QWidget(&host);
+        tile->setMinimumHeight(40);
+        grid->addWidget(tile);
+        tiles << tile;
+    }
+    // 1000 wide: six columns of 145 fit; each would be 158 wide, under the limit.
+    grid->setGeometry(QRect(0, 0, 1000, 200));
+    EXPECT_EQ(tiles[0]->width(), 158);
+    // 400 wide: two columns fit, 195 each.
+    grid->setGeometry(QRect(0, 0, 400, 200));
+    EXPECT_EQ(tiles[0]->width(), 195);
+    EXPECT_EQ(tiles[1]->x(), 205);
+    // 300 wide: two columns of 145; one column of 300 would pass the limit and stays 210.
+    grid->setGeometry(QRect(0, 0, 300, 200));
+    EXPECT_EQ(grid->columnCount(0, 300), 2);
+    grid->setGeometry(QRect(0, 0, 299, 400));
+    EXPECT_EQ(grid->columnCount(0, 299), 1);
+    EXPECT_EQ(tiles[0]->width(), 210);
+    EXPECT_EQ(tiles[0]->x(), 0);
+}
+
+TEST(SharedControlsTest, AFilledGlyphIsWhiteOnADiscOfItsColour)
+{
+    const QImage image
+        = SymbolCatalog::icon(QStringLiteral("sterlingsign.circle.fill"), Colours::blue).pixmap(64, 64).toImage();
+    // Just inside the disc's edge, left of the glyph: the disc's colour.
+    EXPECT_EQ(image.pixelColor(6, 32).rgb(), Colours::blue.rgb());
+    bool hasWhite = false;
+    for (int x = 16; x < 48 && !hasWhite; ++x) {
+        for (int y = 16; y < 48 && !hasWhite; ++y)
+            hasWhite = image.pixelColor(x, y).rgb() == QColor(Qt::white).rgb();
+    }
+    EXPECT_TRUE(hasWhite);
+}
+
+} // namespace
+} // namespace shared_controls_test
+
+} // namespace velmorant::ui
