@@ -4,8 +4,11 @@
 #include "engagement/AnonymousDeviceAnalyticsContext.h"
 #include "engagement/AppReminders.h"
 #include "engagement/NotificationRebuildRunner.h"
+#include "platform/NotificationCenter.h"
 
 #include "BuildConfig.h"
+
+#include <QPointer>
 
 namespace velmorant {
 
@@ -30,8 +33,10 @@ QCoro::Task<void> runHoldingStore(
     }
 }
 
-// A record that cannot be read counts as none; the reminders are built regardless.
-QCoro::Task<void> loadInstallationRecord(std::shared_ptr<VelmorantAPIClient> api, QString serialNumber)
+// A record that cannot be read counts as none; the reminders are built regardless. The store, if
+// still there, then tells that isDeviceRegistered may answer differently.
+QCoro::Task<void> loadInstallationRecord(
+    std::shared_ptr<VelmorantAPIClient> api, QString serialNumber, QPointer<AppStore> store)
 {
     try {
         auto loading = api->loadActivation(serialNumber);
@@ -41,6 +46,8 @@ QCoro::Task<void> loadInstallationRecord(std::shared_ptr<VelmorantAPIClient> api
             .warning(
                 QStringLiteral("The installation record could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
+    if (store)
+        Q_EMIT store->isDeviceRegisteredChanged();
 }
 
 } // namespace
@@ -79,7 +86,9 @@ AppStore::AppStore(Dependencies dependencies)
     // The first rebuild waits for this computer's installation record, which the reminders need.
     m_reminderRebuilds = std::make_unique<NotificationRebuildRunner>(
         m_services.notificationService, [this] { return buildNotificationRequests(); },
-        [api = m_services.api, serial = m_deviceProfile.serialNumber] { return loadInstallationRecord(api, serial); });
+        [api = m_services.api, serial = m_deviceProfile.serialNumber, self = QPointer<AppStore>(this)] {
+            return loadInstallationRecord(api, serial, self);
+        });
 
     m_services.analytics->applyConsent(m_settings.analyticsEnabled, m_settings.adsMeasurementEnabled);
     if (m_settings.analyticsEnabled)
@@ -102,6 +111,11 @@ void AppStore::start()
         if (const auto store = weak.lock())
             store->saveBatteryPreferences(preferences);
     };
+    // A server that appears after a denial lifts it: the showing screens learn it from the state.
+    if (m_services.notificationCenter)
+        connect(m_services.notificationCenter.get(), &NotificationCenter::authorizationStatusChanged, this, [this] {
+            startDetached([](std::shared_ptr<AppStore> store) { return store->refreshNotificationState(); });
+        });
     // Started on the next turn of the event loop, so a store released at once does nothing.
     QMetaObject::invokeMethod(
         this,

@@ -52,6 +52,8 @@
 
 namespace velmorant {
 
+class NotificationCenter;
+
 // The one store of the application: what the screens show and the flows they start. Every
 // operation runs on the thread of the application object; every published property emits its
 // change signal on every assignment, equal or not. Lives in a shared_ptr; its tasks hold it
@@ -61,6 +63,9 @@ class AppStore : public QObject, public std::enable_shared_from_this<AppStore>
     Q_OBJECT
 public:
     static constexpr int debugEventLimit = 80;
+    // Why no coverage check starts on a computer whose serial number could not be read.
+    static inline const QString unusableSerialNumberMessage
+        = QStringLiteral("Velmorant could not read this computer's serial number, so its coverage cannot be checked.");
 
     // Everything the store reads, drives and keeps; the live ones are chosen by the factory.
     struct Dependencies
@@ -83,6 +88,8 @@ public:
         std::shared_ptr<ClientPresenceSending> clientPresenceSender;
         BatteryStore::Services battery;
         std::shared_ptr<Pasteboard> pasteboard;
+        // Followed for permission changes made without a request; none in most tests.
+        std::shared_ptr<NotificationCenter> notificationCenter;
     };
 
     // Freed with deleteLater, so a last reference dropped inside one of its own tasks or
@@ -146,6 +153,8 @@ public:
     {
         publish(m_contactPreferencePhoneNumber, std::move(value), &AppStore::contactPreferencePhoneNumberChanged);
     }
+    // "Send a new code": back to the e-mail and postcode form.
+    void clearActivationChallenge() { setActivationChallenge(std::nullopt); }
     void setRequestedDashboardSectionID(std::optional<QString> value)
     {
         publish(m_requestedDashboardSectionID, std::move(value), &AppStore::requestedDashboardSectionIDChanged);
@@ -206,11 +215,16 @@ public:
     std::vector<CoverageRecord> updatedCoverageHistory(const CoverageRecord &record) const;
     ServicePlanDisplayState currentServicePlan() const;
     bool shouldOfferServicePlan() const;
+    // An installation record for this computer and an order behind it. Besides the order,
+    // coverage and settings signals, isDeviceRegisteredChanged tells when the record changes.
     bool isDeviceRegistered() const;
+    // False for a blank serial number or "Unknown": no check can start (unusableSerialNumberMessage).
+    bool hasUsableSerialNumber() const;
     // Verifies the typed code, then runs a check; false while a verification runs.
     QCoro::Task<bool> verifyActivationCode();
 
-    QCoro::Task<void> loadContactPreferences();
+    // Only the newest load publishes; a cancelled one puts back the last settled state.
+    QCoro::Task<void> loadContactPreferences(CancellationToken token = {});
     void resetContactPreferences();
     bool canManageContactPreferences() const;
     std::optional<QString> contactEmailAddress() const;
@@ -561,6 +575,8 @@ Q_SIGNALS:
     void messageChanged();
     void errorMessageChanged();
     void isPreparingSellOnboardingChanged();
+    // The installation record was read at start-up, issued or removed.
+    void isDeviceRegisteredChanged();
 
 protected:
     explicit AppStore(Dependencies dependencies);

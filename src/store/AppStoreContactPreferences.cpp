@@ -173,7 +173,7 @@ void AppStore::resetContactPreferences()
     setIsUpdatingContactPreferences(false);
 }
 
-QCoro::Task<void> AppStore::loadContactPreferences()
+QCoro::Task<void> AppStore::loadContactPreferences(CancellationToken token)
 {
     const std::shared_ptr<AppStore> keepAlive = shared_from_this();
     // Resets move the same counter, so one comparison drops answers overtaken by either.
@@ -193,13 +193,19 @@ QCoro::Task<void> AppStore::loadContactPreferences()
     std::optional<ContactPreferencesSnapshot> snapshot;
     std::exception_ptr failure;
     try {
-        auto fetched = m_services.api->fetchNotificationPreferences({ *email, contactSerialNumber(), *postCode });
+        auto fetched
+            = m_services.api->fetchNotificationPreferences({ *email, contactSerialNumber(), *postCode }, token);
         snapshot = co_await std::move(fetched);
     } catch (...) {
         failure = std::current_exception();
     }
     if (generation != m_contactPreferencesRefreshGeneration)
         co_return;
+    if (token.isCancelled()) {
+        // Whatever came back belongs to a screen that has gone.
+        setContactPreferencesState(m_lastSettledContactPreferencesState);
+        co_return;
+    }
 
     if (snapshot) {
         setContactPreferencesState(State::success(*snapshot, m_services.clock->now()));

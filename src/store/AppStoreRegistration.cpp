@@ -83,9 +83,8 @@ QCoro::Task<bool> AppStore::checkCoverage(CancellationToken token)
     }
     // A placeholder serial would bind an installation to a text every such machine shares.
     const QString serialNumber = m_deviceProfile.serialNumber;
-    if (isPlaceholderSerialNumber(serialNumber)) {
-        setErrorMessage(QStringLiteral(
-            "Velmorant could not read this computer's serial number, so its coverage cannot be checked."));
+    if (!hasUsableSerialNumber()) {
+        setErrorMessage(unusableSerialNumberMessage);
         co_return false;
     }
 
@@ -232,6 +231,7 @@ void AppStore::endCoverageCheckWithLookupFailure(std::exception_ptr error,
     const std::optional<VelmorantAPIError> own = clientError(error);
     if (own && own->kind() == VelmorantAPIError::Case::activationFailed) {
         m_services.api->clearActivation(m_deviceProfile.serialNumber);
+        Q_EMIT isDeviceRegisteredChanged();
         setActivationChallenge(std::nullopt);
     }
     const AppAPIError published = own ? AppAPIError(AppAPIError::Case::invalidResponse) : convertedError(error);
@@ -320,6 +320,11 @@ bool AppStore::shouldOfferServicePlan() const
     return true;
 }
 
+bool AppStore::hasUsableSerialNumber() const
+{
+    return !isPlaceholderSerialNumber(m_deviceProfile.serialNumber);
+}
+
 bool AppStore::isDeviceRegistered() const
 {
     if (!m_services.api->hasActivation(m_deviceProfile.serialNumber))
@@ -357,8 +362,10 @@ QCoro::Task<bool> AppStore::verifyActivationCode()
     // Ended by a reset, which cleared the busy flag: a record the service issued meanwhile belongs
     // to the registration just cleared. A verification started since keeps its flag.
     if (m_resetGeneration != resetGeneration) {
-        if (verified)
+        if (verified) {
             m_services.api->clearActivation(serialNumber);
+            Q_EMIT isDeviceRegisteredChanged();
+        }
         co_return false;
     }
     if (!verified) {
@@ -367,6 +374,7 @@ QCoro::Task<bool> AppStore::verifyActivationCode()
         setIsVerifyingActivation(false);
         co_return false;
     }
+    Q_EMIT isDeviceRegisteredChanged();
     setActivationChallenge(std::nullopt);
     setActivationCode(QString());
     setIsVerifyingActivation(false);

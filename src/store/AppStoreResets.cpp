@@ -76,6 +76,7 @@ void AppStore::resetRegistrationData()
     setIsVerifyingActivation(false);
 
     m_services.api->clearActivation(m_deviceProfile.serialNumber);
+    Q_EMIT isDeviceRegisteredChanged();
     setRegistrationEmail(QString());
     setPostCode(QString());
     updateSettings([](AppSettings &settings) {
@@ -150,6 +151,7 @@ void AppStore::resetLocalData()
     const Uuid installationID = m_settings.instantQuoteInstallationID;
 
     m_services.api->clearActivation(m_deviceProfile.serialNumber);
+    Q_EMIT isDeviceRegisteredChanged();
     m_services.analytics->applyConsent(false, false);
     m_services.analytics->resetData();
     m_settingsWriter.removeStoredRecord();

@@ -250,6 +250,7 @@ AppStore::Dependencies chooseStoreServices(const LaunchPlan &plan, AppSettingsSt
         .clientPresenceSender = std::make_shared<FirebaseClientPresenceSender>(baseURL, transport, tokens),
         .battery = {},
         .pasteboard = interface.pasteboard,
+        .notificationCenter = platform.notificationCenter,
     };
 }
 

@@ -1,4 +1,5 @@
 #include "support/AppStoreFixture.h"
+#include "support/FakeNotificationCenter.h"
 #include "support/Gate.h"
 
 #include <QSignalSpy>
@@ -192,6 +193,46 @@ TEST_F(AppStoreCoreTest, StartupReadsThePermissionThenHandsOverTheReminders)
     api->activationLoad.open();
     ASSERT_TRUE(processEventsUntil([&] { return reminderService->calls.size() == 1; }));
     EXPECT_FALSE(reminderService->calls[0].removal);
+}
+
+// A keyring that answers late changes isDeviceRegistered; the screens hear of it.
+TEST_F(AppStoreCoreTest, TheInstallationRecordReadAtStartupIsAnnounced)
+{
+    AppSettings stored = AppSettings::defaultValue();
+    OrderDetails order;
+    order.items.push_back(OrderItem {});
+    stored.lastOrderDetails = order;
+    persistSettings(settingsStore, stored);
+    device->profile.serialNumber = QStringLiteral("C02XY1234567");
+    api->activationLoad.close();
+    launch();
+    QSignalSpy registered(appStore.get(), &AppStore::isDeviceRegisteredChanged);
+    ASSERT_TRUE(processEventsUntil([&] { return api->activationLoad.waiting() == 1; }));
+    EXPECT_FALSE(appStore->isDeviceRegistered());
+    EXPECT_EQ(registered.count(), 0);
+
+    api->activations.insert(QStringLiteral("C02XY1234567"));
+    api->activationLoad.open();
+    ASSERT_TRUE(processEventsUntil([&] { return registered.count() == 1; }));
+    EXPECT_TRUE(appStore->isDeviceRegistered());
+}
+
+// A notification server appearing lifts a denial in the centre; the published state follows.
+TEST_F(AppStoreCoreTest, APermissionChangedWithoutARequestIsPublished)
+{
+    const auto center = std::make_shared<FakeNotificationCenter>();
+    notificationCenter = center;
+    reminderService->state = NotificationPreferenceState::denied;
+    launch();
+    ASSERT_TRUE(
+        processEventsUntil([&] { return appStore->notificationState() == NotificationPreferenceState::denied; }));
+    const int reads = reminderService->stateReads;
+
+    reminderService->state = NotificationPreferenceState::authorized;
+    Q_EMIT center->authorizationStatusChanged(NotificationAuthorizationStatus::authorized);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return appStore->notificationState() == NotificationPreferenceState::authorized; }));
+    EXPECT_EQ(reminderService->stateReads, reads + 1);
 }
 
 TEST_F(AppStoreCoreTest, AStoreReleasedBeforeStartupFinishesHandsOverNothing)

@@ -215,6 +215,36 @@ TEST_F(ContactPreferencesTest, OverlappingLoadsOnlyTheNewestPublishes)
     EXPECT_EQ(appStore->contactPreferencesState().value(), newer);
 }
 
+// A screen that leaves cancels its load: the request sees the token and the last settled state
+// comes back, with nothing of the answer applied.
+TEST_F(ContactPreferencesTest, CancelledLoadPutsBackTheSettledState)
+{
+    launchRegistered();
+    loadThenEdit(snapshot(), {});
+    const State settled = appStore->contactPreferencesState();
+    const std::optional<ContactPreferencesDraft> draft = appStore->contactPreferencesDraft();
+
+    api->preferencesLoad.gate.close();
+    CancellationToken token;
+    bool done = false;
+    appStore->startDetached([&](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+        auto loading = store->loadContactPreferences(token);
+        co_await std::move(loading);
+        done = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return api->preferencesLoad.gate.waiting() == 1; }));
+    EXPECT_TRUE(appStore->contactPreferencesState().is<State::Loading>());
+    ContactPreferencesSnapshot late = snapshot();
+    late.smsMarketing.subscribed = true;
+    api->preferencesLoad.answers.push_back(late);
+    token.cancel();
+    api->preferencesLoad.gate.open();
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    EXPECT_EQ(appStore->contactPreferencesState(), settled);
+    EXPECT_EQ(appStore->contactPreferencesDraft(), draft);
+    EXPECT_EQ(api->preferencesLoad.answers.size(), 1u); // the request ended on the token
+}
+
 TEST_F(ContactPreferencesTest, EditingValuesAndStatusText)
 {
     launchRegistered();

@@ -202,7 +202,9 @@ TEST_F(RegistrationFlowTest, UnreadableSerialNumberSendsNothing)
             return profile;
         }());
         QSignalSpy checking(appStore.get(), &AppStore::isCheckingCoverageChanged);
+        EXPECT_FALSE(appStore->hasUsableSerialNumber());
         EXPECT_FALSE(check());
+        EXPECT_EQ(appStore->errorMessage(), AppStore::unusableSerialNumberMessage);
         EXPECT_EQ(appStore->errorMessage(),
             QStringLiteral(
                 "Velmorant could not read this computer's serial number, so its coverage cannot be checked."));
@@ -213,6 +215,30 @@ TEST_F(RegistrationFlowTest, UnreadableSerialNumberSendsNothing)
     EXPECT_TRUE(api->activationRequests.empty());
     EXPECT_TRUE(api->lookups.empty());
     EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(RegistrationFlowTest, ReadableSerialNumbersAreUsable)
+{
+    launchWith();
+    for (const QString &readable : { serial, QStringLiteral(" c02 "), QStringLiteral("Unknown1") }) {
+        appStore->setDeviceProfile([&] {
+            DeviceProfile profile = appStore->deviceProfile();
+            profile.serialNumber = readable;
+            return profile;
+        }());
+        EXPECT_TRUE(appStore->hasUsableSerialNumber()) << readable.toStdString();
+    }
+}
+
+// "Send a new code" goes back to the form; the typed code is left to the form.
+TEST_F(RegistrationFlowTest, ClearingTheChallengeIsPublished)
+{
+    launchWith();
+    appStore->setActivationChallenge(challenge(QStringLiteral("c1")));
+    QSignalSpy changed(appStore.get(), &AppStore::activationChallengeChanged);
+    appStore->clearActivationChallenge();
+    EXPECT_EQ(appStore->activationChallenge(), std::nullopt);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(RegistrationFlowTest, SuccessfulLookupPublishesAndKeepsTheAnswer)

@@ -55,6 +55,7 @@ protected:
             .clientPresenceSender = presenceSender,
             .battery = services(),
             .pasteboard = pasteboard,
+            .notificationCenter = notificationCenter,
         };
     }
 
@@ -89,6 +90,7 @@ protected:
     std::shared_ptr<NoOpInstantQuoteEventSender> eventSender = std::make_shared<NoOpInstantQuoteEventSender>();
     std::shared_ptr<NoOpClientPresenceSender> presenceSender = std::make_shared<NoOpClientPresenceSender>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
+    std::shared_ptr<NotificationCenter> notificationCenter; // none unless a test follows one
     std::shared_ptr<AppStore> appStore;
 };
 
