@@ -3,7 +3,9 @@
 #include "store/AppStore.h"
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
+#include "ui/screens/OrdersView.h"
 #include "ui/screens/OverviewView.h"
+#include "ui/screens/RegistrationView.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QWidget>
@@ -46,6 +48,11 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
     static const std::map<DashboardSection, DashboardScreenFactory> factories {
         { DashboardSection::overview, linkedScreen<OverviewView> },
         { DashboardSection::myMac, linkedScreen<MyMacView> },
+        { DashboardSection::register_, linkedScreen<RegistrationView> },
+        { DashboardSection::orders,
+            [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+                return new OrdersView(context.store, screenLinks(context), context.transport, parent);
+            } },
         { DashboardSection::battery,
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new BatteryView(

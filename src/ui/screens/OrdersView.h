@@ -1,0 +1,102 @@
+#pragma once
+
+#include "service/OrderDetails.h"
+#include "ui/screens/OrdersPresentation.h"
+#include "ui/screens/ScreenWidgets.h"
+
+#include <memory>
+#include <vector>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace velmorant {
+class AppStore;
+class HttpTransport;
+} // namespace velmorant
+
+namespace velmorant::ui {
+
+class DataStateBanner;
+class ExternalLinkService;
+class GlassPanel;
+class OrderItemBlock;
+class RemoteImageLoader;
+
+// Two address panels side by side when both fit at their narrowest, else one above the other.
+class OrderAddressRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int minimumPanelWidth = 280;
+    static constexpr int spacing = 18;
+
+    OrderAddressRow(QWidget *billing, QWidget *delivery, QWidget *parent = nullptr);
+    bool isWide() const { return m_wide; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setWide(bool wide);
+
+    QBoxLayout *m_layout;
+    bool m_wide = true;
+};
+
+// The orders section: the order the last registration check linked, with its items, summary and
+// addresses, or the way to link one. Reads only; its one write is the section request.
+class OrdersView : public ScreenScrollView
+{
+    Q_OBJECT
+public:
+    static constexpr int summaryWidth = 320;
+
+    OrdersView(std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links,
+        std::shared_ptr<HttpTransport> transport, QWidget *parent = nullptr);
+    ~OrdersView() override;
+
+    void refresh() override;
+    const OrdersPresentation &presentation() const { return m_presentation; }
+    RemoteImageLoader *imageLoader() const { return m_images; }
+
+private:
+    // One address panel: its title, the name and the lines.
+    struct AddressPanel
+    {
+        GlassPanel *panel = nullptr;
+        QLabel *name = nullptr;
+        QLabel *lines = nullptr;
+    };
+
+    QWidget *buildHeader();
+    GlassPanel *buildNoOrderPanel();
+    GlassPanel *buildItemsPanel();
+    GlassPanel *buildSummaryPanel();
+    AddressPanel buildAddressPanel(const QString &identifier, const QString &title);
+    void showItems(const std::vector<OrderItem> &items);
+    void showAddress(const AddressPanel &panel, const OrderAddressPresentation &address);
+
+    std::shared_ptr<AppStore> m_store;
+    std::shared_ptr<const ExternalLinkService> m_links;
+    RemoteImageLoader *m_images;
+    OrdersPresentation m_presentation;
+
+    DataStateBanner *m_banner = nullptr;
+    GlassPanel *m_noOrderPanel = nullptr;
+    QWidget *m_orderRow = nullptr;
+    QVBoxLayout *m_itemsColumn = nullptr;
+    std::vector<OrderItem> m_shownItems;
+    std::vector<OrderItemBlock *> m_itemBlocks;
+    std::vector<QWidget *> m_itemDividers;
+    std::vector<QLabel *> m_summaryValues;
+    SymbolTextLabel *m_paymentMethodRow = nullptr;
+    QLabel *m_paymentDate = nullptr;
+    OrderAddressRow *m_addresses = nullptr;
+    AddressPanel m_billing;
+    AddressPanel m_delivery;
+};
+
+} // namespace velmorant::ui
