@@ -107,11 +107,14 @@ bool isInside(const QString &path, const QString &folder)
     return resolved.startsWith(root + QLatin1Char('/'));
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
+namespace {
+
+// Writes bytes to a new temporary file beside path (flushed, with the given permissions); the
+// temporary file is removed again unless the caller clears its name.
+void writeTemporaryBeside(
+    OpenFile &temporary, const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
 {
-    const QByteArray target = QFile::encodeName(path);
-    OpenFile temporary;
-    QByteArray pattern = target + ".XXXXXX";
+    QByteArray pattern = QFile::encodeName(path) + ".XXXXXX";
     // mkostemp creates the file 0600 and exclusively, so nothing already there is opened.
     temporary.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (temporary.fd < 0)
@@ -132,8 +135,43 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes, QFile::Pe
     const int fd = std::exchange(temporary.fd, -1);
     if (::close(fd) != 0)
         throw Error(QStringLiteral("Could not write %1: %2").arg(path, systemError(errno)));
+}
+
+// Renames the entry at from to "<path>.unreadable", or ".unreadable.2", ".3", … when earlier ones
+// are kept, never replacing one. Returns the name it was kept under.
+QString moveToKeptName(const QByteArray &from, const QString &path)
+{
+    const QString base = path + QStringLiteral(".unreadable");
+    for (int number = 1;; ++number) {
+        const QString kept = number == 1 ? base : base + QStringLiteral(".%1").arg(number);
+        const QByteArray to = QFile::encodeName(kept);
+        // RENAME_NOREPLACE: an earlier kept copy is never replaced, even by a racing writer.
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return kept;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL)
+            throw Error(QStringLiteral("Could not move %1 aside: %2").arg(path, systemError(errno)));
+        // A file system without RENAME_NOREPLACE.
+        struct stat info
+        {
+        };
+        if (::lstat(to.constData(), &info) == 0)
+            continue;
+        if (::rename(from.constData(), to.constData()) == 0)
+            return kept;
+        throw Error(QStringLiteral("Could not move %1 aside: %2").arg(path, systemError(errno)));
+    }
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
+{
+    OpenFile temporary;
+    writeTemporaryBeside(temporary, path, bytes, permissions);
     // rename replaces the entry at path, a symbolic link included, and never opens what it names.
-    if (::rename(temporary.temporaryPath.constData(), target.constData()) != 0)
+    if (::rename(temporary.temporaryPath.constData(), QFile::encodeName(path).constData()) != 0)
         throw Error(QStringLiteral("Could not replace %1: %2").arg(path, systemError(errno)));
     temporary.temporaryPath.clear();
 }
@@ -189,28 +227,17 @@ QByteArray readFile(const QString &path, qint64 maxBytes)
 
 QString keepUnreadable(const QString &path)
 {
-    const QByteArray from = QFile::encodeName(path);
-    const QString base = path + QStringLiteral(".unreadable");
-    for (int number = 1;; ++number) {
-        const QString kept = number == 1 ? base : base + QStringLiteral(".%1").arg(number);
-        const QByteArray to = QFile::encodeName(kept);
-        // RENAME_NOREPLACE: an earlier kept copy is never replaced, even by a racing writer.
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return kept;
-        if (errno == EEXIST)
-            continue;
-        if (errno != EINVAL)
-            throw Error(QStringLiteral("Could not move %1 aside: %2").arg(path, systemError(errno)));
-        // A file system without RENAME_NOREPLACE.
-        struct stat info
-        {
-        };
-        if (::lstat(to.constData(), &info) == 0)
-            continue;
-        if (::rename(from.constData(), to.constData()) == 0)
-            return kept;
-        throw Error(QStringLiteral("Could not move %1 aside: %2").arg(path, systemError(errno)));
-    }
+    return moveToKeptName(QFile::encodeName(path), path);
+}
+
+QString keepUnreadableCopy(const QString &path, qint64 maxBytes)
+{
+    const QByteArray bytes = readFile(path, maxBytes);
+    OpenFile temporary;
+    writeTemporaryBeside(temporary, path, bytes, ownerOnly);
+    const QString kept = moveToKeptName(temporary.temporaryPath, path);
+    temporary.temporaryPath.clear();
+    return kept;
 }
 
 bool firstNotice(const QString &path)

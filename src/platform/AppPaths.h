@@ -65,6 +65,9 @@ QByteArray readFile(const QString &path, qint64 maxBytes);
 // "<path>.unreadable.2", ".3", … when earlier ones are kept, never replacing one. Returns the
 // name it was kept under. Throws Error when it cannot be moved.
 QString keepUnreadable(const QString &path);
+// Copies the regular file at path (at most maxBytes, else ReadError) byte for byte to the first
+// free name of those, 0600, leaving path as it is. Throws Error when it cannot be copied.
+QString keepUnreadableCopy(const QString &path, qint64 maxBytes);
 
 // True the first time it is asked about path in this process: for "logged once" notices.
 bool firstNotice(const QString &path);

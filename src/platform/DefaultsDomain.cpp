@@ -4,8 +4,11 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 
 namespace velmorant {
 
@@ -33,14 +37,91 @@ QString configFilePath(QStringView fileName)
         + QLatin1String(AppPaths::bundleIdentifier) + QLatin1Char('/') + fileName.toString();
 }
 
-// Whether the settings code may open the file: a named pipe or device there would block it.
+// Whether the settings code may open the file: a named pipe or device there would block it, and
+// a huge file would take seconds and a multiple of its size in memory to read.
 bool isReadable(const QString &path)
 {
-    if (AppPaths::entryKind(path) != AppPaths::EntryKind::other)
+    const AppPaths::EntryKind kind = AppPaths::entryKind(path);
+    if (kind == AppPaths::EntryKind::missing)
+        return true;
+    if (kind == AppPaths::EntryKind::regularFile && QFileInfo(path).size() <= maxSettingsBytes)
         return true;
     if (AppPaths::firstNotice(path))
-        defaultsDomainLog.warning(QStringLiteral("%1 is not a regular file; its settings are unreadable.").arg(path));
+        defaultsDomainLog.warning(kind == AppPaths::EntryKind::other
+                ? QStringLiteral("%1 is not a regular file; its settings are unreadable.").arg(path)
+                : QStringLiteral("%1 is larger than %2 bytes; its settings are unreadable.")
+                      .arg(path)
+                      .arg(maxSettingsBytes));
     return false;
+}
+
+// A file whose settings could not all be read, as it stood then (its size and time).
+struct Damage
+{
+    qint64 size = 0;
+    QDateTime modified;
+    bool kept = false; // copied aside already
+};
+
+// QSettings shares one parse of a file among all its objects in the process and reports a format
+// error only to the object that parsed it; the verdict is remembered here for later writes.
+QMutex damageMutex;
+QHash<QString, Damage> damagedFiles;
+
+// Opens the settings and reads every line, so a file that cannot be read whole is noticed now.
+std::unique_ptr<QSettings> openSettings(const QString &path)
+{
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->allKeys();
+    if (settings->status() == QSettings::FormatError) {
+        const QFileInfo info(path);
+        const QMutexLocker lock(&damageMutex);
+        const auto known = damagedFiles.constFind(path);
+        if (known == damagedFiles.cend() || known->size != info.size() || known->modified != info.lastModified())
+            damagedFiles.insert(path, Damage { info.size(), info.lastModified(), false });
+    }
+    return settings;
+}
+
+// Before a file that could not be read whole is written over, a copy of it is kept beside it.
+void keepDamagedFile(const QString &path)
+{
+    const QFileInfo info(path);
+    {
+        const QMutexLocker lock(&damageMutex);
+        const auto known = damagedFiles.find(path);
+        if (known == damagedFiles.end() || known->kept || known->size != info.size()
+            || known->modified != info.lastModified())
+            return;
+        known->kept = true;
+    }
+    try {
+        const QString kept = AppPaths::keepUnreadableCopy(path, maxSettingsBytes);
+        defaultsDomainLog.warning(
+            QStringLiteral("%1 holds lines that are not settings; the file is kept as %2.").arg(path, kept));
+    } catch (const Error &error) {
+        const QMutexLocker lock(&damageMutex);
+        damagedFiles[path].kept = false;
+        throw Error(QStringLiteral("Could not keep a copy of %1 before writing it: %2")
+                        .arg(path, error.localizedDescription()));
+    }
+}
+
+// A regular file over the limit is moved aside whole before a new one is started.
+void keepOversizedFile(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_size <= maxSettingsBytes)
+        return;
+    const QString kept = AppPaths::keepUnreadable(path);
+    defaultsDomainLog.warning(
+        QStringLiteral("%1 is larger than %2 bytes; it is kept as %3 and the settings start afresh.")
+            .arg(path)
+            .arg(maxSettingsBytes)
+            .arg(kept));
 }
 
 bool isLinkOrSpecial(const QByteArray &path)
@@ -122,20 +203,21 @@ void removeAbandonedLock(const QString &settingsPath)
     }
 }
 
+// The settings that could be read are written back with the change; a file that could not be
+// read whole is first copied aside as "<file>.unreadable" (numbered when taken).
 template <typename Change> void write(const QString &path, Change change)
 {
+    keepOversizedFile(path);
     prepareFile(path);
     removeForeignLock(path);
     removeAbandonedLock(path);
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() == QSettings::AccessError)
+    const std::unique_ptr<QSettings> settings = openSettings(path);
+    if (settings->status() == QSettings::AccessError)
         throw Error(QStringLiteral("Could not read %1.").arg(path));
-    if (settings.status() == QSettings::FormatError)
-        defaultsDomainLog.warning(
-            QStringLiteral("%1 holds lines that are not settings; they will not be kept.").arg(path));
-    change(settings);
-    settings.sync();
-    if (settings.status() == QSettings::AccessError)
+    keepDamagedFile(path);
+    change(*settings);
+    settings->sync();
+    if (settings->status() == QSettings::AccessError)
         throw Error(QStringLiteral("Could not write %1.").arg(path));
     if (!QFile::setPermissions(path, ownerOnly))
         throw Error(QStringLiteral("Could not restrict access to %1.").arg(path));
@@ -162,7 +244,7 @@ QVariant DefaultsDomain::value(QStringView key) const
 {
     if (!isReadable(m_filePath))
         return {};
-    return QSettings(m_filePath, QSettings::IniFormat).value(key);
+    return openSettings(m_filePath)->value(key);
 }
 
 std::optional<QByteArray> DefaultsDomain::data(QStringView key) const
@@ -177,14 +259,14 @@ bool DefaultsDomain::contains(QStringView key) const
 {
     if (!isReadable(m_filePath))
         return false;
-    return QSettings(m_filePath, QSettings::IniFormat).contains(key);
+    return openSettings(m_filePath)->contains(key);
 }
 
 QStringList DefaultsDomain::keys() const
 {
     if (!isReadable(m_filePath))
         return {};
-    return QSettings(m_filePath, QSettings::IniFormat).allKeys();
+    return openSettings(m_filePath)->allKeys();
 }
 
 void DefaultsDomain::setValue(QStringView key, const QVariant &value) const

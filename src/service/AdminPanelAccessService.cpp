@@ -53,6 +53,7 @@ QCoro::Task<bool> AdminPanelAccessService::isAdminPanelAllowed()
     request.timeout = m_timeout;
     request.deadline = m_timeout;
     request.maxReplyBytes = VelmorantAPI::maxReplyBytes;
+    request.maxRedirects = 0; // it may carry the installation's signature
     const std::shared_ptr<HttpTransport> transport = m_transport;
     try {
         HttpHeaders signedHeaders = co_await installationHeaders(signingPath(request.url));

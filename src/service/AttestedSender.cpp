@@ -56,6 +56,7 @@ QCoro::Task<void> AttestedSender::post(QString path, int acceptedStatus, std::fu
     request.timeout = VelmorantAPI::defaultTimeout;
     request.deadline = VelmorantAPI::requestDeadline;
     request.maxReplyBytes = VelmorantAPI::maxReplyBytes;
+    request.maxRedirects = 0; // the token and the report go to this address only
 
     HttpResponse response;
     try {

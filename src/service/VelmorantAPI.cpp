@@ -1,6 +1,7 @@
 #include "service/VelmorantAPI.h"
 
 #include "core/AppAPIError.h"
+#include "platform/NetworkError.h"
 
 #include <QStringList>
 
@@ -90,8 +91,14 @@ QCoro::Task<HttpResponse> VelmorantAPI::send(
     request.timeout = m_timeoutInterval;
     request.deadline = requestDeadline;
     request.maxReplyBytes = maxReplyBytes;
+    // Signed requests and the owner's details go to this address only: a 3xx comes back as a status.
+    request.maxRedirects = 0;
     try {
         co_return co_await m_services.transport->send(std::move(request), token);
+    } catch (const NetworkError &error) {
+        if (error.code() == NetworkError::badServerResponse) // no HTTP reply
+            throw AppAPIError(AppAPIError::Case::invalidResponse);
+        throw AppAPIError::fromError(error);
     } catch (...) {
         throw AppAPIError::fromError(std::current_exception());
     }

@@ -206,8 +206,8 @@ TEST_F(AttestedSendersTest, TransportFailuresPassThrough)
         EXPECT_EQ(error.code(), NetworkError::cannotConnectToHost);
     }
 
-    // A peer that answers without an HTTP status line: Qt reports a dropped connection, an error
-    // the queue retries just as it retries invalidResponse.
+    // A peer that answers without an HTTP status line gave no HTTP reply: invalidResponse, which
+    // the queue retries as it would a dropped connection.
     QTcpServer raw;
     ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
     QObject::connect(&raw, &QTcpServer::newConnection, &raw, [&raw] {
@@ -221,8 +221,8 @@ TEST_F(AttestedSendersTest, TransportFailuresPassThrough)
     const QUrl rawURL(QStringLiteral("http://127.0.0.1:%1/").arg(raw.serverPort()));
     const Outcome outcome = outcomeOf(FirebaseClientPresenceSender(rawURL, transport, tokens).send(sellReport()));
     EXPECT_FALSE(outcome.delivered);
-    EXPECT_FALSE(outcome.sendError);
-    EXPECT_FALSE(outcome.otherError.isEmpty());
+    ASSERT_TRUE(outcome.sendError);
+    EXPECT_EQ(outcome.sendError->kind(), AttestedSendError::Kind::invalidResponse);
 }
 
 TEST(NoOpSenders, DeliverAtOnce)

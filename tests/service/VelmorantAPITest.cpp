@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace velmorant_api_test {
 
@@ -416,7 +417,7 @@ TEST_F(VelmorantAPITest, VerifiedRecordIsSavedEvenWhenCancelledMeanwhile)
     CancellationToken token;
     server.route("POST", QStringLiteral("/v1/activation/verify"), [this](FakeServiceAPI::Request &) {
         current->gate.close(); // holds the save
-        return FakeServiceAPI::Reply { 201, R"({"installation_id":"inst-7"})" };
+        return FakeServiceAPI::Reply { 201, R"({"installation_id":"inst-7"})", {} };
     });
     auto verify = api->verifyActivation(QStringLiteral("C02ABC"), challenge.challengeID, server.code, token);
     ASSERT_TRUE(processEventsUntil([&] { return current->gate.waiting() > 0; }));
@@ -435,6 +436,64 @@ TEST_F(VelmorantAPITest, SilentServerTimesOut)
         = std::make_shared<VelmorantAPI>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())),
             VelmorantAPI::Services { transport, enrollment, clock, randomBytes }, 200ms);
     EXPECT_EQ(failure(quick->requestActivation(registration())), AppAPIError(AppAPIError::Case::timeout));
+}
+
+// The owner's details and the signature go to the service's address only: any 3xx is an invalid
+// response and the address it names is never asked.
+TEST_F(VelmorantAPITest, RedirectsAreInvalidResponsesAndNeverFollowed)
+{
+    activate();
+    FakeServiceAPI elsewhere;
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        QString path;
+        int status;
+    };
+    const Case cases[] = {
+        { "order lookup, 307", "POST", QStringLiteral("/v1/order-lookup"), 307 },
+        { "order lookup, 308", "POST", QStringLiteral("/v1/order-lookup"), 308 },
+        { "order lookup, 302", "POST", QStringLiteral("/v1/order-lookup"), 302 },
+        { "preference GET, 301", "GET", QStringLiteral("/v1/notification-preferences"), 301 },
+        { "preference PATCH, 307", "PATCH", QStringLiteral("/v1/notification-preferences"), 307 },
+        { "code request, 307", "POST", QStringLiteral("/v1/activation/request"), 307 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script(c.method, c.path, { c.status, "{}", elsewhere.baseURL().toEncoded() + c.path.toUtf8() });
+        const auto call = [&] {
+            if (c.path == QLatin1String("/v1/activation/request"))
+                return awaitError(api->requestActivation(registration()));
+            if (c.method == "POST")
+                return awaitError(api->lookupOrder(registration()));
+            if (c.method == "GET")
+                return awaitError(api->fetchNotificationPreferences(registration()));
+            return awaitError(api->updateNotificationPreferences(preferenceChange()));
+        };
+        EXPECT_EQ(AppAPIError::fromError(call()), AppAPIError(AppAPIError::Case::invalidResponse));
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_TRUE(api->hasActivation(QStringLiteral("C02ABC")));
+}
+
+// Whatever answers at the service's address, a reply that is not HTTP is no sign of being offline.
+TEST_F(VelmorantAPITest, AReplyThatIsNotHttpIsAnInvalidResponse)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    QObject::connect(&other, &QTcpServer::newConnection, &other, [&other] {
+        QTcpSocket *socket = other.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("SSH-2.0-Server\r\n");
+            socket->disconnectFromHost();
+        });
+    });
+    const auto elsewhere
+        = std::make_shared<VelmorantAPI>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(other.serverPort())),
+            VelmorantAPI::Services { transport, enrollment, clock, randomBytes });
+    EXPECT_EQ(failure(elsewhere->requestActivation(registration())), AppAPIError(AppAPIError::Case::invalidResponse));
 }
 
 TEST_F(VelmorantAPITest, OversizedReplyIsAnInvalidResponseNeverParsed)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 
 namespace app_settings_store_test {
 
@@ -301,6 +303,81 @@ TEST_F(AppSettingsStoreTest, RecordThatCannotBeEncodedLeavesTheStoredValue)
         EXPECT_EQ(domain.data(store.key()), before);
     }
     EXPECT_EQ(store.load(), settings);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A settings file the settings code cannot read whole is kept byte for byte beside it before the
+// first save writes over it; a value that reads but does not decode keeps its own backup key.
+TEST_F(AppSettingsStoreTest, DamagedFileIsKeptWholeBeforeTheFirstSave)
+{
+    // The file as the app writes it: another key first, then the record.
+    domain.setData(u"BatteryHistory", "[1,2]");
+    AppSettings earlier = AppSettings::defaultValue();
+    earlier.lastKnownEmail = QStringLiteral("earlier@example.com");
+    persistSettings(store, earlier);
+    const QByteArray good = readAll(domain.filePath());
+    const qsizetype record = good.indexOf("Velmorant.AppSettings=");
+    ASSERT_GT(record, good.indexOf("BatteryHistory="));
+
+    std::mt19937 generator(7);
+    QByteArray random(4096, Qt::Uninitialized);
+    std::generate(random.begin(), random.end(), [&] { return char(generator()); });
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // each a different size, so no cached read of an earlier one is taken for it
+        bool keptWhole;
+        bool otherKeyReads;
+    };
+    const Case cases[] = {
+        { "random bytes", random, true, false },
+        { "NULs", QByteArray(3000, '\0'), true, false },
+        { "a cut section header", good.left(5), true, false },
+        { "a half line", good.left(record + 10), true, true },
+        { "a file over 16 MiB", good + ';' + QByteArray(16 * 1024 * 1024, 'x') + '\n', true, false },
+        { "a value cut mid-way", good.left(record + 40), false, true },
+    };
+    AppSettings saved = AppSettings::defaultValue();
+    saved.lastKnownEmail = QStringLiteral("owner@example.com");
+    const QString kept = domain.filePath() + QStringLiteral(".unreadable");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(kept);
+        replaceFile(domain.filePath(), c.bytes);
+
+        EXPECT_EQ(store.load(), AppSettings::defaultValue());
+        persistSettings(store, saved);
+        if (c.keptWhole) {
+            EXPECT_EQ(readAll(kept), c.bytes);
+            EXPECT_EQ(QFileInfo(kept).permissions() & 0077, 0);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(kept));
+            EXPECT_TRUE(domain.contains(u"Velmorant.AppSettings.unreadable"));
+        }
+        EXPECT_EQ(domain.data(u"BatteryHistory"), c.otherKeyReads ? std::optional<QByteArray>("[1,2]") : std::nullopt);
+        EXPECT_EQ(store.load(), saved);
+    }
+
+    // A second damaged file does not replace the first one kept.
+    replaceFile(domain.filePath(), "[Gen");
+    persistSettings(store, saved);
+    replaceFile(domain.filePath(), "[Gener");
+    persistSettings(store, saved);
+    EXPECT_EQ(readAll(kept), "[Gen");
+    EXPECT_EQ(readAll(kept + QStringLiteral(".2")), "[Gener");
+    EXPECT_EQ(store.load(), saved);
 }
 
 TEST_F(AppSettingsStoreTest, UnwritableDomainIsLoggedNotThrown)

@@ -58,7 +58,7 @@ protected:
                     if (change.contains(key))
                         reply[key] = QJsonObject { { "subscribed", change.value(key) }, { "sync_status", "failed" } };
                 }
-                return FakeServiceAPI::Reply { 200, QJsonDocument(reply).toJson(QJsonDocument::Compact) };
+                return FakeServiceAPI::Reply { 200, QJsonDocument(reply).toJson(QJsonDocument::Compact), {} };
             },
             true);
 

@@ -61,7 +61,7 @@ QByteArray methodName(QHttpServerRequest::Method method)
 
 FakeServiceAPI::Reply json(int status, const QJsonObject &object)
 {
-    return { status, QJsonDocument(object).toJson(QJsonDocument::Compact) };
+    return { status, QJsonDocument(object).toJson(QJsonDocument::Compact), {} };
 }
 
 } // namespace
@@ -142,8 +142,8 @@ FakeServiceAPI::FakeServiceAPI()
 
     route("GET", QStringLiteral("/v1/admin-panel-access"),
         [this](Request &request) { return adminPanelAccess(request); });
-    route("POST", QStringLiteral("/v1/client-presence"), [](Request &) { return Reply { 204, {} }; });
-    route("POST", QStringLiteral("/v1/instant-quote-events"), [](Request &) { return Reply { 202, {} }; });
+    route("POST", QStringLiteral("/v1/client-presence"), [](Request &) { return Reply { 204, {}, {} }; });
+    route("POST", QStringLiteral("/v1/instant-quote-events"), [](Request &) { return Reply { 202, {}, {} }; });
 
     m_port = listen(QHostAddress::LocalHost, 0);
     if (m_port == 0)
@@ -165,7 +165,12 @@ std::vector<FakeServiceAPI::Request> FakeServiceAPI::requestsTo(const QString &p
 
 void FakeServiceAPI::script(const QByteArray &method, const QString &path, int status, const QByteArray &body)
 {
-    m_scripts[{ method, path }].push_back({ status, body });
+    script(method, path, Reply { status, body, {} });
+}
+
+void FakeServiceAPI::script(const QByteArray &method, const QString &path, Reply reply)
+{
+    m_scripts[{ method, path }].push_back(std::move(reply));
 }
 
 void FakeServiceAPI::script(const QByteArray &method, const QString &path, int status, const QJsonObject &body)
@@ -278,7 +283,7 @@ bool FakeServiceAPI::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     const auto route = m_routes.find(key);
     std::optional<Reply> reply;
     if (route == m_routes.end()) {
-        reply = Reply { 404, {} };
+        reply = Reply { 404, {}, {} };
     } else if (route->second.isSigned) {
         request.installationID = acceptSignedRequest(request);
         if (!request.installationID)
@@ -299,7 +304,12 @@ bool FakeServiceAPI::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (reply->status == 0)
         return true; // silent: the connection stays open without an answer
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
-    responder.write(reply->body, "application/json", static_cast<QHttpServerResponder::StatusCode>(reply->status));
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply->status);
+    if (reply->location.isEmpty())
+        responder.write(reply->body, "application/json", status);
+    else
+        responder.write(
+            reply->body, { { "Content-Type", "application/json" }, { "Location", reply->location } }, status);
     return true;
 }
 

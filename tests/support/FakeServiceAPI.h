@@ -55,6 +55,7 @@ public:
     {
         int status = 200;
         QByteArray body;
+        QByteArray location; // sent as "Location" when set
     };
     // A code the service "e-mailed" with the challenge it belongs to.
     struct Mail
@@ -76,6 +77,7 @@ public:
     // (after the signature check of a signed route). A status of 0 never answers.
     void script(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
     void script(const QByteArray &method, const QString &path, int status, const QJsonObject &body);
+    void script(const QByteArray &method, const QString &path, Reply reply);
     // The next `count` requests to this method and path are answered with this status.
     void answerNext(const QByteArray &method, const QString &path, int count, int status);
     // Adds or replaces an endpoint; a signed one answers 401 unless the signature verifies.
