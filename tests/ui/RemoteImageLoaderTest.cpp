@@ -61,7 +61,33 @@ protected:
     void SetUp() override
     {
         port = server.listen(QHostAddress::LocalHost, 0);
+        mirrorPort = mirror.listen(QHostAddress::LocalHost, 0);
         ASSERT_NE(port, 0);
+        ASSERT_NE(mirrorPort, 0);
+        // /hop/<n> redirects to /hop/<n - 1> on the other server, another origin; /hop/0 is a picture.
+        for (const auto &[host, peer] : { std::pair(&server, &mirrorPort), std::pair(&mirror, &port) }) {
+            host->route(QStringLiteral("/hop/<arg>"), [this, peer = peer](int number) -> QHttpServerResponse {
+                ++hits[QStringLiteral("hop/%1").arg(number)];
+                if (number == 0)
+                    return QHttpServerResponse("image/png", picture(40, 30));
+                return redirect(QStringLiteral("http://127.0.0.1:%1/hop/%2").arg(*peer).arg(number - 1));
+            });
+        }
+    }
+
+    static QHttpServerResponse redirect(const QString &location)
+    {
+        QHttpServerResponse response(QHttpServerResponse::StatusCode::Found);
+        response.setHeader("Location", location.toUtf8());
+        return response;
+    }
+    QUrl serveRedirect(const QString &name, const QString &location)
+    {
+        server.route(QLatin1Char('/') + name, [this, name, location] {
+            ++hits[name];
+            return redirect(location);
+        });
+        return address(name);
     }
 
     // Serves `reply` at /<name>, counting the requests.
@@ -87,7 +113,9 @@ protected:
     }
 
     QHttpServer server;
+    QHttpServer mirror;
     quint16 port = 0;
+    quint16 mirrorPort = 0;
     QMap<QString, int> hits;
     std::shared_ptr<HttpTransport> transport = std::make_shared<HttpTransport>();
     RemoteImageLoader loader { transport, fitSize };
@@ -136,6 +164,33 @@ TEST_F(RemoteImageLoaderTest, OnlyAnOkReplyOfASmallEnoughPictureInAnAcceptedForm
     // Fitted without distortion and never enlarged.
     EXPECT_EQ(loader.image(address(QStringLiteral("png")))->size(), QSize(192, 96));
     EXPECT_EQ(loader.image(address(QStringLiteral("gif")))->size(), QSize(1, 1));
+}
+
+TEST_F(RemoteImageLoaderTest, RedirectsMayCrossOriginsForFiveHopsEachHopChecked)
+{
+    const struct
+    {
+        const char *name;
+        QUrl url;
+        bool shows;
+    } cases[] = {
+        { "one hop", address(QStringLiteral("hop/1")), true },
+        { "five hops", address(QStringLiteral("hop/5")), true },
+        { "a sixth hop", address(QStringLiteral("hop/6")), false },
+        { "to plain http", serveRedirect(QStringLiteral("to-http"), QStringLiteral("http://pictures.example/a.png")),
+            false },
+        { "to a file", serveRedirect(QStringLiteral("to-file"), QStringLiteral("file:///etc/hostname")), false },
+        { "to data",
+            serveRedirect(QStringLiteral("to-data"),
+                QStringLiteral("data:image/png;base64,") + QString::fromLatin1(picture(4, 4).toBase64())),
+            false },
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(settle(row.url), row.shows ? State::loaded : State::failed) << row.name;
+    // Only the chains within the limit reached the picture.
+    EXPECT_EQ(hits.value(QStringLiteral("hop/0")), 2);
+    EXPECT_EQ(hits.value(QStringLiteral("hop/6")), 1);
+    EXPECT_EQ(hits.value(QStringLiteral("to-http")), 1);
 }
 
 TEST_F(RemoteImageLoaderTest, AddressesTheTransportMayNotReachAreNeverRequested)

@@ -76,6 +76,9 @@ HttpRequest RemoteImageLoader::imageRequest(const QUrl &url)
     request.timeout = deadline;
     request.deadline = deadline;
     request.maxReplyBytes = maximumReplyBytes;
+    // Storefront pictures may sit behind a content host: a few hops, each checked by the transport.
+    request.maxRedirects = maximumRedirects;
+    request.allowCrossOriginRedirects = true;
     return request;
 }
 

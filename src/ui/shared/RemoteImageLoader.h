@@ -31,6 +31,7 @@ public:
 
     static constexpr qint64 maximumReplyBytes = 2 * 1024 * 1024;
     static constexpr std::chrono::milliseconds deadline { 15000 };
+    static constexpr int maximumRedirects = 5;
     // Either side larger than this is refused from the header, before any pixel is read.
     static constexpr int maximumSide = 4096;
     static constexpr int cacheCapacity = 32;
