@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -39,7 +40,7 @@ bool hasOpenMainArgument(const AppShell::Options &options)
 
 } // namespace
 
-QIcon menuBarIcon()
+QIcon menuBarIcon(const QPalette &palette)
 {
     constexpr int side = 18;
     QSvgRenderer renderer(QStringLiteral(":/velmorant/MenuBarIcon.svg"));
@@ -50,6 +51,8 @@ QIcon menuBarIcon()
         if (renderer.isValid()) {
             QPainter painter(&pixmap);
             renderer.render(&painter);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(pixmap.rect(), palette.color(QPalette::Active, QPalette::WindowText));
         }
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
@@ -182,7 +185,9 @@ void AppShell::createTray(bool hostRegistered)
         Q_EMIT trayReady(false);
         return;
     }
-    m_tray = new QSystemTrayIcon(menuBarIcon(), this);
+    m_tray = new QSystemTrayIcon(menuBarIcon(QGuiApplication::palette()), this);
+    // A theme switched between light and dark recolours the icon.
+    qApp->installEventFilter(this);
     m_tray->setObjectName(QStringLiteral("MenuBarIcon"));
     m_tray->setToolTip(QStringLiteral("Velmorant"));
     m_trayMenu = std::make_unique<QMenu>();
@@ -223,6 +228,13 @@ void AppShell::openMainWindow()
     connect(window, &QObject::destroyed, this, [this] { m_windowState.mainWindowDidClose(); });
     window->show();
     m_windowState.mainWindowContentInstalled(!currentSettings().hasCompletedOnboarding);
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_tray)
+        m_tray->setIcon(menuBarIcon(QGuiApplication::palette()));
+    return QObject::eventFilter(watched, event);
 }
 
 void AppShell::openSettingsWindow()

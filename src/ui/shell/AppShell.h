@@ -90,6 +90,9 @@ Q_SIGNALS:
     // The tray was set up (true) or no tray host appeared (false).
     void trayReady(bool available);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The store's settings; before the store exists (or without one), the stored record.
     AppSettings currentSettings() const;
@@ -120,7 +123,8 @@ private:
     bool m_lastSellingMode = false;
 };
 
-// The tray icon: the single-colour "MenuBarIcon" at 18 x 18, or an empty one when it is missing.
-QIcon menuBarIcon();
+// The tray icon: the single-colour "MenuBarIcon" at 18 x 18 in the palette's text colour, so it
+// stays visible on dark and light panels; an empty one when the drawing is missing.
+QIcon menuBarIcon(const QPalette &palette);
 
 } // namespace velmorant::ui
