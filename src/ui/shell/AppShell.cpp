@@ -3,6 +3,7 @@
 #include "core/StringArray.h"
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
+#include "ui/shared/SymbolCatalog.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/LaunchRouting.h"
 #include "ui/shell/MainWindow.h"
@@ -57,6 +58,17 @@ QIcon menuBarIcon()
     return icon;
 }
 
+QIcon themedTrayIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant-symbolic"), menuBarIcon());
+}
+
+QIcon applicationIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant"),
+        QIcon(QStringLiteral(":/velmorant/com.pennavorthltd.Velmorant.svg")));
+}
+
 AppShell::AppShell(Options options, ActivationPolicy &policy, std::shared_ptr<NotificationCenter> notificationCenter,
     FileOpener &opener, QObject *parent)
     : QObject(parent)
@@ -91,6 +103,8 @@ bool AppShell::interfaceTests() const
 
 void AppShell::finishLaunching()
 {
+    SymbolCatalog::setUpIconTheme();
+    QGuiApplication::setWindowIcon(applicationIcon());
     m_windowState.setActivationPolicy(ActivationPolicyKind::regular);
     m_windowState.applyActivationPolicy();
     m_windowState.setSetupIncomplete(
@@ -182,7 +196,7 @@ void AppShell::createTray(bool hostRegistered)
         Q_EMIT trayReady(false);
         return;
     }
-    m_tray = new QSystemTrayIcon(menuBarIcon(), this);
+    m_tray = new QSystemTrayIcon(themedTrayIcon(), this);
     m_tray->setObjectName(QStringLiteral("MenuBarIcon"));
     m_tray->setToolTip(QStringLiteral("Velmorant"));
     m_trayMenu = std::make_unique<QMenu>();

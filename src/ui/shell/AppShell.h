@@ -120,7 +120,12 @@ private:
     bool m_lastSellingMode = false;
 };
 
-// The tray icon: the single-colour "MenuBarIcon" at 18 x 18, or an empty one when it is missing.
+// The built-in tray drawing: the single-colour "MenuBarIcon" at 18 x 18, or an empty one when it is missing.
 QIcon menuBarIcon();
+// The tray icon of an installed copy: the theme's symbolic icon, which tray hosts recolour to suit
+// their panel; menuBarIcon() where none is installed.
+QIcon themedTrayIcon();
+// The windows' icon: the installed application icon from the theme, else the one built in.
+QIcon applicationIcon();
 
 } // namespace velmorant::ui
