@@ -73,8 +73,8 @@ TEST(ShellIconTest, InstalledIconsComeFromTheThemeElseTheBuiltInDrawings)
         if (installed) {
             icons.install(QStringLiteral(":/velmorant/com.pennavorthltd.Velmorant.svg"),
                 QStringLiteral("scalable/apps/%1.svg").arg(appIcon));
-            icons.install(
-                QStringLiteral(":/velmorant/MenuBarIcon.svg"), QStringLiteral("symbolic/apps/%1.svg").arg(symbolicIcon));
+            icons.install(QStringLiteral(":/velmorant/MenuBarIcon.svg"),
+                QStringLiteral("symbolic/apps/%1.svg").arg(symbolicIcon));
         }
 
         const QIcon application = applicationIcon();
