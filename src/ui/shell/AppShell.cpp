@@ -3,6 +3,7 @@
 #include "core/StringArray.h"
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
+#include "ui/shared/SymbolCatalog.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/LaunchRouting.h"
 #include "ui/shell/MainWindow.h"
@@ -60,6 +61,17 @@ QIcon menuBarIcon(const QPalette &palette)
     return icon;
 }
 
+QIcon themedTrayIcon(const QPalette &palette)
+{
+    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant-symbolic"), menuBarIcon(palette));
+}
+
+QIcon applicationIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant"),
+        QIcon(QStringLiteral(":/velmorant/com.pennavorthltd.Velmorant.svg")));
+}
+
 AppShell::AppShell(Options options, ActivationPolicy &policy, std::shared_ptr<NotificationCenter> notificationCenter,
     FileOpener &opener, QObject *parent)
     : QObject(parent)
@@ -94,6 +106,8 @@ bool AppShell::interfaceTests() const
 
 void AppShell::finishLaunching()
 {
+    SymbolCatalog::setUpIconTheme();
+    QGuiApplication::setWindowIcon(applicationIcon());
     m_windowState.setActivationPolicy(ActivationPolicyKind::regular);
     m_windowState.applyActivationPolicy();
     m_windowState.setSetupIncomplete(
@@ -185,7 +199,7 @@ void AppShell::createTray(bool hostRegistered)
         Q_EMIT trayReady(false);
         return;
     }
-    m_tray = new QSystemTrayIcon(menuBarIcon(QGuiApplication::palette()), this);
+    m_tray = new QSystemTrayIcon(themedTrayIcon(QGuiApplication::palette()), this);
     // A theme switched between light and dark recolours the icon.
     qApp->installEventFilter(this);
     m_tray->setObjectName(QStringLiteral("MenuBarIcon"));
@@ -233,7 +247,7 @@ void AppShell::openMainWindow()
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_tray)
-        m_tray->setIcon(menuBarIcon(QGuiApplication::palette()));
+        m_tray->setIcon(themedTrayIcon(QGuiApplication::palette()));
     return QObject::eventFilter(watched, event);
 }
 
