@@ -1,6 +1,7 @@
 #include "ui/dashboard/DashboardScreens.h"
 
 #include "store/AppStore.h"
+#include "ui/screens/AdminView.h"
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
 #include "ui/screens/OverviewView.h"
@@ -46,6 +47,7 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
     static const std::map<DashboardSection, DashboardScreenFactory> factories {
         { DashboardSection::overview, linkedScreen<OverviewView> },
         { DashboardSection::myMac, linkedScreen<MyMacView> },
+        { DashboardSection::admin, linkedScreen<AdminView> },
         { DashboardSection::battery,
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new BatteryView(
