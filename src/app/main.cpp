@@ -72,11 +72,15 @@ int main(int argc, char **argv)
             .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
             .pasteboard = std::make_shared<ClipboardPasteboard>(),
         };
-#ifdef VELMORANT_TEST_HOOKS
-        // A fixture tree of /sys, /proc and /etc read in place of the machine's own.
-        if (const QString root = qEnvironmentVariable("VELMORANT_TEST_SYSTEM_ROOT"); !root.isEmpty())
-            interfaceServices.systemRoot = root;
-#endif
+        // End-to-end runs: a fixture tree of /sys, /proc and /etc read in place of the machine's own,
+        // and loopback stand-ins of the hosted services. Nothing without test hooks.
+        const TestLaunchInputs testInputs
+            = makeTestLaunchInputs(QProcessEnvironment::systemEnvironment(), BuildConfig::testHooks);
+        if (!testInputs.systemRoot.isEmpty())
+            interfaceServices.systemRoot = testInputs.systemRoot;
+        interfaceServices.apiBaseURL = testInputs.apiBaseURL;
+        interfaceServices.catalogueEmulator = testInputs.catalogueEmulator;
+        interfaceServices.uiTestDeviceProfile = testInputs.uiTestDeviceProfile;
         live.emplace(makeLiveStore(plan, platform, std::move(interfaceServices)));
 
         shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store()));

@@ -105,7 +105,15 @@ DeviceServices deviceServices(
             std::make_shared<PreviewLaunchAtLoginService>(),
             std::make_shared<uitest::PreviewNotificationPermissionService>() };
 #endif
-    return { std::make_shared<DeviceInfoService>(interface.systemRoot), std::make_shared<LaunchAtLoginService>(),
+    std::shared_ptr<DeviceInfoProviding> deviceInfo;
+#ifdef VELMORANT_TEST_HOOKS
+    if (interface.uiTestDeviceProfile)
+        deviceInfo = std::make_shared<uitest::UITestSellDeviceInfoService>(
+            deviceprobes::operatingSystemVersionText(interface.systemRoot));
+#endif
+    if (!deviceInfo)
+        deviceInfo = std::make_shared<DeviceInfoService>(interface.systemRoot);
+    return { std::move(deviceInfo), std::make_shared<LaunchAtLoginService>(),
         std::make_shared<NotificationPermissionService>(
             platform.notificationCenter, interface.desktopEntryLauncher, platform.clock, platform.timeZone) };
 }
@@ -118,7 +126,8 @@ struct CatalogueEngines
 
 // Both engines answer from one provider: the fixture catalogue, or the hosted one through the
 // process's catalogue cache.
-CatalogueEngines catalogueEngines([[maybe_unused]] const LaunchPlan &plan, const LivePlatform &platform)
+CatalogueEngines catalogueEngines(
+    [[maybe_unused]] const LaunchPlan &plan, const LivePlatform &platform, const InterfaceServices &interface)
 {
 #ifdef VELMORANT_TEST_HOOKS
     if (plan.fixtureCatalogue) {
@@ -126,8 +135,10 @@ CatalogueEngines catalogueEngines([[maybe_unused]] const LaunchPlan &plan, const
         return { std::make_shared<SKUResolver>(fixture), std::make_shared<TradeInQuoteCalculator>(fixture) };
     }
 #endif
-    const auto catalogue = FirebaseORVDataProvider::makeDefault(
-        VelmorantConnector::make(platform.transport), platform.catalogueCache, platform.clock);
+    const auto connector = VelmorantConnector::make(platform.transport);
+    if (interface.catalogueEmulator)
+        connector->redirectToEmulator(interface.catalogueEmulator->host, interface.catalogueEmulator->port);
+    const auto catalogue = FirebaseORVDataProvider::makeDefault(connector, platform.catalogueCache, platform.clock);
     return { std::make_shared<SKUResolver>(catalogue), std::make_shared<TradeInQuoteCalculator>(catalogue) };
 }
 
@@ -201,14 +212,14 @@ AppStore::Dependencies chooseStoreServices(const LaunchPlan &plan, AppSettingsSt
 {
     const auto &clock = platform.clock;
     const auto &transport = platform.transport;
-    const QUrl baseURL = appWebBaseURL();
+    const QUrl baseURL = interface.apiBaseURL.value_or(appWebBaseURL());
     const RequestSigner::RandomBytes randomBytes = [](int count) { return secureRandomBytes(count); };
     // Linux has no keychain access groups and no earlier version ran here: nothing to migrate.
     const auto enrollment
         = std::make_shared<DeviceEnrollmentService>(platform.keychain, std::make_shared<EmptyKeychainStore>());
     const auto tokens = std::make_shared<NoAttestationTokenProvider>();
     DeviceServices device = deviceServices(plan, platform, interface);
-    CatalogueEngines engines = catalogueEngines(plan, platform);
+    CatalogueEngines engines = catalogueEngines(plan, platform, interface);
 
     std::shared_ptr<AdminPanelAccessChecking> adminChecker;
     if (plan.fixedAdminPanelAccess)
@@ -270,6 +281,9 @@ LiveStore makeLiveStore(const LaunchPlan &plan, LivePlatform platform, Interface
 {
 #ifndef VELMORANT_TEST_HOOKS
     interface.systemRoot = QStringLiteral("/");
+    interface.apiBaseURL.reset();
+    interface.catalogueEmulator.reset();
+    interface.uiTestDeviceProfile = false;
 #endif
 
     // The admin-panel question is signed for the serial number the store shows.

@@ -29,6 +29,11 @@ struct InterfaceServices
     // Where the device and power-supply readers read the kernel's files: "/" live. Test hooks
     // only; a fixture tree lets a machine without a battery show a laptop.
     QString systemRoot = QStringLiteral("/");
+    // End-to-end runs, test hooks only (see TestLaunchInputs): the service API and the catalogue
+    // on loopback stand-ins, and the interface tests' computer with every other service live.
+    std::optional<QUrl> apiBaseURL;
+    std::optional<HostAndPort> catalogueEmulator;
+    bool uiTestDeviceProfile = false;
 };
 
 // The objects of which a process has one, shared by every service built on them.
