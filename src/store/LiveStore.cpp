@@ -145,7 +145,7 @@ CatalogueEngines catalogueEngines(
 BatteryStore::Services liveBatteryServices(const LivePlatform &platform, const InterfaceServices &interface)
 {
     const auto &clock = platform.clock;
-    const QString powerSupplies = QDir(interface.systemRoot).filePath(QString::fromLatin1(powerSupplyClassFolder));
+    const QString powerSupplies = underSystemRoot(interface.systemRoot, QString::fromLatin1(powerSupplyClassFolder));
     return {
         std::make_shared<BatteryPowerService>(clock, powerSupplies),
         std::make_shared<SystemBatteryHealthService>(
@@ -153,7 +153,8 @@ BatteryStore::Services liveBatteryServices(const LivePlatform &platform, const I
         std::make_shared<BatteryNotificationService>(platform.notificationCenter, interface.desktopEntryLauncher),
         std::make_shared<BatterySessionRepository>(BatterySessionRepository::defaultDirectory(), clock),
         std::make_shared<DeviceInfoService>(interface.systemRoot),
-        std::make_shared<SysfsThermalStateSource>(),
+        std::make_shared<SysfsThermalStateSource>(
+            underSystemRoot(interface.systemRoot, QString::fromLatin1(thermalClassFolder))),
         std::make_shared<X11FrontmostApplicationSource>(),
         std::make_shared<LogindSleepWakeSource>(),
         clock,
@@ -164,6 +165,12 @@ BatteryStore::Services liveBatteryServices(const LivePlatform &platform, const I
 }
 
 } // namespace
+
+QString underSystemRoot(const QString &root, const QString &path)
+{
+    // QDir::filePath would return an absolute path as it is, whatever the root.
+    return QDir::cleanPath(root + QLatin1Char('/') + path);
+}
 
 LiveStore::LiveStore(std::shared_ptr<AppStore> store, LivePlatform platform)
     : m_platform(std::move(platform))

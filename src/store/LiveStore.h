@@ -47,6 +47,9 @@ struct LivePlatform
     std::shared_ptr<ORVDataCache> catalogueCache;
 };
 
+// An absolute path of the system's files under `root`: the path itself for "/" or an empty root.
+QString underSystemRoot(const QString &root, const QString &path);
+
 // The application's store with the platform objects it runs on. Destroying it releases the
 // store, delivers the deferred deletion (the store is freed with deleteLater), and only then
 // the platform objects; so when it goes before the application object, everything does.

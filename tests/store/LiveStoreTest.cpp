@@ -175,6 +175,25 @@ TEST_F(LiveStoreTest, EndToEndInputsReachTheServices)
     EXPECT_TRUE(is<NotificationPermissionService>(services.notificationService));
 }
 
+// The kernel's folders under a fixture root; the machine's own without one.
+TEST(SystemRootTest, AbsolutePathsJoinUnderTheRoot)
+{
+    const struct
+    {
+        QString root;
+        QString expected;
+    } cases[] = {
+        { QString(), QStringLiteral("/sys/class/power_supply") },
+        { QStringLiteral("/"), QStringLiteral("/sys/class/power_supply") },
+        { QStringLiteral("/tmp/fixture"), QStringLiteral("/tmp/fixture/sys/class/power_supply") },
+        { QStringLiteral("/tmp/fixture/"), QStringLiteral("/tmp/fixture/sys/class/power_supply") },
+        { QStringLiteral("fixtures/laptop"), QStringLiteral("fixtures/laptop/sys/class/power_supply") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(underSystemRoot(c.root, QStringLiteral("/sys/class/power_supply")), c.expected)
+            << c.root.toStdString();
+}
+
 TEST_F(LiveStoreTest, TheTestRunnerCacheIsAFreshFileInThePrivateTemporaryFolder)
 {
     // The test main sets the variable and points the temporary folder into its own.
