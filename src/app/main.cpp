@@ -10,6 +10,7 @@
 #include "ui/screens/DialogSaveFileChooser.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ShellContents.h"
+#include "ui/shell/ShownTextsDump.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/SoftwareUpdater.h"
 
@@ -84,6 +85,11 @@ int main(int argc, char **argv)
         live.emplace(makeLiveStore(plan, platform, std::move(interfaceServices)));
 
         shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store()));
+#ifdef VELMORANT_TEST_HOOKS
+        std::optional<ui::ShownTextsDump> shownTexts;
+        if (!testInputs.shownTextsFile.isEmpty())
+            shownTexts.emplace(testInputs.shownTextsFile);
+#endif
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.
             if (!token.isEmpty())

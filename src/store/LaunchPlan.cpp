@@ -119,6 +119,7 @@ TestLaunchInputs makeTestLaunchInputs(const QProcessEnvironment &environment, bo
     inputs.apiBaseURL = loopbackURL(environment, TestLaunchInputs::apiBaseURLVariable);
     inputs.catalogueEmulator = loopbackEndpoint(environment, TestLaunchInputs::catalogueEmulatorVariable);
     inputs.liveChatURL = loopbackURL(environment, TestLaunchInputs::liveChatURLVariable);
+    inputs.shownTextsFile = environment.value(TestLaunchInputs::shownTextsVariable.toString());
     const QString profile = environment.value(TestLaunchInputs::deviceProfileVariable.toString());
     inputs.uiTestDeviceProfile = profile == QLatin1String("ui-test");
     if (!profile.isEmpty() && !inputs.uiTestDeviceProfile)

@@ -61,8 +61,9 @@ struct HostAndPort
 };
 
 // What an end-to-end run puts in place of the machine and the hosted services, read from the
-// environment in builds with test hooks: a fixture tree of the system's files, and loopback
-// stand-ins of the service API, the catalogue and the chat page. An address that does not parse
+// environment in builds with test hooks: a fixture tree of the system's files, loopback stand-ins
+// of the service API, the catalogue and the chat page, and where to write the shown texts. An
+// address that does not parse
 // or is not on this machine is ignored with a warning; without test hooks everything is.
 struct TestLaunchInputs
 {
@@ -72,12 +73,15 @@ struct TestLaunchInputs
     static constexpr QStringView liveChatURLVariable = u"VELMORANT_TEST_LIVE_CHAT_URL";
     // "ui-test": the interface tests' computer in place of this one, every other service live.
     static constexpr QStringView deviceProfileVariable = u"VELMORANT_TEST_DEVICE_PROFILE";
+    // A file the application keeps rewriting with the texts its windows show, one a line.
+    static constexpr QStringView shownTextsVariable = u"VELMORANT_TEST_SHOWN_TEXTS";
 
     QString systemRoot; // empty: the machine's own files
     std::optional<QUrl> apiBaseURL;
     std::optional<HostAndPort> catalogueEmulator;
     std::optional<QUrl> liveChatURL;
     bool uiTestDeviceProfile = false;
+    QString shownTextsFile; // empty: none written
 
     bool operator==(const TestLaunchInputs &) const = default;
 };
