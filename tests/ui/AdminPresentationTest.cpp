@@ -60,8 +60,7 @@ TEST(AdminMoneyTextTest, FollowsTheLocaleAndRoundsHalfToEven)
         { "en_GB", "0.125", pound + u"0.12"_qs },
         { "en_GB", "0.135", pound + u"0.14"_qs },
         { "en_GB", "-5", u"-"_qs + pound + u"5.00"_qs },
-        { "en_GB", "123456789012345678901234567890.125",
-            pound + u"123,456,789,012,345,678,901,234,567,890.12"_qs },
+        { "en_GB", "123456789012345678901234567890.125", pound + u"123,456,789,012,345,678,901,234,567,890.12"_qs },
         { "en_US", "1234.5", pound + u"1,234.50"_qs },
         { "en_US", "-5", u"-"_qs + pound + u"5.00"_qs },
         { "de_DE", "1234.5", u"1.234,50\u00a0"_qs + pound },
@@ -216,14 +215,14 @@ TEST(AdminSkuLookupTest, ResolvedLayoutFollowsWhatIsPresent)
 
     const auto waiting = adminSkuLookup(S { S::Resolved { resolution() } }, std::nullopt, std::nullopt);
     EXPECT_EQ(labels(waiting.items),
-        QStringList({ u"Source"_qs, u"Lookup Column"_qs, u"Lookup Value"_qs, u"Normalized Lookup"_qs,
-            u"lookupDivider"_qs, u"Matched order_number"_qs, u"note"_qs, u"comparing"_qs, u"componentsDivider"_qs,
-            u"components"_qs }));
+        QStringList(
+            { u"Source"_qs, u"Lookup Column"_qs, u"Lookup Value"_qs, u"Normalized Lookup"_qs, u"lookupDivider"_qs,
+                u"Matched order_number"_qs, u"note"_qs, u"comparing"_qs, u"componentsDivider"_qs, u"components"_qs }));
     EXPECT_EQ(waiting.items[7].value, u"Comparing local detection with verified IDs\u2026");
 
     const auto failed = adminSkuLookup(S { S::Resolved { resolution() } }, std::nullopt, u"no data"_qs);
-    EXPECT_EQ(failed.items[7], (AdminItem { Kind::warning, u"comparisonError"_qs,
-                                   u"Local comparison unavailable"_qs, u"no data"_qs }));
+    EXPECT_EQ(failed.items[7],
+        (AdminItem { Kind::warning, u"comparisonError"_qs, u"Local comparison unavailable"_qs, u"no data"_qs }));
     const auto both = adminSkuLookup(S { S::Resolved { resolution() } }, comparison, u"no data"_qs);
     EXPECT_EQ(both.items[7].kind, Kind::comparison);
     EXPECT_EQ(both.comparison.sourceName, u"Verified");
@@ -262,7 +261,8 @@ TEST(AdminSkuLookupTest, PricesTotalExactlyAndListTheMissing)
         SKUResolution value = resolution();
         SKUBuyPriceResolution prices { u"Prices"_qs, {} };
         for (std::size_t index = 0; index < c.prices.size(); ++index)
-            prices.componentPrices.push_back({ SKUComponentKind::cpu, QStringLiteral("c%1").arg(index), c.prices[index] });
+            prices.componentPrices.push_back(
+                { SKUComponentKind::cpu, QStringLiteral("c%1").arg(index), c.prices[index] });
         value.buyPriceResolution = prices;
         const auto items = adminSkuLookup(S { S::Resolved { value } }, std::nullopt, std::nullopt).items;
         EXPECT_EQ(valueOf(items, u"Buy Price Source"_qs), u"Prices");

@@ -133,8 +133,8 @@ TEST_F(AdminViewTest, OnlyCopyDiagnosticsWritesThePasteboard)
 TEST_F(AdminViewTest, TestCheckoutOpensTheDevelopmentStorefront)
 {
     start();
-    QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("AdminOpenTestTradeInCheckoutButton")),
-        Qt::LeftButton);
+    QTest::mouseClick(
+        view->findChild<QPushButton *>(QStringLiteral("AdminOpenTestTradeInCheckoutButton")), Qt::LeftButton);
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened[0].host(), u"dev.shop.test");
     EXPECT_TRUE(opener->opened[0].query().contains(QStringLiteral("disable_db_logging=true")));
@@ -145,12 +145,12 @@ TEST_F(AdminViewTest, SectionsAndRowsAreNamed)
     start();
     settle();
     EXPECT_EQ(view->objectName(), u"AdminView");
-    for (const char *name : { "AdminNotificationWorkflowControls", "AdminResetLocalDataButton",
-             "AdminOpenTestTradeInCheckoutButton" })
+    for (const char *name :
+        { "AdminNotificationWorkflowControls", "AdminResetLocalDataButton", "AdminOpenTestTradeInCheckoutButton" })
         EXPECT_TRUE(view->findChild<QWidget *>(QString::fromLatin1(name))) << name;
     const auto rows = view->findChildren<AdminDebugRow *>();
-    const auto modelIdentifier = std::find_if(rows.begin(), rows.end(),
-        [](AdminDebugRow *row) { return row->accessibleName() == u"Model Identifier"; });
+    const auto modelIdentifier = std::find_if(
+        rows.begin(), rows.end(), [](AdminDebugRow *row) { return row->accessibleName() == u"Model Identifier"; });
     ASSERT_NE(modelIdentifier, rows.end());
     EXPECT_EQ((*modelIdentifier)->valueText()->text(), appStore->deviceProfile().modelIdentifier);
     EXPECT_EQ((*modelIdentifier)->labelText()->width(), AdminDebugRow::labelWidth);

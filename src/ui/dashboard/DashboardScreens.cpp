@@ -16,8 +16,7 @@ namespace {
 // The build's outside addresses, opened through the desktop opener the store was built with.
 std::shared_ptr<const ExternalLinkService> screenLinks(const DashboardScreenContext &context)
 {
-    return std::make_shared<const ExternalLinkService>(
-        LinkConfig::fromBuild(), context.store->batteryStore()->services().opener);
+    return std::make_shared<const ExternalLinkService>(context.links, context.store->batteryStore()->services().opener);
 }
 
 template <typename Screen> QWidget *linkedScreen(const DashboardScreenContext &context, QWidget *parent)

@@ -160,15 +160,15 @@ std::vector<AdminItem> intakeItems(const QString &status, Date date, const Trade
         QString value = QStringLiteral("No detected selection");
         if (selected != group.options.end()) {
             const QString kind = selected->family ? *selected->family : orUnknown(selected->productType);
-            value = selected->componentID + emDash + selected->name + QStringLiteral(" [") + kind
-                + QStringLiteral("]");
+            value = selected->componentID + emDash + selected->name + QStringLiteral(" [") + kind + QStringLiteral("]");
         }
         QStringList ids;
         for (const LockedSpecificationOption &option : group.options)
             ids << option.componentID;
         const QString key = QStringLiteral("group%1").arg(index);
         items.push_back(row(label, value, key));
-        items.push_back(row(label + QStringLiteral(" Options"), ids.join(QStringLiteral(", ")), key + QStringLiteral("Options")));
+        items.push_back(
+            row(label + QStringLiteral(" Options"), ids.join(QStringLiteral(", ")), key + QStringLiteral("Options")));
     }
     for (std::size_t index = 0; index < spec.inconsistencies.size(); ++index)
         items.push_back(row(QStringLiteral("Data Issue %1").arg(index + 1), spec.inconsistencies[index]));
@@ -297,8 +297,8 @@ QString catalogueColumnLabel(SKUComponentKind kind)
 
 std::vector<ComponentCatalogRecord> sortedCatalogueComponents(std::vector<ComponentCatalogRecord> components)
 {
-    std::stable_sort(components.begin(), components.end(),
-        [](const ComponentCatalogRecord &a, const ComponentCatalogRecord &b) {
+    std::stable_sort(
+        components.begin(), components.end(), [](const ComponentCatalogRecord &a, const ComponentCatalogRecord &b) {
             const QString typeA = a.productType.toLower();
             const QString typeB = b.productType.toLower();
             if (typeA != typeB)
@@ -352,8 +352,8 @@ AdminSkuLookup adminSkuLookup(const SKUResolutionState &state,
         items.push_back(item(Kind::comparison, QStringLiteral("comparison")));
         lookup.comparison.sourceName = comparison->sourceName;
         for (const SpecificationAccuracyRow &entry : comparison->rows) {
-            lookup.comparison.rows.push_back({ enumText(entry.kind), catalogueColumnLabel(entry.kind),
-                entry.verifiedID, entry.verifiedName, entry.locallyDetectedValue, entry.isMatch });
+            lookup.comparison.rows.push_back({ enumText(entry.kind), catalogueColumnLabel(entry.kind), entry.verifiedID,
+                entry.verifiedName, entry.locallyDetectedValue, entry.isMatch });
         }
     } else if (comparisonError) {
         items.push_back(item(Kind::warning, QStringLiteral("comparisonError"), *comparisonError,
@@ -389,8 +389,8 @@ AdminSkuLookup adminSkuLookup(const SKUResolutionState &state,
     const auto components = sortedCatalogueComponents(resolution.catalogComponents);
     lookup.components.title = QStringLiteral("Resolved Catalogue Components (%1)").arg(components.size());
     if (components.empty()) {
-        lookup.components.rows.push_back(item(
-            Kind::text, QStringLiteral("noComponents"), QStringLiteral("No catalogue components were returned.")));
+        lookup.components.rows.push_back(
+            item(Kind::text, QStringLiteral("noComponents"), QStringLiteral("No catalogue components were returned.")));
     }
     for (std::size_t index = 0; index < components.size(); ++index) {
         const ComponentCatalogRecord &record = components[index];
@@ -447,8 +447,8 @@ std::vector<AdminItem> adminEventRows(const std::vector<DiagnosticEvent> &events
     std::vector<AdminItem> rows;
     for (std::size_t index = 0; index < events.size() && index < 8; ++index) {
         const DiagnosticEvent &event = events[index];
-        rows.push_back(row(event.category, adminTimeText(event.date, zone) + QLatin1Char(' ') + event.message,
-            event.id.toString()));
+        rows.push_back(row(
+            event.category, adminTimeText(event.date, zone) + QLatin1Char(' ') + event.message, event.id.toString()));
     }
     return rows;
 }

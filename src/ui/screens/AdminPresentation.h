@@ -159,8 +159,8 @@ std::vector<AdminItem> adminSystemInformation(const DeviceProfile &profile);
 AdminSkuLookup adminSkuLookup(const SKUResolutionState &state,
     const std::optional<SpecificationAccuracyComparison> &comparison, const std::optional<QString> &comparisonError);
 AdminSellOnboarding adminSellOnboarding(const AppSettings &settings, const QTimeZone &zone);
-std::vector<AdminWorkflowRow> adminWorkflowRows(const std::vector<NotificationWorkflowStatus> &workflows,
-    const QTimeZone &zone);
+std::vector<AdminWorkflowRow> adminWorkflowRows(
+    const std::vector<NotificationWorkflowStatus> &workflows, const QTimeZone &zone);
 std::vector<AdminItem> adminEventRows(const std::vector<DiagnosticEvent> &events, const QTimeZone &zone);
 
 QString catalogueColumnLabel(SKUComponentKind kind);

@@ -234,8 +234,8 @@ public:
         const int widths[] = { 112, 230, 210, 44 };
         const char *titles[] = { "Field", "Verified ID / Name", "Local Detection", "Match" };
         for (int index = 0; index < 4; ++index) {
-            QLabel *title = ViewStyle::label(QString::fromLatin1(titles[index]), TextStyle::caption, QFont::DemiBold,
-                gridHolder);
+            QLabel *title
+                = ViewStyle::label(QString::fromLatin1(titles[index]), TextStyle::caption, QFont::DemiBold, gridHolder);
             ViewStyle::applySecondary(title);
             title->setFixedWidth(widths[index]);
             m_grid->addWidget(title, 0, index, Qt::AlignLeading | Qt::AlignTop);
@@ -252,7 +252,8 @@ public:
         for (std::size_t index = 0; index < m_rows.size(); ++index) {
             Row &row = m_rows[index];
             const bool shown = index < comparison.rows.size();
-            for (QWidget *widget : std::initializer_list<QWidget *> { row.field, row.verified, row.local, row.match, row.line })
+            for (QWidget *widget :
+                std::initializer_list<QWidget *> { row.field, row.verified, row.local, row.match, row.line })
                 widget->setVisible(shown);
             if (!shown)
                 continue;
@@ -439,8 +440,7 @@ private:
     AdminItemList *m_rows;
 };
 
-AdminView::AdminView(
-    std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links, QWidget *parent)
+AdminView::AdminView(std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links, QWidget *parent)
     : ScreenScrollView(QStringLiteral("AdminView"), parent)
     , m_store(std::move(store))
     , m_links(std::move(links))
