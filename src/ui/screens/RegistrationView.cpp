@@ -162,6 +162,13 @@ void setShownText(QLabel *label, const QString &text)
         label->setText(text);
 }
 
+// A value set again unchanged would drop the owner's selection in it.
+template <typename Row> void setShownValue(Row *row, const QString &value)
+{
+    if (row->value() != value)
+        row->setValue(value);
+}
+
 // Handed to the store, which keeps itself alive until the verification ends.
 QCoro::Task<void> verifyTypedActivationCode(std::shared_ptr<AppStore> store)
 {
@@ -422,8 +429,7 @@ void RegistrationView::refresh()
     registration_view::showStoredText(m_postCode->edit(), m_store->postCode());
     m_emailError->setMessage(p.emailError);
     m_postCodeError->setMessage(p.postCodeError);
-    if (m_serialNumber->value() != p.serialNumber)
-        m_serialNumber->setValue(p.serialNumber);
+    registration_view::setShownValue(m_serialNumber, p.serialNumber);
     m_serialNumberError->setMessage(p.serialNumberError);
     if (m_primaryButton->text() != p.primaryButtonTitle) {
         m_primaryButton->setText(p.primaryButtonTitle);
@@ -443,12 +449,12 @@ void RegistrationView::refresh()
     if (p.coverageCard) {
         const RegistrationCoverageCard &card = *p.coverageCard;
         m_coverageStatus->setStatus(card.status);
-        m_coverageSerial->setValue(card.serialNumber);
-        m_coverageStatusText->setValue(card.statusText);
-        m_warrantyExpiry->setValue(card.warrantyExpiry);
-        m_daysRemaining->setValue(card.daysRemaining);
-        m_orderNumber->setValue(card.orderNumber);
-        m_coveragePostCode->setValue(card.postCode);
+        registration_view::setShownValue(m_coverageSerial, card.serialNumber);
+        registration_view::setShownValue(m_coverageStatusText, card.statusText);
+        registration_view::setShownValue(m_warrantyExpiry, card.warrantyExpiry);
+        registration_view::setShownValue(m_daysRemaining, card.daysRemaining);
+        registration_view::setShownValue(m_orderNumber, card.orderNumber);
+        registration_view::setShownValue(m_coveragePostCode, card.postCode);
         m_freshness->setContent(
             QStringLiteral("Coverage"), card.checkedAt, card.isCached, m_store->clock().now(), m_store->timeZone());
         m_checkAgainButton->setEnabled(card.checkAgainEnabled);
@@ -460,9 +466,9 @@ void RegistrationView::refresh()
     if (p.planCard) {
         const RegistrationPlanCard &plan = *p.planCard;
         m_planStatus->setPlanStatus(plan.status);
-        m_planStart->setValue(plan.startDate);
-        m_planEnd->setValue(plan.endDate);
-        m_planBilling->setValue(plan.billingPeriod);
+        registration_view::setShownValue(m_planStart, plan.startDate);
+        registration_view::setShownValue(m_planEnd, plan.endDate);
+        registration_view::setShownValue(m_planBilling, plan.billingPeriod);
         registration_view::setShownText(m_planNote, plan.note);
     }
     m_planBanner->setVisible(p.showsPlanBanner);
