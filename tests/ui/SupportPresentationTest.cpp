@@ -140,6 +140,80 @@ TEST(SupportPresentationTest, TheSellingEmailWithoutAnIntakeListsTheProfileAndAC
         QStringLiteral("Memory (RAM): Unknown Memory\nGraphics: Unknown Graphics\nStorage: Unknown SSD Storage\n")));
 }
 
+// A finished questionnaire for a matched notebook: its summary lines, not the profile's, go in.
+CompletedTradeInIntake finishedIntake()
+{
+    CompletedTradeInIntake intake;
+    ComponentCatalogRecord record;
+    record.productName = QStringLiteral("MacBook Pro 14-inch M2");
+    record.productRange = QStringLiteral("MacBook Pro");
+    record.orvProductDisplayName = QStringLiteral("14-inch");
+    record.year = QStringLiteral("2023");
+    intake.specification.modelRecord = record;
+    const auto selected = [](const char *id, const char *name) {
+        return LockedSpecificationOption { QString::fromLatin1(id), QString::fromLatin1(name), std::nullopt,
+            std::nullopt, true, false };
+    };
+    using K = SpecificationComponentKind;
+    intake.specification.groups = {
+        { K::processor, { selected("812", "M2 8-Core") } },
+        { K::memory, { selected("701", "16GB") } },
+        { K::graphics, { selected("912", "10-Core GPU") } },
+        { K::storage, { selected("620", "512GB SSD") } },
+        { K::colour, { selected("330", "Space Grey") } },
+    };
+    intake.answers.bodyCondition = TradeInConditionGrade::good;
+    intake.answers.screenCondition = TradeInConditionGrade::excellent;
+    intake.answers.batteryCondition = AutomaticBatteryGrade::good;
+    intake.answers.systemFunctions = true;
+    intake.answers.chargerIncluded = false;
+    intake.answers.desktopAccessoriesIncluded = true;
+    intake.answers.appleCareValid = true;
+    intake.startedAt = Date { 700'000'000 };
+    intake.completedAt = Date { 700'000'600 };
+    return intake;
+}
+
+TEST(SupportPresentationTest, TheSellingEmailWithAnIntakeListsItsSummaryLines)
+{
+    using Step = SellOnboardingStep;
+    const QString summary = QStringLiteral("Product Range: MacBook Pro\n"
+                                           "Screen Size: 14-inch\n"
+                                           "Year: 2023\n"
+                                           "Model: MacBook Pro 14-inch M2\n"
+                                           "Processor: M2 8-Core\n"
+                                           "Memory (RAM): 16GB\n"
+                                           "Graphics: 10-Core GPU\n"
+                                           "Storage: 512GB SSD\n"
+                                           "Colour: Space Grey\n"
+                                           "Body Condition: Good Condition\n"
+                                           "Screen Condition: Excellent Condition\n");
+    const QString answers = QStringLiteral("System Functioning: Yes\n"
+                                           "Power Cable/Charger: No\n"
+                                           "Keyboard & Mouse: Yes\n"
+                                           "Serial: C02XY1234567\n"
+                                           "Cash Value: £390.00");
+    struct Case
+    {
+        const char *name;
+        std::vector<Step> steps;
+        QString battery;
+    };
+    const Case cases[] = {
+        { "a notebook's steps: the battery line",
+            { Step::body, Step::screen, Step::battery, Step::functionality, Step::info },
+            QStringLiteral("Battery Condition: Good Condition\n") },
+        { "steps without a battery step", { Step::body, Step::screen, Step::functionality, Step::info }, {} },
+    };
+    for (const Case &c : cases) {
+        SupportInputs inputs = selling();
+        inputs.lastCompletedTradeInIntake = finishedIntake();
+        inputs.sellOnboardingSteps = c.steps;
+        inputs.lastTradeInEstimate = estimate("£390.00");
+        EXPECT_EQ(supportEmail(inputs).body, summary + c.battery + answers) << c.name;
+    }
+}
+
 TEST(SupportPresentationTest, TheChatStateFollowsTheViewsLoadingThenFailureWrites)
 {
     const QString failure = QStringLiteral("Content could not load in this window.");

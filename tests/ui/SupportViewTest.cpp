@@ -167,6 +167,31 @@ TEST_F(SupportViewTest, TheEmailCarriesAHostileOrderNumberAsOneItem)
         child<CopyableInfoRow>(QStringLiteral("SupportDeviceReference.Order"))->value(), QStringLiteral("x&cc=a@b#"));
 }
 
+TEST_F(SupportViewTest, TheSellingEmailKeepsAnAmpersandInsideItsLine)
+{
+    start(true);
+    CompletedTradeInIntake intake;
+    intake.answers.desktopAccessoriesIncluded = true;
+    intake.answers.systemFunctions = false;
+    appStore->updateSettings([&](AppSettings &settings) { settings.lastCompletedTradeInIntake = intake; });
+    child<QPushButton>(QStringLiteral("SupportContact.Email"))->click();
+    ASSERT_EQ(linkOpener->opened.size(), 1u);
+    const DecodedMail mail = decodeMail(linkOpener->opened.back());
+    EXPECT_EQ(mail.names, (QStringList { QStringLiteral("subject"), QStringLiteral("body") }));
+    EXPECT_EQ(mail.subject, QStringLiteral("Support about C02XY1234567"));
+    EXPECT_EQ(mail.body,
+        QStringLiteral("Product Range: MacBook Pro\n"
+                       "Model: MacBook Pro (Mac14,7)\n"
+                       "Processor: M2, 8-Core Processor\n"
+                       "Memory (RAM): 16GB Memory\n"
+                       "Graphics: 10-Core Graphics\n"
+                       "Storage: 512GB SSD Storage\n"
+                       "System Functioning: No\n"
+                       "Keyboard & Mouse: Yes\n"
+                       "Serial: C02XY1234567\n"
+                       "Cash Value: Unavailable"));
+}
+
 TEST_F(SupportViewTest, TheReferenceRowsFollowTheStoreAndCopyTheirValues)
 {
     start();

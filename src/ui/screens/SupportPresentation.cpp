@@ -1,6 +1,7 @@
 #include "ui/screens/SupportPresentation.h"
 
 #include "store/AppStore.h"
+#include "ui/shared/SellSummaryRows.h"
 #include "ui/shared/StatusPresentation.h"
 
 #include <QStringList>
@@ -70,9 +71,26 @@ std::vector<RowText> supportReferenceRows(const SupportInputs &inputs)
 
 namespace {
 
+// The My Mac summary of the finished questionnaire, as a draft at its last step; without one,
+// this computer's own specification.
 QStringList supportTradeInLines(const SupportInputs &inputs)
 {
     const DeviceProfile &profile = inputs.deviceProfile;
+    if (const std::optional<CompletedTradeInIntake> &intake = inputs.lastCompletedTradeInIntake) {
+        SellOnboardingDraft draft;
+        draft.currentStep = SellOnboardingStep::info;
+        draft.furthestStep = SellOnboardingStep::info;
+        draft.specification = intake->specification;
+        draft.answers = intake->answers;
+        draft.entryPoint = SellOnboardingEntryPoint::onboarding;
+        draft.hasTrackedConditionStart = false;
+        draft.startedAt = intake->startedAt;
+        draft.updatedAt = intake->completedAt;
+        QStringList lines;
+        for (const SellSummaryRow &row : sellSummaryRows(profile, inputs.sellOnboardingSteps, draft))
+            lines << row.label + QStringLiteral(": ") + row.value;
+        return lines;
+    }
     return {
         QStringLiteral("Device: ") + profile.modelName,
         QStringLiteral("Model Identifier: ") + profile.modelIdentifier,
