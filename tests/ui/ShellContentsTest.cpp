@@ -46,8 +46,10 @@ protected:
         shell->sceneStorage().clear();
         shell->finishLaunching();
         QSignalSpy ready(shell.get(), &AppShell::trayReady);
-        shell->start(appStore, updater,
-            dashboardContents(*shell, appStore, { .updater = &updater, .quit = [this] { ++quitRequests; } }));
+        ScreenServices services;
+        services.updater = &updater;
+        services.quit = [this] { ++quitRequests; };
+        shell->start(appStore, updater, dashboardContents(*shell, appStore, services));
         ASSERT_TRUE(ready.wait(5000));
     }
     DashboardView *dashboard() const
