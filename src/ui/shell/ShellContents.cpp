@@ -24,8 +24,8 @@ AppShell::Contents dashboardContents(AppShell &shell, std::shared_ptr<AppStore> 
     contents.settingsWindow = [store, services]() -> QWidget * {
         if (!services.updater)
             return nullptr;
-        auto links = std::make_shared<const ExternalLinkService>(
-            LinkConfig::fromBuild(), store->batteryStore()->services().opener);
+        auto links
+            = std::make_shared<const ExternalLinkService>(services.links, store->batteryStore()->services().opener);
         return new SettingsView(store, *services.updater, services.quit, std::move(links), AppBundleInfo::main());
     };
     return contents;
