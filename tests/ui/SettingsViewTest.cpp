@@ -167,10 +167,10 @@ TEST_F(SettingsViewTest, EachResetAsksItsOwnQuestionAndOnlyResetRunsIt)
         ASSERT_TRUE(reset);
         EXPECT_EQ(reset->property("destructive").toBool(), QLatin1String(c.button) == QLatin1String("Reset All Data"));
 
-        // Cancel, Escape, Return and closing the window all leave everything as it was.
+        // Cancel, Escape, Return, closing the alert or the settings window: everything stays as it was.
         const AppSettings before = appStore->settings();
         const std::size_t eventsBefore = appStore->debugEvents().size();
-        for (const char *dismissal : { "cancel", "escape", "return", "close" }) {
+        for (const char *dismissal : { "cancel", "escape", "return", "close", "window closed" }) {
             SCOPED_TRACE(dismissal);
             reset->click();
             QPointer<QMessageBox> alert = view->resetAlert();
@@ -187,9 +187,12 @@ TEST_F(SettingsViewTest, EachResetAsksItsOwnQuestionAndOnlyResetRunsIt)
                 QTest::keyClick(alert, Qt::Key_Escape);
             else if (QLatin1String(dismissal) == QLatin1String("return"))
                 QTest::keyClick(alert, Qt::Key_Return);
-            else
+            else if (QLatin1String(dismissal) == QLatin1String("close"))
                 alert->close();
+            else
+                view->hide();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            view->show();
             EXPECT_FALSE(alert);
             EXPECT_FALSE(view->resetTarget());
         }

@@ -430,6 +430,13 @@ void SettingsView::presentReset(ResetTarget target)
     alert->open();
 }
 
+void SettingsView::hideEvent(QHideEvent *event)
+{
+    QTabWidget::hideEvent(event);
+    if (m_resetAlert)
+        m_resetAlert->close();
+}
+
 void SettingsView::performReset(ResetTarget target)
 {
     switch (target) {

@@ -47,6 +47,10 @@ public:
 
     void analyticsToggleChanged(bool enabled);
 
+protected:
+    // A closed window takes its confirmation with it, unanswered.
+    void hideEvent(QHideEvent *event) override;
+
 private:
     QWidget *buildGeneralTab();
     QWidget *buildDataTab();
