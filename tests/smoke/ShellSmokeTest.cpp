@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -56,16 +58,19 @@ public:
     const QString &name() const { return m_name; }
 
     // Whether a mapped window carries this WM_WINDOW_ROLE.
-    bool hasWindowWithRole(const QByteArray &role)
+    bool hasWindowWithRole(const QByteArray &role) { return windowWithRole(role) != XCB_WINDOW_NONE; }
+
+    // The mapped window with this WM_WINDOW_ROLE, or none.
+    xcb_window_t windowWithRole(const QByteArray &role)
     {
         const xcb_atom_t roleAtom = atom("WM_WINDOW_ROLE");
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
         if (!tree)
-            return false;
-        bool found = false;
+            return XCB_WINDOW_NONE;
+        xcb_window_t found = XCB_WINDOW_NONE;
         const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
             auto *attributes = xcb_get_window_attributes_reply(
                 m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
             const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -77,12 +82,45 @@ public:
             if (property) {
                 const QByteArray value(static_cast<const char *>(xcb_get_property_value(property)),
                     xcb_get_property_value_length(property));
-                found = value == role;
+                if (value == role)
+                    found = children[i];
                 free(property);
             }
         }
         free(tree);
         return found;
+    }
+
+    // A window's size and the minimum and maximum sizes it asks the window manager for
+    // (WM_NORMAL_HINTS; empty when it asks for none).
+    struct WindowSizes
+    {
+        QSize size;
+        QSize minimum;
+        QSize maximum;
+    };
+    WindowSizes windowSizes(xcb_window_t window)
+    {
+        WindowSizes sizes;
+        if (auto *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr)) {
+            sizes.size = QSize(geometry->width, geometry->height);
+            free(geometry);
+        }
+        auto *hints = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+            nullptr);
+        if (hints && xcb_get_property_value_length(hints) >= int(9 * sizeof(uint32_t))) {
+            // flags, x, y, width, height, min width, min height, max width, max height, …
+            const auto *fields = static_cast<const uint32_t *>(xcb_get_property_value(hints));
+            constexpr uint32_t minimumFlag = 1u << 4;
+            constexpr uint32_t maximumFlag = 1u << 5;
+            if (fields[0] & minimumFlag)
+                sizes.minimum = QSize(int(fields[5]), int(fields[6]));
+            if (fields[0] & maximumFlag)
+                sizes.maximum = QSize(int(fields[7]), int(fields[8]));
+        }
+        free(hints);
+        return sizes;
     }
 
     // The whole screen as it is shown now.
@@ -141,6 +179,11 @@ protected:
         for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
             environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Chromium refuses to start as root with its sandbox; the application never turns it off itself.
+        if (geteuid() == 0)
+            environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        // The virtual display has no GPU: web pages draw in software.
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
     }
     void TearDown() override
     {
@@ -243,9 +286,11 @@ QStringList qtWarnings(const QByteArray &standardError)
         const QString type = message.section(QLatin1Char(' '), 0, 0);
         const bool serious
             = type == QLatin1String("warning") || type == QLatin1String("critical") || type == QLatin1String("fatal");
-        const bool ours
-            = message.section(QLatin1Char(' '), 1, 1).startsWith(QLatin1String("com.pennavorthltd.Velmorant."));
-        if (serious && !ours)
+        const QString category = message.section(QLatin1Char(' '), 1, 1);
+        const bool ours = category.startsWith(QLatin1String("com.pennavorthltd.Velmorant."));
+        // "js:" is an embedded page's console (the engine's own error page writes one), not the widgets.
+        const bool pageConsole = category == QLatin1String("js:");
+        if (serious && !ours && !pageConsole)
             warnings.append(message);
         position = std::min(text.size(), end + messageEnd.size());
     }
@@ -287,9 +332,12 @@ const SectionRow sectionRows[] = {
     { "orders", {}, "intel-mac", QStringLiteral("Register/check coverage") },
     { "orders", { QStringLiteral("--ui-testing-menu-registered") }, "intel-mac",
         QStringLiteral("Register/check coverage"), "ordersRegistered" },
+    // The real web view cannot reach the build's placeholder chat page: the fallback shows.
+    { "support", {}, "intel-mac", QStringLiteral("Chat unavailable") },
 };
 
-class SectionSmokeTest : public ShellSmokeTest, public ::testing::WithParamInterface<SectionRow>
+// A run that follows the texts the application shows.
+class ShownTextsSmokeTest : public ShellSmokeTest
 {
 protected:
     // The texts the application wrote last, one a line; empty before it wrote any.
@@ -300,6 +348,10 @@ protected:
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+};
+
+class SectionSmokeTest : public ShownTextsSmokeTest, public ::testing::WithParamInterface<SectionRow>
+{
 };
 
 TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
@@ -338,6 +390,54 @@ TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
 
 INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest, ::testing::ValuesIn(sectionRows),
     [](const ::testing::TestParamInfo<SectionRow> &info) { return sectionRowName(info.param); });
+
+// The tray menu's "Settings" opens the settings window at its content's size, which it cannot leave.
+TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
+{
+    ASSERT_TRUE(bus.startService(
+        QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
+    environment.insert(
+        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    first.start(QStringLiteral(VELMORANT_APP), { QStringLiteral("--ui-testing-open-main") });
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(waitForRole("main"));
+
+    QDBusConnection connection = bus.connect(QStringLiteral("smoke-settings"));
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.velmorant.Test"), connection);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        const QDBusReply<int> count = watcher.call(QStringLiteral("ItemCount"));
+        return count.isValid() && count.value() > 0;
+    }));
+    const QDBusReply<bool> clicked = watcher.call(QStringLiteral("ClickLastItemMenuEntry"), QStringLiteral("Settings"));
+    ASSERT_TRUE(clicked.isValid()) << clicked.error().message().toStdString();
+    ASSERT_TRUE(clicked.value());
+    ASSERT_TRUE(waitForRole("settings", 10000));
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return shownTexts().contains(QStringLiteral("Launch Velmorant at login")); }, 10000))
+        << shownTexts().join(QLatin1Char('\n')).toStdString();
+
+    const VirtualDisplay::WindowSizes sizes = display.windowSizes(display.windowWithRole("settings"));
+    // The content is 560 by 440 with the same padding on every edge.
+    const int padding = (sizes.size.width() - 560) / 2;
+    EXPECT_GE(padding, 0);
+    EXPECT_EQ(sizes.size, QSize(560, 440).grownBy(QMargins(padding, padding, padding, padding)));
+    EXPECT_EQ(sizes.minimum, sizes.size);
+    EXPECT_EQ(sizes.maximum, sizes.size);
+    test::processEventsUntil([] { return false; }, 500); // shown is not yet painted; only for the picture
+    test::saveScreenshot(display.capture(), QStringLiteral("smoke-settings-window"));
+
+    first.terminate();
+    first.waitForFinished(5000);
+    const QByteArray standardError = first.readAllStandardError();
+    EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+}
 
 } // namespace
 } // namespace velmorant

@@ -10,12 +10,14 @@
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/dashboard/MenuBarContentView.h"
+#include "ui/screens/SettingsView.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/SettingsWindow.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ protected:
         QSignalSpy ready(shell.get(), &AppShell::trayReady);
         ScreenServices services;
         services.updater = &updater;
+        services.quit = [this] { ++quitRequests; };
         shell->start(appStore, updater, dashboardContents(*shell, appStore, services));
         ASSERT_TRUE(ready.wait(5000));
     }
@@ -65,6 +68,7 @@ protected:
     std::shared_ptr<test::FakeNotificationCenter> center = std::make_shared<test::FakeNotificationCenter>();
     test::FakeFileOpener opener;
     test::FakeSoftwareUpdater updater;
+    int quitRequests = 0;
     std::unique_ptr<AppShell> shell;
 };
 
@@ -120,6 +124,11 @@ TEST_F(ShellContentsTest, TheSettingsWindowIsExactlyItsContentAndPadding)
     EXPECT_EQ(window->minimumSize(), expected);
     EXPECT_EQ(window->maximumSize(), expected);
     EXPECT_TRUE(content->findChild<QWidget *>(QStringLiteral("CheckForUpdatesButton")));
+    ASSERT_TRUE(qobject_cast<SettingsView *>(content));
+    auto *quit = content->findChild<QPushButton *>(QStringLiteral("SettingsQuitButton"));
+    ASSERT_TRUE(quit);
+    quit->click();
+    EXPECT_EQ(quitRequests, 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/screens/OrdersView.h"
 #include "ui/screens/OverviewView.h"
 #include "ui/screens/RegistrationView.h"
+#include "ui/screens/SupportView.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QWidget>
@@ -58,6 +59,10 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new BatteryView(
                     context.store->batteryStore(), context.battery, context.store->timeZone(), parent);
+            } },
+        { DashboardSection::support,
+            [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+                return new SupportView(context.store, screenLinks(context), context.webContent, parent);
             } },
     };
     return factories;

@@ -1,18 +1,15 @@
 #include "ui/shell/ShellContents.h"
 
+#include "store/AppStore.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/dashboard/MenuBarContentView.h"
+#include "ui/screens/SettingsView.h"
+#include "ui/shared/ExternalLinkService.h"
 #include "ui/shell/BatterySectionRequest.h"
-#include "ui/shell/UpdaterSettingsView.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace velmorant::ui {
-
-namespace {
-const QSize settingsContentSize(560, 440);
-} // namespace
 
 AppShell::Contents dashboardContents(AppShell &shell, std::shared_ptr<AppStore> store, ScreenServices services)
 {
@@ -24,15 +21,12 @@ AppShell::Contents dashboardContents(AppShell &shell, std::shared_ptr<AppStore> 
     };
     contents.menuBarPanel
         = [&shell, store]() -> QWidget * { return new MenuBarContentView(store, shell.windowState()); };
-    contents.settingsWindow = [services]() -> QWidget * {
-        auto *content = new QWidget;
-        content->setObjectName(QStringLiteral("SettingsView"));
-        content->setFixedSize(settingsContentSize);
-        auto *layout = new QVBoxLayout(content);
-        if (services.updater)
-            layout->addWidget(new UpdaterSettingsView(*services.updater));
-        layout->addStretch(1);
-        return content;
+    contents.settingsWindow = [store, services]() -> QWidget * {
+        if (!services.updater)
+            return nullptr;
+        auto links
+            = std::make_shared<const ExternalLinkService>(services.links, store->batteryStore()->services().opener);
+        return new SettingsView(store, *services.updater, services.quit, std::move(links), AppBundleInfo::main());
     };
     return contents;
 }
