@@ -38,7 +38,8 @@ QLabel *lockLabel(QWidget *parent)
 
 void setLock(QLabel *label, const QColor &colour)
 {
-    label->setPixmap(ViewStyle::symbolPixmap(lockSymbol, QFontMetrics(Typography::font(TextStyle::caption2)).height(), colour));
+    label->setPixmap(
+        ViewStyle::symbolPixmap(lockSymbol, QFontMetrics(Typography::font(TextStyle::caption2)).height(), colour));
 }
 
 void setTextIfChanged(QLabel *label, const QString &text)
