@@ -44,10 +44,13 @@ TEST(SellQuestionnaireComponentsTest, ChoiceButtonLooks)
     QPalette palette;
     palette.setColor(QPalette::Highlight, QColor(10, 20, 30));
     palette.setColor(QPalette::WindowText, QColor(200, 200, 200));
-    EXPECT_EQ(lockedBatteryTileLook(false).foregroundColour(palette), QColor::fromRgbF(200 / 255.f, 200 / 255.f, 200 / 255.f, 0.55f));
+    EXPECT_EQ(lockedBatteryTileLook(false).foregroundColour(palette),
+        QColor::fromRgbF(200 / 255.f, 200 / 255.f, 200 / 255.f, 0.55f));
     EXPECT_EQ(lockedBatteryTileLook(true).foregroundColour(palette), QColor(10, 20, 30));
-    EXPECT_EQ((SellChoiceTileStyle { 14, true, false }).outlineColour(palette), QColor::fromRgbF(10 / 255.f, 20 / 255.f, 30 / 255.f, 0.8f));
-    EXPECT_EQ((SellChoiceTileStyle { 24, false, true }).outlineColour(palette), QColor::fromRgbF(200 / 255.f, 200 / 255.f, 200 / 255.f, 0.08f));
+    EXPECT_EQ((SellChoiceTileStyle { 14, true, false }).outlineColour(palette),
+        QColor::fromRgbF(10 / 255.f, 20 / 255.f, 30 / 255.f, 0.8f));
+    EXPECT_EQ((SellChoiceTileStyle { 24, false, true }).outlineColour(palette),
+        QColor::fromRgbF(200 / 255.f, 200 / 255.f, 200 / 255.f, 0.08f));
 }
 
 TEST(SellQuestionnaireComponentsTest, SpecificationOptionNamesAndIdentifiers)
@@ -74,7 +77,8 @@ TEST(SellQuestionnaireComponentsTest, SpecificationOptionNamesAndIdentifiers)
         EXPECT_EQ(tile.findChild<QLabel *>(QStringLiteral("LockedSpecificationDetected"))->isVisibleTo(&tile),
             c.option.wasInjected);
     }
-    EXPECT_EQ(sellConditionIdentifier(QStringLiteral("Poor condition")), QStringLiteral("SellCondition-Poor condition"));
+    EXPECT_EQ(
+        sellConditionIdentifier(QStringLiteral("Poor condition")), QStringLiteral("SellCondition-Poor condition"));
 }
 
 TEST(SellQuestionnaireComponentsTest, ATileAsksAndShowsSelectionOnlyWhenTold)

@@ -21,8 +21,8 @@ public:
 
     explicit SellOnboardingSummaryView(QWidget *parent = nullptr);
 
-    void setInputs(const DeviceProfile &profile, const std::vector<SellOnboardingStep> &steps,
-        const SellOnboardingDraft &draft);
+    void setInputs(
+        const DeviceProfile &profile, const std::vector<SellOnboardingStep> &steps, const SellOnboardingDraft &draft);
     const std::vector<SellSummaryRow> &rows() const { return m_rows; }
     QString symbolName() const { return m_symbol; }
 

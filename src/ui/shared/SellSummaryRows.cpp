@@ -93,9 +93,7 @@ std::vector<SellSummaryRow> sellSummaryRows(
             return option->name;
         return std::nullopt;
     };
-    const auto orElse = [](std::optional<QString> value, const QString &fallback) {
-        return value ? *value : fallback;
-    };
+    const auto orElse = [](std::optional<QString> value, const QString &fallback) { return value ? *value : fallback; };
 
     std::vector<SellSummaryRow> rows;
     appendRow(rows, QStringLiteral("Product Range"),

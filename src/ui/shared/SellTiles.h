@@ -60,7 +60,7 @@ public:
     bool isSelected() const { return isChecked(); }
 
 protected:
-    void nextCheckState() override {}
+    void nextCheckState() override { }
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
