@@ -319,8 +319,12 @@ TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)
         settings.sellOnboardingDraft = SellOnboardingDraft {};
     });
     EXPECT_EQ(view->gatePage(), DashboardView::GatePage::questionnaire);
-    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("DashboardQuestionnairePage")));
+    auto *questionnaire = view->findChild<QWidget *>(QStringLiteral("SellOnboardingFlow"));
+    ASSERT_TRUE(questionnaire);
     EXPECT_EQ(view->currentScreen(), nullptr);
+    // An answer saves the settings; the questionnaire stays the same widget.
+    appStore->setBodyCondition(TradeInConditionGrade::fair);
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("SellOnboardingFlow")), questionnaire);
 
     // The draft discarded: the split view returns.
     appStore->updateSettings([](AppSettings &settings) { settings.sellOnboardingDraft.reset(); });

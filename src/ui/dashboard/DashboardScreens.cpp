@@ -4,6 +4,7 @@
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
 #include "ui/screens/OverviewView.h"
+#include "ui/screens/SellOnboardingFlowView.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QWidget>
@@ -88,12 +89,16 @@ QWidget *makeQuestionnairePage(const DashboardScreenContext &context, QWidget *p
 #ifdef VELMORANT_TEST_HOOKS
     if (pageOverride().questionnaire)
         return pageOverride().questionnaire(context, parent);
-#else
-    Q_UNUSED(context);
 #endif
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("DashboardQuestionnairePage"));
-    return page;
+    // Going back from the first step here leaves the questionnaire: the draft is discarded.
+    const std::weak_ptr<AppStore> store = context.store;
+    return new SellOnboardingFlowView(
+        context.store, *context.sceneStorage,
+        [store] {
+            if (const std::shared_ptr<AppStore> held = store.lock())
+                held->discardSellOnboardingDraft();
+        },
+        parent);
 }
 
 } // namespace velmorant::ui
