@@ -307,10 +307,10 @@ TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)
     launchWith([](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
     open();
     settle();
-    auto *onboarding = view->findChild<QWidget *>(QStringLiteral("DashboardOnboardingPage"));
+    auto *onboarding = view->findChild<QWidget *>(QStringLiteral("OnboardingView"));
     ASSERT_TRUE(onboarding);
     appStore->updateSettings([](AppSettings &settings) { settings.launchAtLoginEnabled = true; });
-    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("DashboardOnboardingPage")), onboarding);
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("OnboardingView")), onboarding);
 
     // Onboarding finished in selling mode with a questionnaire draft saved.
     appStore->updateSettings([](AppSettings &settings) {

@@ -3,6 +3,7 @@
 #include "store/AppStore.h"
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
+#include "ui/screens/OnboardingView.h"
 #include "ui/screens/OverviewView.h"
 #include "ui/screens/SellOnboardingFlowView.h"
 #include "ui/shared/ExternalLinkService.h"
@@ -76,12 +77,12 @@ QWidget *makeOnboardingPage(const DashboardScreenContext &context, QWidget *pare
 #ifdef VELMORANT_TEST_HOOKS
     if (pageOverride().onboarding)
         return pageOverride().onboarding(context, parent);
-#else
-    Q_UNUSED(context);
 #endif
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("DashboardOnboardingPage"));
-    return page;
+    // The setup page's privacy policy, built once per process.
+    static const QUrl privacyPolicy
+        = screenLinks(context)->url(ExternalLinkService::Destination::appPrivacyPolicy).value_or(QUrl());
+    return new OnboardingView(
+        context.store, *context.sceneStorage, context.windows, context.webContent, privacyPolicy, parent);
 }
 
 QWidget *makeQuestionnairePage(const DashboardScreenContext &context, QWidget *parent)
