@@ -69,10 +69,7 @@ protected:
             QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    template <typename T = QWidget> T *child(const QString &name) const
-    {
-        return test::namedChild<T>(*page, name);
-    }
+    template <typename T = QWidget> T *child(const QString &name) const { return test::namedChild<T>(*page, name); }
     ToggleSwitch *toggle(const QString &accessibleName) const
     {
         for (ToggleSwitch *found : page->findChildren<ToggleSwitch *>()) {
@@ -234,8 +231,8 @@ TEST_F(OnboardingViewTest, SellingFinishShowsTheQuestionnaireAndItsFirstStepRetu
     ASSERT_TRUE(appStore->settings().sellOnboardingDraft);
     auto *flow = page->findChild<SellOnboardingFlowView *>();
     ASSERT_TRUE(flow->isVisible());
-    EXPECT_EQ(windows.calls, QStringList({ QStringLiteral("setSetupIncomplete(true)"),
-                                 QStringLiteral("syncSetupReminderTask") }));
+    EXPECT_EQ(windows.calls,
+        QStringList({ QStringLiteral("setSetupIncomplete(true)"), QStringLiteral("syncSetupReminderTask") }));
 
     flow->goToPreviousStep();
     settle();
@@ -251,8 +248,9 @@ TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrd
 {
     launchFirstRun();
     setDashboardPageOverride({});
-    dashboard = std::make_unique<DashboardView>(
-        appStore, sceneStorage, windows, ScreenServices { .webContent = webFactory() });
+    ScreenServices services;
+    services.webContent = webFactory();
+    dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows, std::move(services));
     dashboard->resize(940, 640);
     dashboard->show();
     settle();
@@ -267,9 +265,9 @@ TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrd
     ASSERT_TRUE(test::processEventsUntil([&] { return !shown; }));
     EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
     EXPECT_FALSE(appStore->settings().orvantaModeEnabled);
-    EXPECT_EQ(finishSteps(), QStringList({ QStringLiteral("requested register"),
-                                 QStringLiteral("setSetupIncomplete(false)"), QStringLiteral("syncSetupReminderTask"),
-                                 QStringLiteral("showMainWindow") }));
+    EXPECT_EQ(finishSteps(),
+        QStringList({ QStringLiteral("requested register"), QStringLiteral("setSetupIncomplete(false)"),
+            QStringLiteral("syncSetupReminderTask"), QStringLiteral("showMainWindow") }));
     EXPECT_EQ(dashboard->gatePage(), DashboardView::GatePage::splitView);
 }
 
@@ -298,9 +296,9 @@ TEST_F(OnboardingViewTest, AHeldBuyFinishKeepsItsPathAndRunsTheShellStepsAfterTh
     EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
     EXPECT_FALSE(appStore->settings().orvantaModeEnabled);
     EXPECT_FALSE(appStore->settings().notificationsEnabled);
-    EXPECT_EQ(finishSteps(), QStringList({ QStringLiteral("requested register"),
-                                 QStringLiteral("setSetupIncomplete(false)"), QStringLiteral("syncSetupReminderTask"),
-                                 QStringLiteral("showMainWindow") }));
+    EXPECT_EQ(finishSteps(),
+        QStringList({ QStringLiteral("requested register"), QStringLiteral("setSetupIncomplete(false)"),
+            QStringLiteral("syncSetupReminderTask"), QStringLiteral("showMainWindow") }));
 }
 
 TEST_F(OnboardingViewTest, ASavedDraftOpensTheQuestionnaireAndIsPreparedOncePerPage)
