@@ -7,6 +7,7 @@
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
 #include "support/ui/ScreenQueries.h"
+#include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardScreens.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/screens/ScreenWidgets.h"
@@ -248,6 +249,7 @@ TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrd
 {
     launchFirstRun();
     setDashboardPageOverride({});
+    recordRequestedSections(); // before the dashboard, which clears a request as it arrives
     ScreenServices services;
     services.webContent = webFactory();
     dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows, std::move(services));
@@ -256,8 +258,6 @@ TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrd
     settle();
     QPointer<OnboardingView> shown = dashboard->findChild<OnboardingView *>();
     ASSERT_TRUE(shown);
-    page.reset();
-    recordRequestedSections();
     windows.calls.clear();
     test::namedChild<CardButton>(*shown, QStringLiteral("OnboardingPurchasedCard"))->click();
     test::namedChild<QCheckBox>(*shown, QStringLiteral("OnboardingPrivacyPolicyToggle"))->click();
@@ -265,9 +265,11 @@ TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrd
     ASSERT_TRUE(test::processEventsUntil([&] { return !shown; }));
     EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
     EXPECT_FALSE(appStore->settings().orvantaModeEnabled);
-    EXPECT_EQ(finishSteps(),
+    // The dashboard's own gate change follows.
+    EXPECT_EQ(finishSteps().mid(0, 4),
         QStringList({ QStringLiteral("requested register"), QStringLiteral("setSetupIncomplete(false)"),
             QStringLiteral("syncSetupReminderTask"), QStringLiteral("showMainWindow") }));
+    EXPECT_EQ(dashboard->navigation().selection(), DashboardSection::register_);
     EXPECT_EQ(dashboard->gatePage(), DashboardView::GatePage::splitView);
 }
 
