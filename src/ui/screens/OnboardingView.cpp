@@ -169,7 +169,8 @@ PrivacyPolicyPanel::PrivacyPolicyPanel(WebContentView *view, QWidget *window)
 void PrivacyPolicyPanel::setErrorMessage(const std::optional<QString> &message)
 {
     if (message)
-        m_failure->setContent({ QStringLiteral("exclamationmark.triangle"), QStringLiteral("Couldn't load"), *message });
+        m_failure->setContent(
+            { QStringLiteral("exclamationmark.triangle"), QStringLiteral("Couldn't load"), *message });
     m_failure->parentWidget()->setVisible(message.has_value());
 }
 
@@ -234,7 +235,8 @@ OnboardingView::OnboardingView(std::shared_ptr<AppStore> store, SceneStorage &sc
     frame->addWidget(m_stack);
     m_setup = buildSetup();
     m_stack->addWidget(m_setup);
-    m_flow = new SellOnboardingFlowView(m_store, sceneStorage, [this] { returnToSetup(); }, m_stack);
+    m_flow = new SellOnboardingFlowView(
+        m_store, sceneStorage, [this] { returnToSetup(); }, m_stack);
     m_stack->addWidget(m_flow);
 
     connect(m_store.get(), &AppStore::settingsChanged, this, &OnboardingView::scheduleRefresh);
@@ -271,9 +273,9 @@ QWidget *OnboardingView::buildSetup()
     auto *header = new QVBoxLayout;
     header->setSpacing(8);
     header->addWidget(ViewStyle::label(QStringLiteral("Set Up Velmorant"), TextStyle::largeTitle, QFont::DemiBold));
-    QLabel *subtitle = wrappingLabel(
-        QStringLiteral("Choose whether you're buying or selling to personalise your experience."), TextStyle::title3,
-        content);
+    QLabel *subtitle
+        = wrappingLabel(QStringLiteral("Choose whether you're buying or selling to personalise your experience."),
+            TextStyle::title3, content);
     ViewStyle::applySecondary(subtitle);
     header->addWidget(subtitle);
     column->addLayout(header);
@@ -292,8 +294,8 @@ QWidget *OnboardingView::buildSetup()
         card->setAccessibleName(title);
         card->setAccessibleDescription(description);
         card->stack()->setSpacing(14);
-        symbolLabel = ScreenWidgets::symbolLabel(
-            symbol, cardSymbolSize, cardSymbolSize + 4, secondaryColour(palette()), card);
+        symbolLabel
+            = ScreenWidgets::symbolLabel(symbol, cardSymbolSize, cardSymbolSize + 4, secondaryColour(palette()), card);
         card->stack()->addWidget(symbolLabel);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(6);
@@ -309,10 +311,10 @@ QWidget *OnboardingView::buildSetup()
     m_purchasedCard = makeCard(OnboardingPath::purchased, QStringLiteral("checkmark.seal"), QStringLiteral("Buy"),
         QStringLiteral("Use Velmorant to register your device, monitor coverage, receive quick support and more."),
         QStringLiteral("OnboardingPurchasedCard"), m_purchasedSymbol);
-    m_sellingCard = makeCard(OnboardingPath::selling, QStringLiteral("arrow.triangle.2.circlepath"),
-        QStringLiteral("Sell"),
-        QStringLiteral("Automatically detect your device details for a faster, more accurate trade-in."),
-        QStringLiteral("OnboardingSellingCard"), m_sellingSymbol);
+    m_sellingCard
+        = makeCard(OnboardingPath::selling, QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Sell"),
+            QStringLiteral("Automatically detect your device details for a faster, more accurate trade-in."),
+            QStringLiteral("OnboardingSellingCard"), m_sellingSymbol);
     connect(m_cards, &QButtonGroup::idClicked, this, [this](int id) { selectPath(OnboardingPath(id)); });
     column->addLayout(cards);
 
@@ -331,8 +333,8 @@ QWidget *OnboardingView::buildSection()
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
-    column->addWidget(new SymbolTextLabel(
-        QStringLiteral("Recommended Setup"), QStringLiteral("bell.badge"), TextStyle::headline, QFont::Normal, section));
+    column->addWidget(new SymbolTextLabel(QStringLiteral("Recommended Setup"), QStringLiteral("bell.badge"),
+        TextStyle::headline, QFont::Normal, section));
     m_modeText = wrappingLabel({}, TextStyle::body, section);
     ViewStyle::applySecondary(m_modeText);
     column->addWidget(m_modeText);
@@ -340,7 +342,8 @@ QWidget *OnboardingView::buildSection()
     auto *list = new QVBoxLayout;
     list->setSpacing(8);
     for (int item = 0; item < 3; ++item) {
-        auto *row = new SymbolTextLabel({}, QStringLiteral("checkmark.circle"), TextStyle::callout, QFont::Normal, section);
+        auto *row
+            = new SymbolTextLabel({}, QStringLiteral("checkmark.circle"), TextStyle::callout, QFont::Normal, section);
         row->setColour(secondaryColour(palette()));
         m_recommendations.push_back(row);
         list->addWidget(row);
@@ -465,8 +468,8 @@ void OnboardingView::scheduleRefresh()
 
 void OnboardingView::refresh()
 {
-    m_presentation = onboardingPresentation(
-        m_state, m_store->settings().sellOnboardingDraft.has_value(), m_store->errorMessage());
+    m_presentation
+        = onboardingPresentation(m_state, m_store->settings().sellOnboardingDraft.has_value(), m_store->errorMessage());
     const OnboardingPresentation &shown = m_presentation;
     QWidget *content = shown.showsQuestionnaire ? static_cast<QWidget *>(m_flow) : m_setup;
     if (m_stack->currentWidget() != content)
