@@ -307,10 +307,10 @@ TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)
     launchWith([](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
     open();
     settle();
-    auto *onboarding = view->findChild<QWidget *>(QStringLiteral("DashboardOnboardingPage"));
+    auto *onboarding = view->findChild<QWidget *>(QStringLiteral("OnboardingView"));
     ASSERT_TRUE(onboarding);
     appStore->updateSettings([](AppSettings &settings) { settings.launchAtLoginEnabled = true; });
-    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("DashboardOnboardingPage")), onboarding);
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("OnboardingView")), onboarding);
 
     // Onboarding finished in selling mode with a questionnaire draft saved.
     appStore->updateSettings([](AppSettings &settings) {
@@ -319,8 +319,12 @@ TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)
         settings.sellOnboardingDraft = SellOnboardingDraft {};
     });
     EXPECT_EQ(view->gatePage(), DashboardView::GatePage::questionnaire);
-    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("DashboardQuestionnairePage")));
+    auto *questionnaire = view->findChild<QWidget *>(QStringLiteral("SellOnboardingFlow"));
+    ASSERT_TRUE(questionnaire);
     EXPECT_EQ(view->currentScreen(), nullptr);
+    // An answer saves the settings; the questionnaire stays the same widget.
+    appStore->setBodyCondition(TradeInConditionGrade::fair);
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("SellOnboardingFlow")), questionnaire);
 
     // The draft discarded: the split view returns.
     appStore->updateSettings([](AppSettings &settings) { settings.sellOnboardingDraft.reset(); });

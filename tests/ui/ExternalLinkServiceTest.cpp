@@ -69,6 +69,7 @@ TEST_F(ExternalLinkServiceTest, EveryDestinationHasItsExactAddress)
         { Destination::legalConsumerOrvantaTerms, "https://shop.test/consumer-orvanta-terms-conditions/" },
         { Destination::legalBusinessOrvantaTerms, "https://shop.test/business-orvanta-terms-conditions/" },
         { Destination::legalMobileTermsOfService, "https://shop.test/mobile-terms-of-service/" },
+        { Destination::appPrivacyPolicy, "https://shop.test/velmorant-app-privacy-policy/" },
     };
     ASSERT_EQ(std::size(cases), std::size_t(ExternalLinkService::destinationCount));
     for (const auto &[destination, expected] : cases) {

@@ -4,9 +4,11 @@
 #include "ui/screens/AdminView.h"
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
+#include "ui/screens/OnboardingView.h"
 #include "ui/screens/OrdersView.h"
 #include "ui/screens/OverviewView.h"
 #include "ui/screens/RegistrationView.h"
+#include "ui/screens/SellOnboardingFlowView.h"
 #include "ui/screens/SupportView.h"
 #include "ui/shared/ExternalLinkService.h"
 
@@ -88,12 +90,12 @@ QWidget *makeOnboardingPage(const DashboardScreenContext &context, QWidget *pare
 #ifdef VELMORANT_TEST_HOOKS
     if (pageOverride().onboarding)
         return pageOverride().onboarding(context, parent);
-#else
-    Q_UNUSED(context);
 #endif
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("DashboardOnboardingPage"));
-    return page;
+    // The setup page's privacy policy, built once per process.
+    static const QUrl privacyPolicy
+        = screenLinks(context)->url(ExternalLinkService::Destination::appPrivacyPolicy).value_or(QUrl());
+    return new OnboardingView(
+        context.store, *context.sceneStorage, context.windows, context.webContent, privacyPolicy, parent);
 }
 
 QWidget *makeQuestionnairePage(const DashboardScreenContext &context, QWidget *parent)
@@ -101,12 +103,16 @@ QWidget *makeQuestionnairePage(const DashboardScreenContext &context, QWidget *p
 #ifdef VELMORANT_TEST_HOOKS
     if (pageOverride().questionnaire)
         return pageOverride().questionnaire(context, parent);
-#else
-    Q_UNUSED(context);
 #endif
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("DashboardQuestionnairePage"));
-    return page;
+    // Going back from the first step here leaves the questionnaire: the draft is discarded.
+    const std::weak_ptr<AppStore> store = context.store;
+    return new SellOnboardingFlowView(
+        context.store, *context.sceneStorage,
+        [store] {
+            if (const std::shared_ptr<AppStore> held = store.lock())
+                held->discardSellOnboardingDraft();
+        },
+        parent);
 }
 
 } // namespace velmorant::ui

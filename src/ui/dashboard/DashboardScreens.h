@@ -75,7 +75,7 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
 QWidget *makeDashboardScreen(DashboardSection section, const DashboardScreenContext &context, QWidget *parent);
 
 // The gate's pages before the split view: the first-run flow and the trade-in questionnaire
-// (whose return-to-setup action discards the saved draft); empty pages until they are written.
+// (whose return-to-setup action discards the saved draft).
 QWidget *makeOnboardingPage(const DashboardScreenContext &context, QWidget *parent);
 QWidget *makeQuestionnairePage(const DashboardScreenContext &context, QWidget *parent);
 

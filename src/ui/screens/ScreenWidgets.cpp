@@ -127,6 +127,12 @@ QSize CardButton::minimumSizeHint() const
     return layout()->minimumSize();
 }
 
+void CardButton::setPadding(int padding)
+{
+    layout()->setContentsMargins(padding, padding, padding, padding);
+    updateGeometry();
+}
+
 bool CardButton::hitButton(const QPoint &position) const
 {
     return m_clickable && rect().contains(position);
@@ -160,6 +166,13 @@ void CardButton::paintEvent(QPaintEvent *)
         QPainterPath path;
         path.addRoundedRect(shape, GlassPanel::defaultRadius, GlassPanel::defaultRadius);
         painter.fillPath(path, primaryColour(palette(), 0.06));
+    }
+    // A checkable card: the accent outline while checked, a faint one otherwise.
+    if (isCheckable() && !hasFocus()) {
+        QColor outline = palette().color(QPalette::Highlight);
+        outline.setAlphaF(0.8f);
+        painter.setPen(QPen(isChecked() ? outline : primaryColour(palette(), 0.08), 1));
+        painter.drawRoundedRect(shape, GlassPanel::defaultRadius, GlassPanel::defaultRadius);
     }
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));

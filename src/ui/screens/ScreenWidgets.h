@@ -72,6 +72,8 @@ public:
     void setContentHeight(int height);
     void setClickable(bool clickable);
     bool isClickable() const { return m_clickable; }
+    // Space between the card's edge and its content on every side (18 by default).
+    void setPadding(int padding);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -142,6 +142,8 @@ std::optional<QUrl> ExternalLinkService::url(Destination destination) const
         return storefrontPage("/business-orvanta-terms-conditions/");
     case Destination::legalMobileTermsOfService:
         return storefrontPage("/mobile-terms-of-service/");
+    case Destination::appPrivacyPolicy:
+        return storefrontPage("/velmorant-app-privacy-policy/");
     }
     return std::nullopt;
 }

@@ -54,8 +54,9 @@ public:
         legalConsumerOrvantaTerms,
         legalBusinessOrvantaTerms,
         legalMobileTermsOfService,
+        appPrivacyPolicy,
     };
-    static constexpr int destinationCount = 28;
+    static constexpr int destinationCount = 29;
 
     // A query item as name and value, both unencoded.
     using QueryItem = std::pair<QString, QString>;

@@ -89,7 +89,6 @@ SellBinaryQuestionRow::SellBinaryQuestionRow(const QString &title, const QString
     , m_no(new SellChoiceButton(QStringLiteral("No"), false, this))
 {
     m_title->setObjectName(QStringLiteral("SellQuestionTitle"));
-    m_title->setWordWrap(true);
     m_badge->setObjectName(QStringLiteral("SellQuestionBadge"));
     m_badgeIcon->setProperty("symbolName", QStringLiteral("lock.fill"));
     auto *badgeRow = new QHBoxLayout(m_badge);
@@ -114,9 +113,10 @@ SellBinaryQuestionRow::SellBinaryQuestionRow(const QString &title, const QString
     column->addLayout(titleLine);
     auto *choices = new QHBoxLayout;
     choices->setSpacing(10);
-    choices->addWidget(m_yes);
-    choices->addWidget(m_no);
-    choices->addStretch(1);
+    // Each choice takes its share of the row up to its maximum width; the rest stays empty.
+    choices->addWidget(m_yes, 1);
+    choices->addWidget(m_no, 1);
+    choices->addStretch(0);
     column->addLayout(choices);
 
     for (SellChoiceButton *choice : { m_yes, m_no }) {

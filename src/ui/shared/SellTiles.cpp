@@ -142,9 +142,9 @@ SellSelectionTile::SellSelectionTile(const QString &title, const QString &detail
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
     column->addWidget(m_title);
     column->addWidget(m_detail);
+    column->addStretch(1);
     setMinimumHeight(minimumTileHeight);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setTitle(title);
@@ -224,9 +224,9 @@ LockedBatteryTile::LockedBatteryTile(const QString &title, const QString &detail
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
     column->addLayout(lockedTitleRow(m_title, m_lock));
     column->addWidget(m_detail);
+    column->addStretch(1);
     setMinimumHeight(minimumTileHeight);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     applyColours();

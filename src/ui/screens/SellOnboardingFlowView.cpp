@@ -1,0 +1,344 @@
+#include "ui/screens/SellOnboardingFlowView.h"
+
+#include "store/AppStore.h"
+#include "ui/screens/SellOnboardingPages.h"
+#include "ui/shared/Buttons.h"
+#include "ui/shared/GlassPanel.h"
+#include "ui/shared/SceneStorage.h"
+#include "ui/shared/SellOnboardingSummaryView.h"
+#include "ui/shared/SymbolCatalog.h"
+#include "ui/shared/ViewStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace velmorant::ui {
+
+namespace {
+
+constexpr int stepPadding = 28;
+constexpr int summaryMargin = 8;
+constexpr int summaryPadding = 22;
+constexpr int slotWidth = SellOnboardingFlowView::summaryWidth + 2 * summaryMargin;
+constexpr int navigationButtonWidth = 150;
+constexpr int navigationButtonHeight = 36;
+
+// Handed to the store, which keeps itself alive until the quote is done.
+QCoro::Task<void> completeQuote(std::shared_ptr<AppStore> store)
+{
+    QCoro::Task<void> completing = store->completeSellOnboarding();
+    co_await std::move(completing);
+}
+
+// The glass behind the summary's scroll view, 8 in from the panel's edges.
+class SummaryPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintGlass(painter, QRectF(rect()).adjusted(summaryMargin, summaryMargin, -summaryMargin, -summaryMargin),
+            palette(), GlassPanel::defaultRadius);
+    }
+};
+
+// Keeps the panel at its full width from the slot's leading edge, so a narrower slot (while the
+// width animates) shows the panel sliding in from the trailing edge.
+class SummarySlot : public QWidget
+{
+public:
+    SummarySlot(QWidget *panel, QWidget *parent)
+        : QWidget(parent)
+        , m_panel(panel)
+    {
+        panel->setParent(this);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_panel->setGeometry(0, 0, slotWidth, height()); }
+
+private:
+    QWidget *m_panel;
+};
+
+} // namespace
+
+const QString SellOnboardingFlowView::summaryPresentedKey = QStringLiteral("VelmorantSellOnboardingSummaryPresented");
+
+SellOnboardingFlowView::SellOnboardingFlowView(std::shared_ptr<AppStore> store, SceneStorage &sceneStorage,
+    std::function<void()> onReturnToSetup, QWidget *parent)
+    : QWidget(parent)
+    , m_store(std::move(store))
+    , m_sceneStorage(sceneStorage)
+    , m_onReturnToSetup(std::move(onReturnToSetup))
+    , m_summaryPresented(sceneStorage.boolValue(summaryPresentedKey, true))
+{
+    m_stack = new QStackedLayout(this);
+    m_preparing = buildPreparing();
+    m_flow = buildFlow();
+    m_stack->addWidget(m_preparing);
+    m_stack->addWidget(m_flow);
+
+    AppStore *observed = m_store.get();
+    connect(observed, &AppStore::settingsChanged, this, &SellOnboardingFlowView::scheduleRefresh);
+    connect(observed, &AppStore::deviceProfileChanged, this, &SellOnboardingFlowView::scheduleRefresh);
+    connect(observed, &AppStore::isCompletingInstantQuoteChanged, this, &SellOnboardingFlowView::scheduleRefresh);
+    refresh();
+}
+
+SellOnboardingFlowView::~SellOnboardingFlowView() = default;
+
+QWidget *SellOnboardingFlowView::buildPreparing()
+{
+    auto *page = new QWidget(this);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto *busy = new QProgressBar(page);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(200);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    QLabel *text = ViewStyle::label(QStringLiteral("Preparing your Mac\u2026"), TextStyle::body, page);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *SellOnboardingFlowView::buildFlow()
+{
+    auto *flow = new QWidget(this);
+    flow->setObjectName(QStringLiteral("SellOnboardingFlow"));
+    auto *outer = new QVBoxLayout(flow);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The flow's own bar (it stands in for the window's toolbar); the summary toggle ends it.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 8, 12, 0);
+    bar->addStretch(1);
+    m_summaryToggle = new QToolButton(flow);
+    m_summaryToggle->setObjectName(QStringLiteral("SellOnboardingSummaryToggle"));
+    m_summaryToggle->setText(QStringLiteral("My Mac Summary"));
+    m_summaryToggle->setAccessibleName(QStringLiteral("My Mac Summary"));
+    m_summaryToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_summaryToggle->setAutoRaise(true);
+    m_summaryToggle->setCheckable(true);
+    SymbolCatalog::apply(m_summaryToggle, QStringLiteral("sidebar.right"));
+    connect(m_summaryToggle, &QToolButton::clicked, this, &SellOnboardingFlowView::toggleSummary);
+    bar->addWidget(m_summaryToggle);
+    outer->addLayout(bar);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    outer->addLayout(row, 1);
+
+    auto *steps = new QScrollArea(flow);
+    steps->setObjectName(QStringLiteral("SellOnboardingStepScroll"));
+    steps->setFrameShape(QFrame::NoFrame);
+    steps->setWidgetResizable(true);
+    steps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    steps->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    steps->viewport()->setAutoFillBackground(false);
+    auto *stepsPage = new QWidget;
+    stepsPage->setAutoFillBackground(false);
+    auto *stepsRow = new QHBoxLayout(stepsPage);
+    stepsRow->setContentsMargins(0, 0, 0, 0);
+    stepsRow->setSpacing(0);
+    auto *stepColumn = new QWidget(stepsPage);
+    stepColumn->setObjectName(QStringLiteral("SellOnboardingStepColumn"));
+    stepColumn->setMaximumWidth(maximumStepColumnWidth);
+    auto *column = new QVBoxLayout(stepColumn);
+    column->setContentsMargins(stepPadding, stepPadding, stepPadding, stepPadding);
+    column->setSpacing(24);
+    m_progress = ViewStyle::label(QString(), TextStyle::headline, stepColumn);
+    m_progress->setObjectName(QStringLiteral("SellOnboardingProgress"));
+    ViewStyle::applySecondary(m_progress);
+    column->addWidget(m_progress);
+    m_pageHost = new QVBoxLayout;
+    m_pageHost->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_pageHost);
+
+    auto *navigation = new QHBoxLayout;
+    navigation->setContentsMargins(0, 4, 0, 0);
+    m_back = borderedButton(QStringLiteral("Previous Step"), QStringLiteral("arrow.left"), stepColumn);
+    m_forward = prominentButton(QStringLiteral("Next Step"), QStringLiteral("arrow.right"), stepColumn);
+    for (QPushButton *button : { m_back, m_forward })
+        button->setMinimumSize(navigationButtonWidth, navigationButtonHeight);
+    connect(m_back, &QPushButton::clicked, this, &SellOnboardingFlowView::goToPreviousStep);
+    connect(m_forward, &QPushButton::clicked, this, &SellOnboardingFlowView::goToNextStep);
+    navigation->addWidget(m_back);
+    navigation->addStretch(1);
+    navigation->addWidget(m_forward);
+    column->addLayout(navigation);
+    column->addStretch(1);
+    stepsRow->addWidget(stepColumn, 1, Qt::AlignTop);
+    stepsRow->addStretch(0);
+    steps->setWidget(stepsPage);
+    row->addWidget(steps, 1);
+
+    m_summarySlot = new SummarySlot(buildSummary(flow), flow);
+    m_summarySlot->setObjectName(QStringLiteral("SellOnboardingSummarySlot"));
+    m_summarySlot->setFixedWidth(m_summaryPresented ? slotWidth : 0);
+    m_summarySlot->setVisible(m_summaryPresented);
+    row->addWidget(m_summarySlot);
+
+    m_summaryAnimation = new QVariantAnimation(this);
+    m_summaryAnimation->setDuration(250);
+    m_summaryAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_summaryAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &width) { m_summarySlot->setFixedWidth(width.toInt()); });
+    connect(m_summaryAnimation, &QVariantAnimation::finished, this, [this] {
+        if (!m_summaryPresented)
+            m_summarySlot->hide();
+    });
+    applySummaryToggle();
+    return flow;
+}
+
+QWidget *SellOnboardingFlowView::buildSummary(QWidget *parent)
+{
+    auto *panel = new SummaryPanel(parent);
+    auto *frame = new QVBoxLayout(panel);
+    frame->setContentsMargins(summaryMargin, summaryMargin, summaryMargin, summaryMargin);
+    m_summaryScroll = new QScrollArea(panel);
+    m_summaryScroll->setObjectName(QStringLiteral("SellOnboardingSummaryScroll"));
+    m_summaryScroll->setFixedWidth(summaryWidth);
+    m_summaryScroll->setFrameShape(QFrame::NoFrame);
+    m_summaryScroll->setWidgetResizable(true);
+    m_summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_summaryScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_summaryScroll->viewport()->setAutoFillBackground(false);
+    auto *padded = new QWidget;
+    padded->setAutoFillBackground(false);
+    auto *inside = new QVBoxLayout(padded);
+    inside->setContentsMargins(summaryPadding, summaryPadding, summaryPadding, summaryPadding);
+    m_summary = new SellOnboardingSummaryView(padded);
+    inside->addWidget(m_summary);
+    m_summaryScroll->setWidget(padded);
+    frame->addWidget(m_summaryScroll);
+    return panel;
+}
+
+void SellOnboardingFlowView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void SellOnboardingFlowView::refresh()
+{
+    const SellOnboardingFlowInputs inputs = sellOnboardingFlowInputs(*m_store);
+    m_presentation = presentSellOnboardingFlow(inputs);
+    if (m_presentation.isPreparing) {
+        m_stack->setCurrentWidget(m_preparing);
+        return;
+    }
+    const SellOnboardingDraft &draft = *inputs.draft;
+    m_stack->setCurrentWidget(m_flow);
+    if (m_progress->text() != m_presentation.progressTitle)
+        m_progress->setText(m_presentation.progressTitle);
+
+    // Every answer saves the settings; the page is rebuilt only when its step or groups change, so
+    // focus stays on the tile or choice just pressed.
+    const SellPagePresentation page = presentSellPage(draft, inputs.profile);
+    if (m_page && m_page->presentation().hasSameShape(page)) {
+        m_page->apply(page);
+    } else {
+        if (m_page) {
+            m_page->hide();
+            m_page->deleteLater();
+        }
+        m_page = new SellOnboardingPage(page, m_flow);
+        connect(m_page, &SellOnboardingPage::answerChosen, this,
+            [this](const SellAnswer &answer) { submitSellAnswer(*m_store, answer); });
+        m_pageHost->addWidget(m_page);
+    }
+
+    if (m_forward->text() != m_presentation.forwardTitle) {
+        m_forward->setText(m_presentation.forwardTitle);
+        m_forward->setAccessibleName(m_presentation.forwardTitle);
+    }
+    m_forward->setObjectName(m_presentation.forwardIdentifier);
+    m_forward->setEnabled(m_presentation.isForwardEnabled);
+    m_summary->setInputs(inputs.profile, inputs.steps, draft);
+}
+
+void SellOnboardingFlowView::goToPreviousStep()
+{
+    const SellOnboardingFlowPresentation flow = presentSellOnboardingFlow(sellOnboardingFlowInputs(*m_store));
+    if (flow.isPreparing)
+        return;
+    // The host may take this view away in either call: nothing runs after them.
+    if (!flow.previousStep) {
+        if (m_onReturnToSetup)
+            m_onReturnToSetup();
+        return;
+    }
+    m_store->moveSellOnboardingStep(*flow.previousStep);
+}
+
+void SellOnboardingFlowView::goToNextStep()
+{
+    const SellOnboardingFlowPresentation flow = presentSellOnboardingFlow(sellOnboardingFlowInputs(*m_store));
+    if (flow.isPreparing || !flow.isForwardEnabled)
+        return;
+    if (flow.nextStep) {
+        m_store->moveSellOnboardingStep(*flow.nextStep);
+        return;
+    }
+    // The store ignores a second call while the quote is computed; this view may be gone when
+    // it returns.
+    m_store->startDetached(completeQuote);
+}
+
+void SellOnboardingFlowView::toggleSummary()
+{
+    m_summaryPresented = !m_summaryPresented;
+    m_sceneStorage.setBoolValue(summaryPresentedKey, m_summaryPresented);
+    applySummaryToggle();
+    animateSummary(m_summaryPresented);
+}
+
+void SellOnboardingFlowView::applySummaryToggle()
+{
+    const QSignalBlocker blocker(m_summaryToggle);
+    m_summaryToggle->setChecked(m_summaryPresented);
+    m_summaryToggle->setToolTip(
+        m_summaryPresented ? QStringLiteral("Hide My Mac Summary") : QStringLiteral("Show My Mac Summary"));
+    m_summaryToggle->setAccessibleDescription(m_summaryPresented ? QStringLiteral("Open") : QStringLiteral("Closed"));
+}
+
+void SellOnboardingFlowView::animateSummary(bool presented)
+{
+    const int from = m_summarySlot->isHidden() ? 0 : m_summarySlot->maximumWidth();
+    m_summaryAnimation->stop();
+    if (presented) {
+        m_summarySlot->setFixedWidth(from);
+        m_summarySlot->show();
+    }
+    m_summaryAnimation->setStartValue(from);
+    m_summaryAnimation->setEndValue(presented ? slotWidth : 0);
+    m_summaryAnimation->start();
+}
+
+} // namespace velmorant::ui

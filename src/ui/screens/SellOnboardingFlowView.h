@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/screens/SellOnboardingPresentation.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QToolButton;
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace velmorant {
+class AppStore;
+}
+
+namespace velmorant::ui {
+
+class SceneStorage;
+class SellOnboardingPage;
+class SellOnboardingSummaryView;
+
+// The trade-in questionnaire: one step at a time with "Previous Step" and "Next Step" (or "Get My
+// Quote"), and the "My Mac" summary beside it, which the bar's toggle shows and hides. Without a
+// draft only "Preparing your Mac…". `onReturnToSetup` runs for "Previous Step" on the first step.
+class SellOnboardingFlowView : public QWidget
+{
+    Q_OBJECT
+public:
+    static const QString summaryPresentedKey;
+    static constexpr int maximumStepColumnWidth = 760;
+    static constexpr int summaryWidth = 340;
+
+    SellOnboardingFlowView(std::shared_ptr<AppStore> store, SceneStorage &sceneStorage,
+        std::function<void()> onReturnToSetup, QWidget *parent = nullptr);
+    ~SellOnboardingFlowView() override;
+
+    void refresh();
+    const SellOnboardingFlowPresentation &presentation() const { return m_presentation; }
+    SellOnboardingPage *page() const { return m_page; }
+    bool isSummaryPresented() const { return m_summaryPresented; }
+
+    void goToPreviousStep();
+    void goToNextStep();
+    void toggleSummary();
+
+private:
+    void scheduleRefresh();
+    QWidget *buildPreparing();
+    QWidget *buildFlow();
+    QWidget *buildSummary(QWidget *parent);
+    void applySummaryToggle();
+    void animateSummary(bool presented);
+
+    std::shared_ptr<AppStore> m_store;
+    SceneStorage &m_sceneStorage;
+    std::function<void()> m_onReturnToSetup;
+    SellOnboardingFlowPresentation m_presentation;
+    bool m_summaryPresented;
+    bool m_refreshPending = false;
+
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_preparing = nullptr;
+    QWidget *m_flow = nullptr;
+    QToolButton *m_summaryToggle = nullptr;
+    QLabel *m_progress = nullptr;
+    QVBoxLayout *m_pageHost = nullptr;
+    SellOnboardingPage *m_page = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_forward = nullptr;
+    QWidget *m_summarySlot = nullptr;
+    QScrollArea *m_summaryScroll = nullptr;
+    SellOnboardingSummaryView *m_summary = nullptr;
+    QVariantAnimation *m_summaryAnimation = nullptr;
+};
+
+} // namespace velmorant::ui
