@@ -4,6 +4,7 @@
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
 #include "ui/screens/OverviewView.h"
+#include "ui/screens/TradeInView.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QWidget>
@@ -50,6 +51,10 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new BatteryView(
                     context.store->batteryStore(), context.battery, context.store->timeZone(), parent);
+            } },
+        { DashboardSection::tradeIn,
+            [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+                return new TradeInView(context.store, context.sceneStorage, screenLinks(context), parent);
             } },
     };
     return factories;
