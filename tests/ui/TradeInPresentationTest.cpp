@@ -55,27 +55,27 @@ TEST(TradeInPresentationTest, EstimateStatesGiveTheBannerRuleFiguresStatusAndCac
             QStringLiteral("\u00a30.001"), QStringLiteral("\u00a30.00"), matched, false },
         { "no raw value: the estimate's own texts", EstimateState::success(estimate(std::nullopt), checkedAt), false,
             QStringLiteral("\u00a3\u2014"), QStringLiteral("Unavailable"), matched, false },
-        { "not matched", EstimateState::success(estimate(u"390", false), checkedAt), false,
-            QStringLiteral("\u00a3390"), QStringLiteral("\u00a3429.00"), notMatched, false },
+        { "not matched", EstimateState::success(estimate(u"390", false), checkedAt), false, QStringLiteral("\u00a3390"),
+            QStringLiteral("\u00a3429.00"), notMatched, false },
         { "restored from the settings", EstimateState::success(estimate(u"390"), checkedAt, true), false,
             QStringLiteral("\u00a3390"), QStringLiteral("\u00a3429.00"), matched, true },
         { "first refresh", EstimateState::loading(), false, QStringLiteral("Calculating"),
             QStringLiteral("Calculating"), matching, false },
-        { "refresh over a saved estimate", EstimateState::loading(estimate(u"390")), false,
-            QStringLiteral("\u00a3390"), QStringLiteral("\u00a3429.00"), matching, false },
+        { "refresh over a saved estimate", EstimateState::loading(estimate(u"390")), false, QStringLiteral("\u00a3390"),
+            QStringLiteral("\u00a3429.00"), matching, false },
         { "quote unavailable, nothing saved", EstimateState::failure(Case::quoteUnavailable), true,
             QStringLiteral("Unavailable"), QStringLiteral("Unavailable"), quoteMessage, false },
-        { "quote unavailable over a saved 390", EstimateState::failure(Case::quoteUnavailable, estimate(u"390")),
-            false, QStringLiteral("\u00a3390"), QStringLiteral("\u00a3429.00"),
+        { "quote unavailable over a saved 390", EstimateState::failure(Case::quoteUnavailable, estimate(u"390")), false,
+            QStringLiteral("\u00a3390"), QStringLiteral("\u00a3429.00"),
             quoteMessage + QStringLiteral(" Showing the last saved estimate."), false },
         { "another failure over a saved 0", EstimateState::failure(Case::offline, estimate(u"0")), true,
             QStringLiteral("\u00a30"), QStringLiteral("\u00a30.00"),
             AppAPIError(Case::offline).message() + QStringLiteral(" Showing the last saved estimate."), false },
-        { "no SKU match, nothing saved", EstimateState::failure(Case::noSKUMatch), false,
-            QStringLiteral("Unavailable"), QStringLiteral("Unavailable"), skuMessage, false },
+        { "no SKU match, nothing saved", EstimateState::failure(Case::noSKUMatch), false, QStringLiteral("Unavailable"),
+            QStringLiteral("Unavailable"), skuMessage, false },
         { "empty", EstimateState::empty(QStringLiteral("No price for this model yet.")), false,
-            QStringLiteral("Unavailable"), QStringLiteral("Unavailable"), QStringLiteral("No price for this model yet."),
-            false },
+            QStringLiteral("Unavailable"), QStringLiteral("Unavailable"),
+            QStringLiteral("No price for this model yet."), false },
         { "idle", EstimateState::idle(), false, QStringLiteral("Unavailable"), QStringLiteral("Unavailable"),
             QStringLiteral("Refresh the match or open checkout for a current trade-in value."), false },
     };
@@ -100,8 +100,7 @@ SKUResolutionState resolved(std::optional<std::vector<std::pair<QString, std::op
         buy.sourceName = QStringLiteral("catalogue");
         SKUComponentKind kind = SKUComponentKind::product;
         for (const auto &[id, price] : *prices) {
-            buy.componentPrices.push_back(
-                { kind, id, price ? std::optional(Decimal(*price)) : std::nullopt });
+            buy.componentPrices.push_back({ kind, id, price ? std::optional(Decimal(*price)) : std::nullopt });
             kind = SKUComponentKind(int(kind) + 1);
         }
         resolution.buyPriceResolution = buy;
@@ -129,16 +128,15 @@ TEST(TradeInPresentationTest, PricingWarningsFollowTheirOwnConditionsInOrder)
         { "nothing to warn about", withModel, EstimateState::idle(), {}, {}, {} },
         { "no model number", withoutModel, EstimateState::idle(), {}, { QStringLiteral("Model number unavailable") },
             QStringLiteral("Velmorant may need a manual model selection in checkout.") },
-        { "no SKU match over a saved estimate", withModel,
-            EstimateState::failure(Case::noSKUMatch, estimate(u"390")), {}, { QStringLiteral("No SKU match") },
+        { "no SKU match over a saved estimate", withModel, EstimateState::failure(Case::noSKUMatch, estimate(u"390")),
+            {}, { QStringLiteral("No SKU match") },
             QStringLiteral("The app could not identify this model cleanly. Start checkout manually or contact support "
                            "with the model identifier.") },
         { "another failure", withModel, EstimateState::failure(Case::quoteUnavailable), {}, {}, {} },
         { "two missing ids", withModel, EstimateState::idle(), missingAB, { QStringLiteral("Incomplete pricing") },
             QStringLiteral("Missing component IDs: A, B") },
         { "every price present", withModel, EstimateState::idle(),
-            resolved(std::vector<std::pair<QString, std::optional<int>>> { { QStringLiteral("812"), 100 } }), {},
-            {} },
+            resolved(std::vector<std::pair<QString, std::optional<int>>> { { QStringLiteral("812"), 100 } }), {}, {} },
         { "no buy-price resolution", withModel, EstimateState::idle(), resolved(std::nullopt), {}, {} },
         { "missing ids while not resolved", withModel, EstimateState::idle(),
             { SKUResolutionState::Loading { QStringLiteral("MK193B/A") } }, {}, {} },
@@ -157,7 +155,8 @@ TEST(TradeInPresentationTest, PricingWarningsFollowTheirOwnConditionsInOrder)
         if (!warnings.empty())
             EXPECT_EQ(warnings.back().detail, row.lastDetail);
     }
-    const std::vector<MessageText> all = pricingWarnings(withoutModel, EstimateState::failure(Case::noSKUMatch), missingAB);
+    const std::vector<MessageText> all
+        = pricingWarnings(withoutModel, EstimateState::failure(Case::noSKUMatch), missingAB);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].symbol, QStringLiteral("questionmark.app"));
     EXPECT_EQ(all[1].symbol, QStringLiteral("tag.slash"));
@@ -205,8 +204,9 @@ TEST(TradeInPresentationTest, CheckoutTakesTheMatchOnlyWhileResolved)
 {
     const SKUResolutionState match = resolved(std::nullopt);
     EXPECT_EQ(checkoutResolution(match), std::get<SKUResolutionState::Resolved>(match.value).resolution);
-    for (const SKUResolutionState &state : { SKUResolutionState {}, SKUResolutionState { SKUResolutionState::Loading {} },
-             SKUResolutionState { SKUResolutionState::Failed { QStringLiteral("MK193B/A"), QStringLiteral("Gone") } } })
+    for (const SKUResolutionState &state :
+        { SKUResolutionState {}, SKUResolutionState { SKUResolutionState::Loading {} },
+            SKUResolutionState { SKUResolutionState::Failed { QStringLiteral("MK193B/A"), QStringLiteral("Gone") } } })
         EXPECT_EQ(checkoutResolution(state), std::nullopt);
 }
 
@@ -222,13 +222,15 @@ TEST(TradeInPresentationTest, StepsThatCannotOpenTheirPageDoNotPromiseTo)
     EXPECT_EQ(steps[0].detail,
         QStringLiteral("Save anything you want to keep. Opens iCloud settings; review Storage > Recommendations > "
                        "Store in iCloud."));
-    EXPECT_EQ(steps[1].detail, QStringLiteral("Opens Apple Account settings. Choose Sign Out at the bottom of the page."));
+    EXPECT_EQ(
+        steps[1].detail, QStringLiteral("Opens Apple Account settings. Choose Sign Out at the bottom of the page."));
     EXPECT_EQ(steps[2].destination, Destination::findMy);
     EXPECT_EQ(steps[3].openLabel, QStringLiteral("Open Settings"));
 
     // Here only the Find My page has an address.
     const auto here = preparationSteps([](Destination destination) { return destination == Destination::findMy; });
-    EXPECT_EQ(here[0].detail, QStringLiteral("Save anything you want to keep. This system has no iCloud settings to open."));
+    EXPECT_EQ(
+        here[0].detail, QStringLiteral("Save anything you want to keep. This system has no iCloud settings to open."));
     EXPECT_EQ(here[1].detail,
         QStringLiteral("Sign out of your Apple Account. This system has no Apple Account settings to open."));
     EXPECT_EQ(here[2].detail,

@@ -2,23 +2,28 @@
 // checklist ticks and links, checkout, the banner in place of the quote, and the states people
 // look at in screenshots.
 #include "ui/screens/TradeInView.h"
-#include "ui/screens/ScreenWidgets.h"
 #include "core/LocalDeviceLockCheckService.h"
 #include "support/FakeProcessRunner.h"
 #include "support/HeldDeviceLockCheckService.h"
 #include "support/TradeInStoreFixture.h"
 #include "support/ui/MemorySceneStorage.h"
+#include "support/ui/RecordingWindowFunctions.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
+#include "ui/dashboard/DashboardNavigation.h"
+#include "ui/dashboard/DashboardView.h"
 #include "ui/screens/DeviceLockStatusPill.h"
+#include "ui/screens/ScreenWidgets.h"
 #include "ui/screens/TradeInEstimateViews.h"
 #include "ui/screens/TradeInPreparationViews.h"
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/FreshnessText.h"
+#include "ui/shared/SellOnboardingSummaryView.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,7 +137,10 @@ protected:
         test::saveScreenshot(*view, name, QSize(940, 640));
         view->mainColumn()->verticalScrollBar()->setValue(0);
     }
-    QStringList shownWarnings() const { return test::shownMessageTitles(*view, QStringLiteral("TradeInPricingWarning")); }
+    QStringList shownWarnings() const
+    {
+        return test::shownMessageTitles(*view, QStringLiteral("TradeInPricingWarning"));
+    }
 
     QStringList checkoutEntryPoints() const
     {
@@ -162,6 +170,21 @@ protected:
         return value;
     }
 
+    // The toolbar item placed as the dashboard places it, in a shown bar.
+    QToolButton *placeToggle()
+    {
+        toolbar = std::make_unique<QWidget>();
+        auto *row = new QHBoxLayout(toolbar.get());
+        QWidget *item = view->takeToolbarItem();
+        EXPECT_TRUE(item);
+        row->addWidget(item);
+        toolbar->show();
+        settle();
+        return qobject_cast<QToolButton *>(item);
+    }
+    QWidget *summarySlot() const { return child(QStringLiteral("TradeInSummarySlot")); }
+    bool summarySettled() const { return view->isSummaryShown() == summarySlot()->isVisible(); }
+
     std::shared_ptr<test::HeldDeviceLockCheckService> held = std::make_shared<test::HeldDeviceLockCheckService>(clock);
     std::shared_ptr<DeviceLockChecking> lockService = held;
     std::shared_ptr<OrderedOpener> linkOpener = std::make_shared<OrderedOpener>(*analytics);
@@ -169,6 +192,7 @@ protected:
         = std::make_shared<const ExternalLinkService>(tradeInLinkConfig(), linkOpener);
     test::MemorySceneStorage sceneStorage;
     std::unique_ptr<TradeInView> view;
+    std::unique_ptr<QWidget> toolbar;
 };
 
 TEST_F(TradeInViewTest, AppearanceStartsOneCheckAndComingBackStartsNone)
@@ -339,8 +363,8 @@ TEST_F(TradeInViewTest, CheckoutRecordsTheEventFirstThenOpensTheIntakesAddress)
     EXPECT_EQ(linkOpener->eventsBeforeOpen, std::vector<std::size_t> { analytics->events.size() });
     const QUrl opened = linkOpener->opened.front();
     EXPECT_EQ(opened,
-        links->tradeInCheckoutURL(device->profile, checkoutResolution(appStore->skuResolutionState()),
-            saved.answers, false));
+        links->tradeInCheckoutURL(
+            device->profile, checkoutResolution(appStore->skuResolutionState()), saved.answers, false));
     const QUrlQuery query(opened);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("d_model")), QStringLiteral("5526"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("body_condition")), QStringLiteral("Good"));
@@ -353,8 +377,8 @@ TEST_F(TradeInViewTest, CheckoutRecordsTheEventFirstThenOpensTheIntakesAddress)
     checkoutButton()->click();
     ASSERT_EQ(linkOpener->opened.size(), 2u);
     EXPECT_EQ(QUrlQuery(linkOpener->opened.back()).queryItemValue(QStringLiteral("d_model")), QString());
-    EXPECT_EQ(QUrlQuery(linkOpener->opened.back()).queryItemValue(QStringLiteral("body_condition")),
-        QStringLiteral("Good"));
+    EXPECT_EQ(
+        QUrlQuery(linkOpener->opened.back()).queryItemValue(QStringLiteral("body_condition")), QStringLiteral("Good"));
     tradeIn->lookupGate.open();
 }
 
@@ -431,8 +455,8 @@ TEST_F(TradeInViewTest, WithoutAModelNumberARefreshFindsNoMatch)
     appStore->refreshQuote();
     ASSERT_TRUE(test::processEventsUntil([&] { return appStore->estimateState().is<EstimateState::Failure>(); }));
     settle();
-    EXPECT_EQ(shownWarnings(),
-        (QStringList { QStringLiteral("Model number unavailable"), QStringLiteral("No SKU match") }));
+    EXPECT_EQ(
+        shownWarnings(), (QStringList { QStringLiteral("Model number unavailable"), QStringLiteral("No SKU match") }));
     EXPECT_TRUE(shown(child(QStringLiteral("TradeInEstimatePanel"))));
     QStringList amounts;
     for (QLabel *amount : view->findChildren<QLabel *>(QStringLiteral("TradeInEstimateAmount")))
@@ -446,7 +470,8 @@ TEST_F(TradeInViewTest, WithoutAModelNumberARefreshFindsNoMatch)
 
 TEST_F(TradeInViewTest, ASavedEstimateAndALockedCheckerShowTheirFigures)
 {
-    lockService = std::make_shared<FixedDeviceLockCheckService>(DeviceLockStatus::locked, DeviceLockStatus::locked, clock);
+    lockService
+        = std::make_shared<FixedDeviceLockCheckService>(DeviceLockStatus::locked, DeviceLockStatus::locked, clock);
     start([&](AppSettings &settings) { settings.lastTradeInEstimate = uitest::estimateFixture(clock->now()); });
     view->show();
     settle();
@@ -466,8 +491,8 @@ TEST_F(TradeInViewTest, ASavedEstimateAndALockedCheckerShowTheirFigures)
 
 TEST_F(TradeInViewTest, ScreenshotsOfTheBannerAndALoadingQuote)
 {
-    lockService = std::make_shared<FixedDeviceLockCheckService>(
-        DeviceLockStatus::unlocked, DeviceLockStatus::unlocked, clock);
+    lockService
+        = std::make_shared<FixedDeviceLockCheckService>(DeviceLockStatus::unlocked, DeviceLockStatus::unlocked, clock);
     start();
     view->show();
     appStore->setEstimateState(EstimateState::loading());
@@ -486,6 +511,137 @@ TEST_F(TradeInViewTest, ScreenshotsOfTheBannerAndALoadingQuote)
     test::saveScreenshot(*view, QStringLiteral("trade-in-banner-narrow"), QSize(560, 900));
     test::saveScreenshot(*view, QStringLiteral("trade-in-banner"), QSize(940, 640));
     test::saveScreenshot(*view, QStringLiteral("trade-in-banner-wide"), QSize(1400, 900));
+}
+
+TEST_F(TradeInViewTest, WithoutACompletedIntakeThereIsNoToggleNorSummary)
+{
+    sceneStorage.setBoolValue(QString::fromLatin1(TradeInView::summaryPresentedKey), true);
+    start();
+    view->show();
+    QToolButton *toggle = placeToggle();
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->objectName(), QStringLiteral("TradeInSummaryToggle"));
+    EXPECT_FALSE(toggle->isVisible());
+    EXPECT_FALSE(summarySlot()->isVisible());
+    EXPECT_FALSE(view->isSummaryShown());
+
+    // The questionnaire's completion brings both at once.
+    appStore->updateSettings([&](AppSettings &s) { s.lastCompletedTradeInIntake = intake(); });
+    settle();
+    EXPECT_TRUE(toggle->isVisible());
+    EXPECT_TRUE(summarySlot()->isVisible());
+}
+
+TEST_F(TradeInViewTest, TheToggleHidesAndShowsTheSummaryAndTheSceneKeepsIt)
+{
+    const CompletedTradeInIntake saved = intake();
+    start([&](AppSettings &settings) { settings.lastCompletedTradeInIntake = saved; });
+    view->resize(1400, 900);
+    view->show();
+    QToolButton *toggle = placeToggle();
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->text(), QStringLiteral("My Mac Summary"));
+    EXPECT_EQ(toggle->property("symbolName").toString(), QStringLiteral("sidebar.right"));
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Hide My Mac Summary"));
+    EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("Open"));
+    EXPECT_TRUE(summarySlot()->isVisible());
+    EXPECT_EQ(summarySlot()->width(), 356);
+    EXPECT_EQ(child(QStringLiteral("TradeInSummaryScroll"))->width(), 340);
+
+    // The summary as of the last step: every answer, the battery's included.
+    QStringList labels;
+    for (const SellSummaryRow &row : child<SellOnboardingSummaryView>(QStringLiteral("SellOnboardingSummary"))->rows())
+        labels << row.label + QStringLiteral("=") + row.value;
+    EXPECT_TRUE(labels.contains(QStringLiteral("Body Condition=Good Condition"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Battery Condition=Good Condition"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Power Cable/Charger=No"))) << labels.join(u'|').toStdString();
+    test::saveScreenshot(*view, QStringLiteral("trade-in-summary"), QSize(1400, 900));
+
+    toggle->click();
+    EXPECT_EQ(sceneStorage.value(QString::fromLatin1(TradeInView::summaryPresentedKey)), QStringLiteral("false"));
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show My Mac Summary"));
+    EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("Closed"));
+    EXPECT_FALSE(view->isSummaryShown());
+    ASSERT_TRUE(test::processEventsUntil([&] { return !summarySlot()->isVisible(); }));
+    test::saveScreenshot(*view, QStringLiteral("trade-in-summary-hidden"), QSize(1400, 900));
+
+    // Reopened: the kept choice, placed without sliding.
+    toolbar.reset();
+    view.reset();
+    makeView();
+    view->show();
+    toggle = placeToggle();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(summarySlot()->isVisible());
+    toggle->click();
+    EXPECT_TRUE(view->isSummaryShown());
+    ASSERT_TRUE(test::processEventsUntil([&] { return summarySlot()->width() == 356; }));
+    EXPECT_EQ(sceneStorage.value(QString::fromLatin1(TradeInView::summaryPresentedKey)), QStringLiteral("true"));
+}
+
+TEST_F(TradeInViewTest, EditingTheQuoteDisablesBothEditButtonsWhileItIsPrepared)
+{
+    const CompletedTradeInIntake saved = intake();
+    start([&](AppSettings &settings) { settings.lastCompletedTradeInIntake = saved; });
+    appStore->setEstimateState(EstimateState::failure(AppAPIError::Case::quoteUnavailable));
+    view->show();
+    settle();
+    auto *review = child<QPushButton>(QStringLiteral("TradeInReviewConditionButton"));
+    auto *edit = child<QPushButton>(QStringLiteral("TradeInReenterSetupButton"));
+    EXPECT_EQ(edit->accessibleName(), QStringLiteral("Edit Specification & Condition"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Edit Specification && Condition")) << "shown with its ampersand";
+    EXPECT_EQ(edit->property("symbolName").toString(), QStringLiteral("pencil"));
+    EXPECT_TRUE(review->isEnabled());
+    EXPECT_TRUE(edit->isEnabled());
+
+    tradeIn->lookupGate.close();
+    edit->click();
+    settle();
+    EXPECT_TRUE(appStore->isPreparingSellOnboarding());
+    ASSERT_TRUE(appStore->settings().sellOnboardingDraft);
+    EXPECT_EQ(appStore->settings().sellOnboardingDraft->entryPoint, SellOnboardingEntryPoint::editQuote);
+    EXPECT_FALSE(review->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    // A second press while it runs starts nothing new.
+    review->click();
+
+    tradeIn->lookupGate.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isPreparingSellOnboarding(); }));
+    settle();
+    EXPECT_TRUE(edit->isEnabled());
+}
+
+TEST_F(TradeInViewTest, TheDashboardShowsTheScreenWithItsToggleBeforeRefreshDevice)
+{
+    const CompletedTradeInIntake saved = intake();
+    start([&](AppSettings &settings) { settings.lastCompletedTradeInIntake = saved; });
+    view.reset();
+    test::RecordingWindowFunctions windows;
+    DashboardView dashboard(appStore, sceneStorage, windows);
+    dashboard.resize(1400, 900);
+    dashboard.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return dashboard.navigation().runningStartTasks() == 0; }));
+    dashboard.navigation().setSelection(DashboardSection::tradeIn);
+    ASSERT_TRUE(test::processEventsUntil([&] { return dashboard.findChild<TradeInView *>() != nullptr; }));
+    settle();
+    auto *toggle = dashboard.findChild<QToolButton *>(QStringLiteral("TradeInSummaryToggle"));
+    auto *refresh = dashboard.findChild<QToolButton *>(QStringLiteral("DashboardRefreshDeviceButton"));
+    ASSERT_TRUE(toggle);
+    ASSERT_TRUE(refresh);
+    EXPECT_TRUE(toggle->isVisible());
+    QLayout *bar = nullptr;
+    for (QHBoxLayout *layout : dashboard.findChildren<QHBoxLayout *>()) {
+        if (layout->indexOf(refresh) >= 0)
+            bar = layout;
+    }
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->indexOf(toggle), bar->indexOf(refresh) - 1);
+    EXPECT_TRUE(dashboard.findChild<QWidget *>(QStringLiteral("TradeInSummarySlot"))->isVisible());
+    toggle->click();
+    EXPECT_EQ(sceneStorage.value(QString::fromLatin1(TradeInView::summaryPresentedKey)), QStringLiteral("false"));
 }
 
 } // namespace trade_in_view_test

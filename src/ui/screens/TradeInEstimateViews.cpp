@@ -42,9 +42,10 @@ void enlarge(QPushButton *button, int minimumLabelWidth, int extra)
     button->setMinimumHeight(button->sizeHint().height() + extra);
 }
 
+// The width a label needs to keep its text on one line, with room for the label's rounding.
 int textWidth(const QLabel *label)
 {
-    return label->fontMetrics().horizontalAdvance(label->text());
+    return label->fontMetrics().boundingRect(label->text()).width() + 2;
 }
 
 void setTextIfChanged(QLabel *label, const QString &text)
@@ -114,19 +115,20 @@ TradeInEstimatePanel::TradeInEstimatePanel(QWidget *parent)
     auto *heading = new QHBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(10);
-    QLabel *symbol = ScreenWidgets::symbolLabel(QStringLiteral("sterlingsign.circle.fill"), estimateSymbolSize,
-        estimateSymbolSize, Colours::blue, m_heading);
+    QLabel *symbol = ScreenWidgets::symbolLabel(
+        QStringLiteral("sterlingsign.circle.fill"), estimateSymbolSize, estimateSymbolSize, Colours::blue, m_heading);
     symbol->setObjectName(QStringLiteral("TradeInEstimateSymbol"));
     heading->addWidget(symbol, 0, Qt::AlignVCenter);
-    heading->addWidget(ViewStyle::label(QStringLiteral("Estimate"), TextStyle::headline, m_heading), 0, Qt::AlignVCenter);
+    heading->addWidget(
+        ViewStyle::label(QStringLiteral("Estimate"), TextStyle::headline, m_heading), 0, Qt::AlignVCenter);
     heading->addStretch(1);
     values->addWidget(m_heading);
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(32);
     m_cashFigure = figure(QStringLiteral("Cash"), QStringLiteral("TradeInCashEstimate"), m_cash, m_valueBlock);
-    m_creditFigure = figure(
-        QStringLiteral("Store Credit"), QStringLiteral("TradeInStoreCreditEstimate"), m_credit, m_valueBlock);
+    m_creditFigure
+        = figure(QStringLiteral("Store Credit"), QStringLiteral("TradeInStoreCreditEstimate"), m_credit, m_valueBlock);
     figures->addWidget(m_cashFigure, 0, Qt::AlignTop);
     figures->addWidget(m_creditFigure, 0, Qt::AlignTop);
     figures->addStretch(1);

@@ -160,8 +160,8 @@ TradeInPreparationPanel::TradeInPreparationPanel(const std::array<PreparationSte
         const ExternalLinkService::Destination destination = step.destination;
         connect(row, &PreparationChecklistRow::completeClicked, this,
             [this, item](bool complete) { emit itemClicked(item, complete); });
-        connect(row, &PreparationChecklistRow::openClicked, this,
-            [this, destination] { emit openRequested(destination); });
+        connect(
+            row, &PreparationChecklistRow::openClicked, this, [this, destination] { emit openRequested(destination); });
         rows->addWidget(row);
         m_items.push_back(item);
         m_rows.push_back(row);

@@ -173,8 +173,7 @@ std::array<PreparationStep, 4> preparationSteps(const std::function<bool(Destina
             QStringLiteral("Open Account"), QStringLiteral("person.crop.circle.badge.minus"),
             Destination::appleAccountSignOut },
         PreparationStep { I::disableFindMy, QStringLiteral("Disable Find My and Activation Lock"),
-            QStringLiteral(
-                "Opens Find Devices on iCloud.com, where you can remove this Mac from your account."),
+            QStringLiteral("Opens Find Devices on iCloud.com, where you can remove this Mac from your account."),
             QStringLiteral("Open Find My"), QStringLiteral("location.slash"), Destination::findMy },
         PreparationStep { I::eraseMac, QStringLiteral("Erase all content and settings"),
             QStringLiteral("Do this last, when you are ready to hand over the Mac. Nothing is erased automatically."),

@@ -51,8 +51,8 @@ QString cashEstimateText(const AppDataState<TradeInEstimate> &state);
 QString storeCreditEstimateText(const AppDataState<TradeInEstimate> &state);
 QString estimateStatusText(const AppDataState<TradeInEstimate> &state);
 // Up to three: model number unavailable, no catalogue match, prices missing for some components.
-std::vector<MessageText> pricingWarnings(const DeviceProfile &profile, const AppDataState<TradeInEstimate> &state,
-    const SKUResolutionState &resolution);
+std::vector<MessageText> pricingWarnings(
+    const DeviceProfile &profile, const AppDataState<TradeInEstimate> &state, const SKUResolutionState &resolution);
 
 struct TradeInEstimatePresentation
 {

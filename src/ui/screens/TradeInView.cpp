@@ -6,15 +6,25 @@
 #include "ui/screens/TradeInPreparationViews.h"
 #include "ui/shared/DataStateBanner.h"
 #include "ui/shared/ExternalLinkService.h"
+#include "ui/shared/GlassPanel.h"
 #include "ui/shared/SceneStorage.h"
+#include "ui/shared/SellNotices.h"
+#include "ui/shared/SellOnboardingSummaryView.h"
 #include "ui/shared/StateMessage.h"
+#include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ViewStyle.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velmorant::ui {
 
@@ -22,6 +32,26 @@ namespace {
 
 constexpr int warningCapacity = 3;
 constexpr int panelSpacing = 18;
+constexpr int summaryWidth = 340;
+constexpr int summaryMargin = 8;
+constexpr int summarySlotWidth = summaryWidth + 2 * summaryMargin;
+constexpr int summaryPadding = 22;
+constexpr int summaryAnimationMs = 250;
+
+// Regular glass behind the summary, inside its margin.
+class SummaryGlass : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRectF glass = QRectF(rect()).adjusted(summaryMargin, summaryMargin, -summaryMargin, -summaryMargin);
+        paintGlass(painter, glass, palette(), GlassPanel::defaultRadius);
+    }
+};
 
 // The scrolling main column; its refreshes are the screen's.
 class TradeInMainColumn : public ScreenScrollView
@@ -65,9 +95,13 @@ TradeInView::TradeInView(std::shared_ptr<AppStore> store, SceneStorage *sceneSto
     m_estimate = new TradeInEstimatePanel(page);
     m_estimate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(m_estimate, &TradeInEstimatePanel::refreshClicked, this, [this] { m_store->refreshQuote(); });
-    connect(m_estimate, &TradeInEstimatePanel::startClicked, this,
-        [this] { startCheckout(QStringLiteral("trade_in")); });
+    connect(
+        m_estimate, &TradeInEstimatePanel::startClicked, this, [this] { startCheckout(QStringLiteral("trade_in")); });
     stack->addWidget(m_estimate);
+
+    m_assessment = new SellAssessmentNotice(page);
+    m_assessment->setObjectName(QStringLiteral("TradeInAssessmentNotice"));
+    stack->addWidget(m_assessment);
 
     m_stateBanner = new DataStateBanner(page);
     m_stateBanner->setObjectName(QStringLiteral("TradeInEstimateStateBanner"));
@@ -81,10 +115,8 @@ TradeInView::TradeInView(std::shared_ptr<AppStore> store, SceneStorage *sceneSto
         m_warnings.push_back(warning);
     }
 
-    const std::function<bool(ExternalLinkService::Destination)> canOpen
-        = [links = m_links](ExternalLinkService::Destination destination) {
-              return links->url(destination).has_value();
-          };
+    const std::function<bool(ExternalLinkService::Destination)> canOpen =
+        [links = m_links](ExternalLinkService::Destination destination) { return links->url(destination).has_value(); };
     m_preparation = new TradeInPreparationPanel(preparationSteps(canOpen), canOpen, page);
     connect(m_preparation, &TradeInPreparationPanel::itemClicked, this,
         [this](TradeInPreparationItem item, bool complete) { m_store->setPreparationItem(item, complete); });
@@ -104,6 +136,22 @@ TradeInView::TradeInView(std::shared_ptr<AppStore> store, SceneStorage *sceneSto
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_main, 1);
+    row->addWidget(buildSummary());
+
+    const QString key = QString::fromLatin1(summaryPresentedKey);
+    m_summaryPresented = m_sceneStorage ? m_sceneStorage->boolValue(key, true) : true;
+    m_lastPresented = m_summaryPresented;
+    m_ownedToggle = std::make_unique<QToolButton>();
+    m_toggle = m_ownedToggle.get();
+    m_toggle->setObjectName(QStringLiteral("TradeInSummaryToggle"));
+    m_toggle->setText(QStringLiteral("My Mac Summary"));
+    m_toggle->setAccessibleName(m_toggle->text());
+    m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toggle->setAutoRaise(true);
+    m_toggle->setCheckable(true);
+    m_toggle->hide();
+    SymbolCatalog::apply(m_toggle, QStringLiteral("sidebar.right"));
+    connect(m_toggle, &QToolButton::clicked, this, [this] { setSummaryPresented(!m_summaryPresented); });
 
     AppStore *observed = m_store.get();
     for (auto changed : { &AppStore::deviceProfileChanged, &AppStore::settingsChanged, &AppStore::estimateStateChanged,
@@ -132,6 +180,94 @@ QWidget *TradeInView::buildHeader(QWidget *parent)
     column->addWidget(title);
     column->addWidget(m_deviceName);
     return header;
+}
+
+QWidget *TradeInView::buildSummary()
+{
+    m_summarySlot = new QWidget(this);
+    m_summarySlot->setObjectName(QStringLiteral("TradeInSummarySlot"));
+    m_summarySlot->setFixedWidth(0);
+    m_summarySlot->hide();
+    auto *slot = new QHBoxLayout(m_summarySlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    // The glass keeps its width while the slot opens, so it slides in from the trailing edge.
+    auto *glass = new SummaryGlass(m_summarySlot);
+    glass->setFixedWidth(summarySlotWidth);
+    slot->addWidget(glass, 0, Qt::AlignLeft);
+    auto *frame = new QVBoxLayout(glass);
+    frame->setContentsMargins(summaryMargin, summaryMargin, summaryMargin, summaryMargin);
+
+    auto *scroll = new QScrollArea(glass);
+    scroll->setObjectName(QStringLiteral("TradeInSummaryScroll"));
+    scroll->setFixedWidth(summaryWidth);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    frame->addWidget(scroll);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(summaryPadding, summaryPadding, summaryPadding, summaryPadding);
+    column->setSpacing(18);
+    m_summary = new SellOnboardingSummaryView(content);
+    column->addWidget(m_summary);
+    m_editButton = borderedButton(QStringLiteral("Edit Specification & Condition"), QStringLiteral("pencil"), content);
+    m_editButton->setText(QStringLiteral("Edit Specification && Condition")); // a single & marks a shortcut
+    m_editButton->setObjectName(QStringLiteral("TradeInReenterSetupButton"));
+    m_editButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_editButton->setMinimumHeight(m_editButton->sizeHint().height() + 8);
+    connect(m_editButton, &QPushButton::clicked, this, &TradeInView::startQuoteEdit);
+    column->addWidget(m_editButton);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the glass shows through
+
+    // Fades while it slides.
+    m_summaryFade = new QGraphicsOpacityEffect(glass);
+    m_summaryFade->setOpacity(0);
+    glass->setGraphicsEffect(m_summaryFade);
+    m_summaryAnimation = new QVariantAnimation(this);
+    m_summaryAnimation->setDuration(summaryAnimationMs);
+    m_summaryAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_summaryAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &width) {
+        m_summarySlot->setFixedWidth(width.toInt());
+        m_summaryFade->setOpacity(qreal(width.toInt()) / summarySlotWidth);
+    });
+    connect(m_summaryAnimation, &QVariantAnimation::finished, this, [this] {
+        if (!m_summaryShown)
+            m_summarySlot->hide();
+    });
+    return m_summarySlot;
+}
+
+void TradeInView::showSummary(bool shown, bool animated)
+{
+    if (shown == m_summaryShown)
+        return;
+    m_summaryShown = shown;
+    m_summaryAnimation->stop();
+    const int from = m_summarySlot->isHidden() ? 0 : m_summarySlot->width();
+    if (shown)
+        m_summarySlot->show();
+    if (!animated) {
+        m_summarySlot->setFixedWidth(shown ? summarySlotWidth : 0);
+        m_summaryFade->setOpacity(shown ? 1 : 0);
+        m_summarySlot->setVisible(shown);
+        return;
+    }
+    m_summaryAnimation->setStartValue(from);
+    m_summaryAnimation->setEndValue(shown ? summarySlotWidth : 0);
+    m_summaryAnimation->start();
+}
+
+void TradeInView::setSummaryPresented(bool presented)
+{
+    m_summaryPresented = presented;
+    if (m_sceneStorage)
+        m_sceneStorage->setBoolValue(QString::fromLatin1(summaryPresentedKey), presented);
+    refresh();
 }
 
 QWidget *TradeInView::buildLowerPanels(QWidget *parent)
@@ -178,6 +314,7 @@ void TradeInView::refresh()
     m_banner->setReviewingCondition(inputs.isPreparingSellOnboarding);
     m_estimate->setVisible(!unavailable);
     m_estimate->setPresentation(estimate, now, zone);
+    m_assessment->setVisible(!unavailable);
     m_stateBanner->setState(inputs.estimateState, QStringLiteral("Estimate not checked"), false);
     m_stateBanner->setVisible(!unavailable && m_stateBanner->content().has_value());
     // The button on screen carries the checkout identifier; the other one none.
@@ -201,6 +338,25 @@ void TradeInView::refresh()
     m_identifiers->setProfile(inputs.deviceProfile);
     m_lockCheck->setState(inputs.deviceLockCheckState, now, zone);
     m_offlineNotice->setVisible(estimate.showsOfflineCacheNotice);
+
+    const std::optional<SellOnboardingDraft> draft = summaryDraft(inputs.lastCompletedTradeInIntake);
+    const SummaryTogglePresentation toggle = summaryToggle(m_summaryPresented, draft.has_value());
+    if (draft)
+        m_summary->setInputs(inputs.deviceProfile, m_store->sellOnboardingSteps(), *draft);
+    m_editButton->setEnabled(!inputs.isPreparingSellOnboarding);
+    // Only a change of the flag slides the panel; the first look and a new intake just place it.
+    const bool flagChanged = m_summaryPresented != m_lastPresented;
+    m_lastPresented = m_summaryPresented;
+    showSummary(toggle.showsPanel, flagChanged && isVisible());
+    if (m_toggle) {
+        const QSignalBlocker blocker(m_toggle);
+        m_toggle->setChecked(m_summaryPresented);
+        m_toggle->setToolTip(toggle.toolTip);
+        m_toggle->setAccessibleDescription(toggle.accessibilityValue);
+        // Before the dashboard takes it, the item has no parent and must not become a window.
+        if (m_toggle->parentWidget())
+            m_toggle->setVisible(toggle.isOffered);
+    }
 }
 
 void TradeInView::showEvent(QShowEvent *event)
@@ -213,7 +369,9 @@ void TradeInView::showEvent(QShowEvent *event)
 
 QWidget *TradeInView::takeToolbarItem()
 {
-    return nullptr;
+    // Shown or hidden once the dashboard has placed it.
+    scheduleRefresh();
+    return m_ownedToggle.release();
 }
 
 void TradeInView::startCheckout(const QString &entryPoint)
