@@ -273,6 +273,9 @@ const SectionRow sectionRows[] = {
     { "myMac", {}, "intel-mac", QStringLiteral("MacBookPro15,1") },
     // The fixture battery's charge, read from its power-supply folder.
     { "battery", {}, "intel-mac", QStringLiteral("73%") },
+    // The seeded estimate's store credit, worked out from its cash value.
+    { "tradeIn", { QStringLiteral("--ui-testing-orv"), QStringLiteral("--ui-testing-menu-estimate") }, "intel-mac",
+        QStringLiteral("\u00a3797.50") },
 };
 
 class SectionSmokeTest : public ShellSmokeTest, public ::testing::WithParamInterface<SectionRow>

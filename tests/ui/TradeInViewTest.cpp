@@ -535,7 +535,10 @@ TEST_F(TradeInViewTest, WithoutACompletedIntakeThereIsNoToggleNorSummary)
 TEST_F(TradeInViewTest, TheToggleHidesAndShowsTheSummaryAndTheSceneKeepsIt)
 {
     const CompletedTradeInIntake saved = intake();
-    start([&](AppSettings &settings) { settings.lastCompletedTradeInIntake = saved; });
+    start([&](AppSettings &settings) {
+        settings.lastCompletedTradeInIntake = saved;
+        settings.lastTradeInEstimate = uitest::estimateFixture(clock->now());
+    });
     view->resize(1400, 900);
     view->show();
     QToolButton *toggle = placeToggle();
