@@ -334,6 +334,9 @@ const SectionRow sectionRows[] = {
         QStringLiteral("Register/check coverage"), "ordersRegistered" },
     // The real web view cannot reach the build's placeholder chat page: the fallback shows.
     { "support", {}, "intel-mac", QStringLiteral("Chat unavailable") },
+    // The seeded estimate's store credit, worked out from its cash value.
+    { "tradeIn", { QStringLiteral("--ui-testing-orv"), QStringLiteral("--ui-testing-menu-estimate") }, "intel-mac",
+        QStringLiteral("\u00a3797.50") },
 };
 
 // A run that follows the texts the application shows.

@@ -1,5 +1,6 @@
 #include "core/LocalDeviceLockCheckService.h"
 #include "support/FakeProcessRunner.h"
+#include "support/HeldDeviceLockCheckService.h"
 #include "support/TradeInStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,31 +13,6 @@ using namespace velmorant::test;
 namespace {
 
 using Kind = DeviceLockCheckState::Kind;
-
-// Answers each check with the statuses set, stamped by the clock, once its gate opens.
-class HeldDeviceLockCheckService : public DeviceLockChecking
-{
-public:
-    explicit HeldDeviceLockCheckService(std::shared_ptr<Clock> clock)
-        : m_clock(std::move(clock))
-    {
-    }
-
-    QCoro::Task<DeviceLockCheckResult> check() override
-    {
-        ++checks;
-        auto passing = gate.pass();
-        co_await std::move(passing);
-        co_return DeviceLockCheckResult { iCloud, DeviceLockStatus::unlocked, m_clock->now() };
-    }
-
-    Gate gate;
-    DeviceLockStatus iCloud = DeviceLockStatus::locked;
-    int checks = 0;
-
-private:
-    std::shared_ptr<Clock> m_clock;
-};
 
 class DeviceLockCheckFlowTest : public TradeInStoreFixture
 {

@@ -10,6 +10,7 @@
 #include "ui/screens/RegistrationView.h"
 #include "ui/screens/SellOnboardingFlowView.h"
 #include "ui/screens/SupportView.h"
+#include "ui/screens/TradeInView.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QWidget>
@@ -65,6 +66,10 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
         { DashboardSection::support,
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new SupportView(context.store, screenLinks(context), context.webContent, parent);
+            } },
+        { DashboardSection::tradeIn,
+            [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
+                return new TradeInView(context.store, context.sceneStorage, screenLinks(context), parent);
             } },
     };
     return factories;
