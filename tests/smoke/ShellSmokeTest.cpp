@@ -283,6 +283,48 @@ TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
 
+// Selling mode with a questionnaire draft at its specification step and no component match, as
+// on a computer without a model number: the main window opens on the questionnaire.
+TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning)
+{
+    const QString folder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/com.pennavorthltd.Velmorant"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    settings.orvantaModeEnabled = true;
+    SellOnboardingDraft draft;
+    draft.currentStep = SellOnboardingStep::specification;
+    draft.furthestStep = SellOnboardingStep::specification;
+    draft.specification.sourceName = QStringLiteral("Local device");
+    draft.specification.inconsistencies = { QStringLiteral("No product ID was resolved for this Mac.") };
+    settings.sellOnboardingDraft = draft;
+    persistSettings(AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))), settings);
+
+    environment.insert(
+        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    first.start(QStringLiteral(VELMORANT_APP), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+
+    ASSERT_TRUE(waitForRole("main", 40000));
+    test::processEventsUntil([] { return false; }, 2000);
+    test::saveScreenshot(display.capture(), QStringLiteral("smoke-questionnaire-specification"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(5000);
+    const QByteArray standardError = first.readAllStandardError();
+    EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+    // The questionnaire only shows the draft: it is still saved as it was.
+    const AppSettings saved = AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))).load();
+    ASSERT_TRUE(saved.sellOnboardingDraft);
+    EXPECT_EQ(saved.sellOnboardingDraft->specification.inconsistencies, draft.specification.inconsistencies);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest, ::testing::Values("overview", "myMac", "battery"),
     [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 

@@ -256,8 +256,8 @@ TEST_F(SellOnboardingFlowViewTest, IMacInfoPage)
     QTest::mouseClick(question(QStringLiteral("Apple Original UK Power Cable"))->yesButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(forward()->isEnabled());
-    QTest::mouseClick(
-        question(QStringLiteral("Original Fully Working UK Keyboard and Mouse Included?"))->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(question(QStringLiteral("Original Fully Working UK Keyboard and Mouse Included?"))->yesButton(),
+        Qt::LeftButton);
     settle();
     EXPECT_TRUE(forward()->isEnabled());
     EXPECT_TRUE(summaryIdentifiers().contains(QStringLiteral("SellSummary-KeyboardMouse=Yes")));
@@ -478,6 +478,28 @@ TEST_F(SellOnboardingFlowViewTest, GetMyQuoteDuringTheResumeLeavesNoDraft)
     EXPECT_TRUE(savedSettings().lastCompletedTradeInIntake);
 }
 
+// The other order: the quote, asked for first, ends while the resume is still held.
+TEST_F(SellOnboardingFlowViewTest, AQuoteEndingDuringTheResumeLeavesNoDraft)
+{
+    start(macBookPro());
+    answerEverything();
+    moveTo(Step::info);
+    tradeIn->modifierGate.close();
+    QTest::mouseClick(forward(), Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return tradeIn->modifierGate.waiting() == 1; }));
+    tradeIn->lookupGate.close();
+    QCoro::Task<void> preparing = appStore->prepareSellOnboarding();
+    ASSERT_EQ(tradeIn->lookupGate.waiting(), 1);
+
+    tradeIn->modifierGate.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isCompletingInstantQuote(); }));
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    tradeIn->lookupGate.open();
+    test::await(std::move(preparing));
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    EXPECT_FALSE(savedSettings().sellOnboardingDraft);
+}
+
 TEST_F(SellOnboardingFlowViewTest, ScreenshotsOfEveryPage)
 {
     start(macBookPro());
@@ -495,13 +517,14 @@ TEST_F(SellOnboardingFlowViewTest, ScreenshotsOfEveryPage)
     for (const auto &[step, name] : pages) {
         moveTo(step);
         for (const QSize size : { QSize(940, 640), QSize(1400, 900) })
-            test::saveScreenshot(*flow, QStringLiteral("questionnaire-%1-%2x%3").arg(QLatin1String(name)).arg(size.width()).arg(size.height()), size);
+            test::saveScreenshot(*flow,
+                QStringLiteral("questionnaire-%1-%2x%3").arg(QLatin1String(name)).arg(size.width()).arg(size.height()),
+                size);
     }
     // The catalogue specification, as on a Mac with a model number.
     moveTo(Step::specification);
     test::saveScreenshot(*flow, QStringLiteral("questionnaire-specification-1400x900"), QSize(1400, 900));
     EXPECT_FALSE(flow->page()->findChildren<LockedSpecificationTile *>().isEmpty());
-
 }
 
 } // namespace

@@ -155,9 +155,9 @@ TEST(SellOnboardingPresentationTest, WhenTheOwnerMayGoOn)
             = presentSellOnboardingFlow({ draftAt(c.step, c.answers), macBookIncomplete, model(c.modelName), false });
         EXPECT_EQ(flow.isForwardEnabled, c.canAdvance) << c.name;
         // While the quote is computed the forward button waits, whatever was answered.
-        EXPECT_FALSE(presentSellOnboardingFlow(
-            { draftAt(c.step, c.answers), macBookIncomplete, model(c.modelName), true })
-                         .isForwardEnabled)
+        EXPECT_FALSE(
+            presentSellOnboardingFlow({ draftAt(c.step, c.answers), macBookIncomplete, model(c.modelName), true })
+                .isForwardEnabled)
             << c.name;
     }
 }
@@ -305,7 +305,8 @@ TEST(SellOnboardingPresentationTest, GradePagesAndTheFunctionalityPage)
         EXPECT_EQ(body.tiles[index].isSelected, grades[index] == Grade::good);
         EXPECT_EQ(body.tiles[index].answer, (SellAnswer { SellAnswerField::bodyCondition, grades[index] }));
     }
-    EXPECT_EQ(body.tiles[3].detail, QStringLiteral("No noticeable scratches, dents or marks. Out of the box condition."));
+    EXPECT_EQ(
+        body.tiles[3].detail, QStringLiteral("No noticeable scratches, dents or marks. Out of the box condition."));
 
     const SellPagePresentation screen = presentSellPage(draftAt(Step::screen, answers), model("iMac"));
     EXPECT_EQ(screen.title, QStringLiteral("Screen Condition"));
@@ -391,7 +392,8 @@ TEST(SellOnboardingPresentationTest, PagesKeepTheirShapeAcrossAnswers)
                      .hasSameShape(presentSellPage(draftAt(Step::info), model("iMac"))));
     SellOnboardingDraft grouped = draftAt(Step::specification);
     grouped.specification.groups = { { SpecificationComponentKind::memory, {} } };
-    EXPECT_FALSE(presentSellPage(draftAt(Step::specification), macBook).hasSameShape(presentSellPage(grouped, macBook)));
+    EXPECT_FALSE(
+        presentSellPage(draftAt(Step::specification), macBook).hasSameShape(presentSellPage(grouped, macBook)));
 }
 
 } // namespace

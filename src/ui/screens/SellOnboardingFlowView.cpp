@@ -79,8 +79,8 @@ private:
 
 const QString SellOnboardingFlowView::summaryPresentedKey = QStringLiteral("VelmorantSellOnboardingSummaryPresented");
 
-SellOnboardingFlowView::SellOnboardingFlowView(std::shared_ptr<AppStore> store, SceneStorage &sceneStorage,
-    std::function<void()> onReturnToSetup, QWidget *parent)
+SellOnboardingFlowView::SellOnboardingFlowView(
+    std::shared_ptr<AppStore> store, SceneStorage &sceneStorage, std::function<void()> onReturnToSetup, QWidget *parent)
     : QWidget(parent)
     , m_store(std::move(store))
     , m_sceneStorage(sceneStorage)

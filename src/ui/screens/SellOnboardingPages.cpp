@@ -198,8 +198,8 @@ void SellOnboardingPage::buildTiles(QVBoxLayout *column)
         ViewStyle::applySecondary(text);
         const int size = text->fontMetrics().height();
         row->addWidget(
-            ScreenWidgets::symbolLabel(QStringLiteral("hand.tap"), size, size + 2, secondaryColour(palette()), note),
-            0, Qt::AlignTop);
+            ScreenWidgets::symbolLabel(QStringLiteral("hand.tap"), size, size + 2, secondaryColour(palette()), note), 0,
+            Qt::AlignTop);
         row->addWidget(text, 1);
         note->setAccessibleName(*m_presentation.manualChoiceNote);
         column->addWidget(note);
@@ -211,8 +211,9 @@ void SellOnboardingPage::buildQuestions(QVBoxLayout *column)
     for (const SellQuestionText &question : m_presentation.questions) {
         auto *row = new SellBinaryQuestionRow(question.title, question.symbol, this);
         const SellAnswerField field = question.field;
-        connect(row, &SellBinaryQuestionRow::selected, this,
-            [this, field](bool value) { emit answerChosen(SellAnswer { field, value }); });
+        connect(row, &SellBinaryQuestionRow::selected, this, [this, field](bool value) {
+            emit answerChosen(SellAnswer { field, value });
+        });
         column->addWidget(row);
         m_questions.push_back(row);
     }

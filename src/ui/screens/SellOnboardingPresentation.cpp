@@ -22,7 +22,8 @@ QString gradeDetail(Step step, TradeInConditionGrade grade)
 
 std::vector<SellTileText> gradeTiles(Step step, const std::optional<TradeInConditionGrade> &answer)
 {
-    const SellAnswerField field = step == Step::screen ? SellAnswerField::screenCondition : SellAnswerField::bodyCondition;
+    const SellAnswerField field
+        = step == Step::screen ? SellAnswerField::screenCondition : SellAnswerField::bodyCondition;
     std::vector<SellTileText> tiles;
     for (const TradeInConditionGrade grade : { TradeInConditionGrade::poor, TradeInConditionGrade::fair,
              TradeInConditionGrade::good, TradeInConditionGrade::excellent })
@@ -80,8 +81,8 @@ void presentGrade(SellPagePresentation &page, const SellOnboardingDraft &draft)
                       .arg(screen ? QStringLiteral("screen") : QStringLiteral("body"));
     page.heading = screen ? QStringLiteral("What Condition Is Your Screen In?")
                           : QStringLiteral("What Condition Is Your Device In?");
-    page.headingSymbol = page.title.startsWith(QLatin1String("Screen")) ? QStringLiteral("display")
-                                                                         : QStringLiteral("laptopcomputer");
+    page.headingSymbol
+        = page.title.startsWith(QLatin1String("Screen")) ? QStringLiteral("display") : QStringLiteral("laptopcomputer");
     page.showsAssessmentNotice = true;
     page.tiles = gradeTiles(page.step, screen ? draft.answers.screenCondition : draft.answers.bodyCondition);
 }
@@ -146,11 +147,11 @@ void presentInfo(SellPagePresentation &page, const SellOnboardingDraft &draft, c
 {
     page.title = QStringLiteral("Device Info");
     const TradeInIntakeAnswers &answers = draft.answers;
-    const auto question = [](SellAnswerField field, const char *title, const char *symbol,
-                              const std::optional<bool> &selection) {
-        return SellQuestionText { field, QString::fromUtf8(title), QString::fromLatin1(symbol), selection,
-            std::nullopt, false };
-    };
+    const auto question
+        = [](SellAnswerField field, const char *title, const char *symbol, const std::optional<bool> &selection) {
+              return SellQuestionText { field, QString::fromUtf8(title), QString::fromLatin1(symbol), selection,
+                  std::nullopt, false };
+          };
     if (isDesktop(profile)) {
         page.questions = {
             question(SellAnswerField::chargerIncluded, "Apple Original UK Power Cable", "powerplug",
@@ -160,15 +161,16 @@ void presentInfo(SellPagePresentation &page, const SellOnboardingDraft &draft, c
                 answers.desktopAccessoriesIncluded),
         };
     } else if (isMacBookModel(profile.modelName)) {
-        SellQuestionText british = question(
-            SellAnswerField::britishKeyboard, "British Keyboard Layout?", "flag", answers.britishKeyboard);
+        SellQuestionText british
+            = question(SellAnswerField::britishKeyboard, "British Keyboard Layout?", "flag", answers.britishKeyboard);
         // Only the built-in keyboard's own verdict locks the answer.
         if (profile.keyboardLayoutDetection.verdict != KeyboardLayoutVerdict::unknown) {
             british.badge = QStringLiteral("Detected");
             british.isLocked = true;
         }
         page.questions = {
-            question(SellAnswerField::trackpadWorks, "Trackpad Is Working?", "hand.point.up.left", answers.trackpadWorks),
+            question(
+                SellAnswerField::trackpadWorks, "Trackpad Is Working?", "hand.point.up.left", answers.trackpadWorks),
             question(SellAnswerField::keyboardWorks, "Keyboard Is Working?", "keyboard", answers.keyboardWorks),
             british,
             question(SellAnswerField::chargerIncluded, "Apple Original UK Charging Block & Cable", "powerplug",
@@ -193,13 +195,14 @@ QString sellOnboardingProgressTitle(SellOnboardingStep current, const std::vecto
     if (current == Step::specification)
         return QStringLiteral("Specification review");
     std::vector<Step> counted;
-    std::copy_if(steps.begin(), steps.end(), std::back_inserter(counted),
-        [](Step step) { return step != Step::specification; });
+    std::copy_if(
+        steps.begin(), steps.end(), std::back_inserter(counted), [](Step step) { return step != Step::specification; });
     const int position = sellOnboardingStepIndex(current, counted).value_or(0);
     return QStringLiteral("Step %1 of %2").arg(position + 1).arg(counted.size());
 }
 
-bool sellOnboardingCanAdvance(SellOnboardingStep current, const TradeInIntakeAnswers &answers, const DeviceProfile &profile)
+bool sellOnboardingCanAdvance(
+    SellOnboardingStep current, const TradeInIntakeAnswers &answers, const DeviceProfile &profile)
 {
     switch (current) {
     case Step::specification:

@@ -56,7 +56,8 @@ SellOnboardingFlowPresentation presentSellOnboardingFlow(const SellOnboardingFlo
 QString sellOnboardingProgressTitle(SellOnboardingStep current, const std::vector<SellOnboardingStep> &steps);
 // Whether the answers of the current step let the owner go on. The desktop test comes before the
 // "MacBook" one; the service-plan answer is never required.
-bool sellOnboardingCanAdvance(SellOnboardingStep current, const TradeInIntakeAnswers &answers, const DeviceProfile &profile);
+bool sellOnboardingCanAdvance(
+    SellOnboardingStep current, const TradeInIntakeAnswers &answers, const DeviceProfile &profile);
 // From this computer's readings: notApplicable off notebooks, unavailable without both readings,
 // bad below 80 % or over 1000 cycles, else good.
 AutomaticBatteryGrade detectedBatteryGrade(const DeviceProfile &profile);
