@@ -10,6 +10,7 @@
 #include "ui/screens/DialogSaveFileChooser.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ShellContents.h"
+#include "ui/shell/ShownTextsDump.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/SoftwareUpdater.h"
 #include "webview/WebContent.h"
@@ -58,8 +59,15 @@ int main(int argc, char **argv)
         // all before the application object.
         std::optional<LiveStore> live;
         std::optional<ui::FeedSoftwareUpdater> updater;
+        // End-to-end runs: a fixture tree of /sys, /proc and /etc read in place of the machine's own,
+        // and loopback stand-ins of the hosted services. Nothing without test hooks.
+        const TestLaunchInputs testInputs
+            = makeTestLaunchInputs(QProcessEnvironment::systemEnvironment(), BuildConfig::testHooks);
+        ui::LinkConfig links = ui::LinkConfig::fromBuild();
+        if (testInputs.liveChatURL)
+            links.liveChatURL = *testInputs.liveChatURL;
         // The web profile is made when a page first opens and outlives the windows' views.
-        web::WebContent webContent(ui::LinkConfig::fromBuild(), opener);
+        web::WebContent webContent(links, opener);
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 
@@ -75,11 +83,11 @@ int main(int argc, char **argv)
             .desktopEntryLauncher = std::make_shared<LiveDesktopEntryLauncher>(),
             .pasteboard = std::make_shared<ClipboardPasteboard>(),
         };
-#ifdef VELMORANT_TEST_HOOKS
-        // A fixture tree of /sys, /proc and /etc read in place of the machine's own.
-        if (const QString root = qEnvironmentVariable("VELMORANT_TEST_SYSTEM_ROOT"); !root.isEmpty())
-            interfaceServices.systemRoot = root;
-#endif
+        if (!testInputs.systemRoot.isEmpty())
+            interfaceServices.systemRoot = testInputs.systemRoot;
+        interfaceServices.apiBaseURL = testInputs.apiBaseURL;
+        interfaceServices.catalogueEmulator = testInputs.catalogueEmulator;
+        interfaceServices.uiTestDeviceProfile = testInputs.uiTestDeviceProfile;
         live.emplace(makeLiveStore(plan, platform, std::move(interfaceServices)));
 
         ui::ScreenServices screenServices {
@@ -87,8 +95,14 @@ int main(int argc, char **argv)
             .webContent = webContent.factory(),
             .updater = &*updater,
             .quit = [&shell] { shell.quitGuard().requestQuit(); },
+            .links = links,
         };
         shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store(), std::move(screenServices)));
+#ifdef VELMORANT_TEST_HOOKS
+        std::optional<ui::ShownTextsDump> shownTexts;
+        if (!testInputs.shownTextsFile.isEmpty())
+            shownTexts.emplace(testInputs.shownTextsFile);
+#endif
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.
             if (!token.isEmpty())

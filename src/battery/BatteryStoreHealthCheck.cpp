@@ -5,7 +5,8 @@ namespace velmorant {
 
 namespace {
 
-const QString chargeHint = QStringLiteral("Charge to 100% and wait until macOS reports the battery is fully charged.");
+const QString chargeHint
+    = QStringLiteral("Charge to 100% and wait until the system reports the battery is fully charged.");
 
 } // namespace
 

@@ -16,7 +16,7 @@ QCoro::Task<void> BatteryStore::startBatteryMonitor()
     const auto self = shared_from_this();
     co_await whenLoaded();
     const QString chargeHint
-        = QStringLiteral("Charge to 100% and wait until macOS reports the battery is fully charged.");
+        = QStringLiteral("Charge to 100% and wait until the system reports the battery is fully charged.");
     if (!isMonitorReadyToBegin()) {
         setAlertMessage(chargeHint);
         co_return;

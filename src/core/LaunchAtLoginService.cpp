@@ -1,12 +1,24 @@
 #include "core/LaunchAtLoginService.h"
 
 #include "platform/DesktopEntryLauncher.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace velmorant {
+
+namespace {
+
+const Log &loginItemLog()
+{
+    static const Log log("LaunchAtLogin");
+    return log;
+}
+
+} // namespace
 
 LaunchAtLoginService::LaunchAtLoginService(QString autostartFolder, QString program, QStringList currentDesktops)
     : m_folder(std::move(autostartFolder))
@@ -32,7 +44,38 @@ bool LaunchAtLoginService::isEnabled() const
     // A launcher skips an entry whose test program is missing.
     if (!entry->tryExec.isEmpty() && QStandardPaths::findExecutable(entry->tryExec).isEmpty())
         return false;
-    return startsThisProgram(*entry);
+    return startsThisProgram(*entry) || repairedStaleEntry(*entry);
+}
+
+bool LaunchAtLoginService::repairedStaleEntry(const DesktopEntry &entry) const
+{
+    const auto arguments = desktopExecArguments(entry.exec);
+    if (!arguments)
+        return false;
+    const QString &named = arguments->first();
+    if (!QDir::isAbsolutePath(named) || QFileInfo::exists(named))
+        return false;
+    const QString fileName = QString::fromLatin1(entryFileName);
+    try {
+        if (const auto exec = DesktopEntry::quotedExecArgument(m_program)) {
+            m_folder.write(fileName, entryContents(*exec));
+            loginItemLog().info(
+                QStringLiteral("The login item named a missing program; it now starts %1").arg(Log::priv(m_program)));
+            return true;
+        }
+        m_folder.remove(fileName);
+        loginItemLog().info(QStringLiteral(
+            "The login item named a missing program and this one cannot be named in its place; removed"));
+    } catch (const Error &error) {
+        loginItemLog().warning(QStringLiteral("The login item names a missing program and could not be repaired: %1")
+                                   .arg(error.localizedDescription()));
+    }
+    return false;
+}
+
+QByteArray LaunchAtLoginService::entryContents(const QString &exec)
+{
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Velmorant\nExec=%1\n").arg(exec).toUtf8();
 }
 
 bool LaunchAtLoginService::startsThisProgram(const DesktopEntry &entry) const
@@ -54,10 +97,7 @@ void LaunchAtLoginService::setEnabled(bool enabled)
         return;
     const QString fileName = QString::fromLatin1(entryFileName);
     // The program path is checked before anything is written.
-    const QByteArray entry = enabled ? QStringLiteral("[Desktop Entry]\nType=Application\nName=Velmorant\nExec=%1\n")
-                                           .arg(execValue(m_program))
-                                           .toUtf8()
-                                     : QByteArray();
+    const QByteArray entry = enabled ? entryContents(execValue(m_program)) : QByteArray();
     try {
         if (enabled)
             m_folder.write(fileName, entry);

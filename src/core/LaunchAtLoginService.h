@@ -18,6 +18,9 @@ public:
 // The login item as an XDG autostart entry. It is on while the entry is a valid application
 // entry that starts this program and that the current desktop neither hides nor switches off;
 // turning it on rewrites anything else, turning it off deletes the entry. Nothing is cached.
+// Reading it repairs an entry that would start a program that is gone (a removed build folder, an
+// uninstalled copy): it is pointed at this program, or removed when this program's path cannot be
+// held in an entry.
 class LaunchAtLoginService : public LaunchAtLoginServicing
 {
 public:
@@ -39,6 +42,9 @@ public:
 
 private:
     bool startsThisProgram(const DesktopEntry &entry) const;
+    // True when the entry named a missing program and now starts this one.
+    bool repairedStaleEntry(const DesktopEntry &entry) const;
+    static QByteArray entryContents(const QString &exec);
 
     AutostartFolder m_folder;
     QString m_program;

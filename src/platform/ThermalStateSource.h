@@ -21,10 +21,12 @@ public:
 // The hottest zone under /sys/class/thermal judged against its own passive, hot and critical trip
 // points: at or above critical reads critical, hot reads serious, passive reads fair. A zone without
 // those trip points, or no readable zone at all, reads nominal.
+inline constexpr const char *thermalClassFolder = "/sys/class/thermal";
+
 class SysfsThermalStateSource : public ThermalStateSource
 {
 public:
-    explicit SysfsThermalStateSource(QString root = QStringLiteral("/sys/class/thermal"));
+    explicit SysfsThermalStateSource(QString root = QString::fromLatin1(thermalClassFolder));
     ThermalState thermalState() const override;
 
 private:

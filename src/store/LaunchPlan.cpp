@@ -1,6 +1,8 @@
 #include "store/LaunchPlan.h"
 
 #include "core/StringArray.h"
+#include "platform/HttpTransport.h"
+#include "platform/Log.h"
 
 #include "BuildConfig.h"
 
@@ -64,6 +66,65 @@ LaunchPlan currentLaunchPlan()
     constexpr bool testHooks = false;
 #endif
     return makeLaunchPlan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(), testHooks);
+}
+
+namespace {
+
+const Log launchLog { "LaunchPlan" };
+
+void ignored(QStringView variable, const QString &why)
+{
+    launchLog.warning(QStringLiteral("%1 ignored: %2").arg(variable.toString(), why));
+}
+
+// An http or https address on this machine, strictly parsed, without user information.
+std::optional<QUrl> loopbackURL(const QProcessEnvironment &environment, QStringView variable)
+{
+    const QString text = environment.value(variable.toString());
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || !web || !url.userInfo().isEmpty() || !HttpTransport::isLoopbackHost(url.host())) {
+        ignored(variable, QStringLiteral("only an http or https address on this machine is accepted"));
+        return std::nullopt;
+    }
+    return url;
+}
+
+// "host:port" with a loopback host ("[::1]:port" for IPv6) and nothing else.
+std::optional<HostAndPort> loopbackEndpoint(const QProcessEnvironment &environment, QStringView variable)
+{
+    const QString text = environment.value(variable.toString());
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(QStringLiteral("http://") + text, QUrl::StrictMode);
+    const bool bare
+        = url.isValid() && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty();
+    if (!bare || url.port() < 1 || !HttpTransport::isLoopbackHost(url.host())) {
+        ignored(variable, QStringLiteral("only host:port with a host on this machine is accepted"));
+        return std::nullopt;
+    }
+    return HostAndPort { url.host(), url.port() };
+}
+
+} // namespace
+
+TestLaunchInputs makeTestLaunchInputs(const QProcessEnvironment &environment, bool testHooks)
+{
+    TestLaunchInputs inputs;
+    if (!testHooks)
+        return inputs;
+    inputs.systemRoot = environment.value(TestLaunchInputs::systemRootVariable.toString());
+    inputs.apiBaseURL = loopbackURL(environment, TestLaunchInputs::apiBaseURLVariable);
+    inputs.catalogueEmulator = loopbackEndpoint(environment, TestLaunchInputs::catalogueEmulatorVariable);
+    inputs.liveChatURL = loopbackURL(environment, TestLaunchInputs::liveChatURLVariable);
+    inputs.shownTextsFile = environment.value(TestLaunchInputs::shownTextsVariable.toString());
+    const QString profile = environment.value(TestLaunchInputs::deviceProfileVariable.toString());
+    inputs.uiTestDeviceProfile = profile == QLatin1String("ui-test");
+    if (!profile.isEmpty() && !inputs.uiTestDeviceProfile)
+        ignored(TestLaunchInputs::deviceProfileVariable, QStringLiteral("only \"ui-test\" is known"));
+    return inputs;
 }
 
 } // namespace velmorant

@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QStringView>
+#include <QUrl>
 
 #include <optional>
 
@@ -50,5 +51,42 @@ LaunchPlan makeLaunchPlan(const QStringList &arguments, const QProcessEnvironmen
 
 // The plan of this process: its arguments, its environment and this build.
 LaunchPlan currentLaunchPlan();
+
+struct HostAndPort
+{
+    QString host;
+    int port = 0;
+
+    bool operator==(const HostAndPort &) const = default;
+};
+
+// What an end-to-end run puts in place of the machine and the hosted services, read from the
+// environment in builds with test hooks: a fixture tree of the system's files, loopback stand-ins
+// of the service API, the catalogue and the chat page, and where to write the shown texts. An
+// address that does not parse
+// or is not on this machine is ignored with a warning; without test hooks everything is.
+struct TestLaunchInputs
+{
+    static constexpr QStringView systemRootVariable = u"VELMORANT_TEST_SYSTEM_ROOT";
+    static constexpr QStringView apiBaseURLVariable = u"VELMORANT_TEST_API_BASE_URL";
+    static constexpr QStringView catalogueEmulatorVariable = u"VELMORANT_TEST_CATALOGUE_EMULATOR"; // host:port
+    static constexpr QStringView liveChatURLVariable = u"VELMORANT_TEST_LIVE_CHAT_URL";
+    // "ui-test": the interface tests' computer in place of this one, every other service live.
+    static constexpr QStringView deviceProfileVariable = u"VELMORANT_TEST_DEVICE_PROFILE";
+    // A file the application keeps rewriting with the texts its windows show, one a line.
+    static constexpr QStringView shownTextsVariable = u"VELMORANT_TEST_SHOWN_TEXTS";
+
+    QString systemRoot; // empty: the machine's own files
+    std::optional<QUrl> apiBaseURL;
+    std::optional<HostAndPort> catalogueEmulator;
+    std::optional<QUrl> liveChatURL;
+    bool uiTestDeviceProfile = false;
+    QString shownTextsFile; // empty: none written
+
+    bool operator==(const TestLaunchInputs &) const = default;
+};
+
+// A pure function of its inputs apart from the warnings; `testHooks` is whether the build has them.
+TestLaunchInputs makeTestLaunchInputs(const QProcessEnvironment &environment, bool testHooks);
 
 } // namespace velmorant

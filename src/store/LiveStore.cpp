@@ -105,7 +105,15 @@ DeviceServices deviceServices(
             std::make_shared<PreviewLaunchAtLoginService>(),
             std::make_shared<uitest::PreviewNotificationPermissionService>() };
 #endif
-    return { std::make_shared<DeviceInfoService>(interface.systemRoot), std::make_shared<LaunchAtLoginService>(),
+    std::shared_ptr<DeviceInfoProviding> deviceInfo;
+#ifdef VELMORANT_TEST_HOOKS
+    if (interface.uiTestDeviceProfile)
+        deviceInfo = std::make_shared<uitest::UITestSellDeviceInfoService>(
+            deviceprobes::operatingSystemVersionText(interface.systemRoot));
+#endif
+    if (!deviceInfo)
+        deviceInfo = std::make_shared<DeviceInfoService>(interface.systemRoot);
+    return { std::move(deviceInfo), std::make_shared<LaunchAtLoginService>(),
         std::make_shared<NotificationPermissionService>(
             platform.notificationCenter, interface.desktopEntryLauncher, platform.clock, platform.timeZone) };
 }
@@ -118,7 +126,8 @@ struct CatalogueEngines
 
 // Both engines answer from one provider: the fixture catalogue, or the hosted one through the
 // process's catalogue cache.
-CatalogueEngines catalogueEngines([[maybe_unused]] const LaunchPlan &plan, const LivePlatform &platform)
+CatalogueEngines catalogueEngines(
+    [[maybe_unused]] const LaunchPlan &plan, const LivePlatform &platform, const InterfaceServices &interface)
 {
 #ifdef VELMORANT_TEST_HOOKS
     if (plan.fixtureCatalogue) {
@@ -126,15 +135,17 @@ CatalogueEngines catalogueEngines([[maybe_unused]] const LaunchPlan &plan, const
         return { std::make_shared<SKUResolver>(fixture), std::make_shared<TradeInQuoteCalculator>(fixture) };
     }
 #endif
-    const auto catalogue = FirebaseORVDataProvider::makeDefault(
-        VelmorantConnector::make(platform.transport), platform.catalogueCache, platform.clock);
+    const auto connector = VelmorantConnector::make(platform.transport);
+    if (interface.catalogueEmulator)
+        connector->redirectToEmulator(interface.catalogueEmulator->host, interface.catalogueEmulator->port);
+    const auto catalogue = FirebaseORVDataProvider::makeDefault(connector, platform.catalogueCache, platform.clock);
     return { std::make_shared<SKUResolver>(catalogue), std::make_shared<TradeInQuoteCalculator>(catalogue) };
 }
 
 BatteryStore::Services liveBatteryServices(const LivePlatform &platform, const InterfaceServices &interface)
 {
     const auto &clock = platform.clock;
-    const QString powerSupplies = QDir(interface.systemRoot).filePath(QString::fromLatin1(powerSupplyClassFolder));
+    const QString powerSupplies = underSystemRoot(interface.systemRoot, QString::fromLatin1(powerSupplyClassFolder));
     return {
         std::make_shared<BatteryPowerService>(clock, powerSupplies),
         std::make_shared<SystemBatteryHealthService>(
@@ -142,7 +153,8 @@ BatteryStore::Services liveBatteryServices(const LivePlatform &platform, const I
         std::make_shared<BatteryNotificationService>(platform.notificationCenter, interface.desktopEntryLauncher),
         std::make_shared<BatterySessionRepository>(BatterySessionRepository::defaultDirectory(), clock),
         std::make_shared<DeviceInfoService>(interface.systemRoot),
-        std::make_shared<SysfsThermalStateSource>(),
+        std::make_shared<SysfsThermalStateSource>(
+            underSystemRoot(interface.systemRoot, QString::fromLatin1(thermalClassFolder))),
         std::make_shared<X11FrontmostApplicationSource>(),
         std::make_shared<LogindSleepWakeSource>(),
         clock,
@@ -153,6 +165,12 @@ BatteryStore::Services liveBatteryServices(const LivePlatform &platform, const I
 }
 
 } // namespace
+
+QString underSystemRoot(const QString &root, const QString &path)
+{
+    // QDir::filePath would return an absolute path as it is, whatever the root.
+    return QDir::cleanPath(root + QLatin1Char('/') + path);
+}
 
 LiveStore::LiveStore(std::shared_ptr<AppStore> store, LivePlatform platform)
     : m_platform(std::move(platform))
@@ -201,14 +219,14 @@ AppStore::Dependencies chooseStoreServices(const LaunchPlan &plan, AppSettingsSt
 {
     const auto &clock = platform.clock;
     const auto &transport = platform.transport;
-    const QUrl baseURL = appWebBaseURL();
+    const QUrl baseURL = interface.apiBaseURL.value_or(appWebBaseURL());
     const RequestSigner::RandomBytes randomBytes = [](int count) { return secureRandomBytes(count); };
     // Linux has no keychain access groups and no earlier version ran here: nothing to migrate.
     const auto enrollment
         = std::make_shared<DeviceEnrollmentService>(platform.keychain, std::make_shared<EmptyKeychainStore>());
     const auto tokens = std::make_shared<NoAttestationTokenProvider>();
     DeviceServices device = deviceServices(plan, platform, interface);
-    CatalogueEngines engines = catalogueEngines(plan, platform);
+    CatalogueEngines engines = catalogueEngines(plan, platform, interface);
 
     std::shared_ptr<AdminPanelAccessChecking> adminChecker;
     if (plan.fixedAdminPanelAccess)
@@ -270,6 +288,9 @@ LiveStore makeLiveStore(const LaunchPlan &plan, LivePlatform platform, Interface
 {
 #ifndef VELMORANT_TEST_HOOKS
     interface.systemRoot = QStringLiteral("/");
+    interface.apiBaseURL.reset();
+    interface.catalogueEmulator.reset();
+    interface.uiTestDeviceProfile = false;
 #endif
 
     // The admin-panel question is signed for the serial number the store shows.

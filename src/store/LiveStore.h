@@ -29,6 +29,11 @@ struct InterfaceServices
     // Where the device and power-supply readers read the kernel's files: "/" live. Test hooks
     // only; a fixture tree lets a machine without a battery show a laptop.
     QString systemRoot = QStringLiteral("/");
+    // End-to-end runs, test hooks only (see TestLaunchInputs): the service API and the catalogue
+    // on loopback stand-ins, and the interface tests' computer with every other service live.
+    std::optional<QUrl> apiBaseURL;
+    std::optional<HostAndPort> catalogueEmulator;
+    bool uiTestDeviceProfile = false;
 };
 
 // The objects of which a process has one, shared by every service built on them.
@@ -41,6 +46,9 @@ struct LivePlatform
     std::shared_ptr<KeychainStore> keychain;
     std::shared_ptr<ORVDataCache> catalogueCache;
 };
+
+// An absolute path of the system's files under `root`: the path itself for "/" or an empty root.
+QString underSystemRoot(const QString &root, const QString &path);
 
 // The application's store with the platform objects it runs on. Destroying it releases the
 // store, delivers the deferred deletion (the store is freed with deleteLater), and only then

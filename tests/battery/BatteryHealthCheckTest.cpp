@@ -109,7 +109,7 @@ TEST_F(HealthCheck, BeginNeedsFullChargeAndRecordsStartingHealth)
     await(store->startHealthCheck());
     const auto created = store->activeCheck();
     await(store->beginHealthCheck());
-    EXPECT_EQ(store->alertMessage(), "Charge to 100% and wait until macOS reports the battery is fully charged.");
+    EXPECT_EQ(store->alertMessage(), "Charge to 100% and wait until the system reports the battery is fully charged.");
     EXPECT_EQ(store->activeCheck(), created);
 
     cycle(snapshotOf(atFull));

@@ -13,7 +13,7 @@ namespace {
 
 using Phase = BatteryMonitorPhase;
 
-const QString chargeHint = "Charge to 100% and wait until macOS reports the battery is fully charged.";
+const QString chargeHint = "Charge to 100% and wait until the system reports the battery is fully charged.";
 const QString reconnected = "Power was reconnected. Unplug to continue; the report will note the interruption.";
 
 class Monitor : public BatteryStoreFixture

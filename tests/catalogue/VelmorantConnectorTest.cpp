@@ -4,6 +4,8 @@
 #include "support/Await.h"
 #include "support/FakeCatalogueService.h"
 
+#include "BuildConfig.h"
+
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,21 @@ TEST_F(VelmorantConnectorTest, AbsentDataIsAbsentAndUndecodableRowsFail)
                     { "productId", "1" }, { "buyPrice", 1 }, { "maxPrice", 2 }, { "productType", "cpu" } } } } } } });
     EXPECT_THROW(
         test::await(connector->listOrvProductsByIdsQuery.execute({ QStringLiteral("1") }, preferCache)), DecodingError);
+}
+
+// An application redirected to the stand-in asks for the build's project, which it then answers.
+TEST(FakeCatalogueProject, AnswersTheProjectItIsGiven)
+{
+    FakeCatalogueService service({}, QString::fromUtf8(BuildConfig::catalogueProject));
+    const auto built = VelmorantConnector::make(std::make_shared<HttpTransport>());
+    ASSERT_TRUE(built->redirectToEmulator(QStringLiteral("127.0.0.1"), service.port()));
+    const auto found = test::await(built->findOrvSerialsQuery.execute({ QStringLiteral("MK193B/A") }, preferCache));
+    ASSERT_TRUE(found.data);
+    EXPECT_EQ(found.data->orvSerials.size(), 1u);
+
+    FakeCatalogueService otherProject;
+    ASSERT_TRUE(built->redirectToEmulator(QStringLiteral("127.0.0.1"), otherProject.port()));
+    EXPECT_ANY_THROW(test::await(built->findOrvSerialsQuery.execute({ QStringLiteral("MK193B/B") }, preferCache)));
 }
 
 TEST(CatalogueRows, ProductRowWithNullOptionalsDecodesWithThemAbsent)

@@ -51,8 +51,7 @@ TEST(LaunchAtLoginService, OnOnlyForAValidEntryThatStartsThisProgram)
             "[Desktop Entry]\nType=Application\nName=V\nExec=/opt/velmorant/bin/velmorant --hidden %U\n", true },
         { "empty file", "", false },
         { "no entry group", "Type=Application\nName=V\nExec=/opt/velmorant/bin/velmorant\n", false },
-        { "stale program path", "[Desktop Entry]\nType=Application\nName=V\nExec=/opt/velmorant-1.0/bin/velmorant\n",
-            false },
+        { "another program", "[Desktop Entry]\nType=Application\nName=V\nExec=/bin/sh\n", false },
         { "program only as an argument",
             "[Desktop Entry]\nType=Application\nName=V\nExec=/usr/bin/env /opt/velmorant/bin/velmorant\n", false },
         { "no Exec", "[Desktop Entry]\nType=Application\nName=V\n", false },
@@ -216,6 +215,74 @@ TEST(LaunchAtLoginService, ExecQuoting)
     for (const char *bad : { "/opt/a\nb", "/opt/a\tb", "/opt/a=b", "/opt/100%/v" }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(LaunchAtLoginService::execValue(QString::fromUtf8(bad)), LaunchAtLoginError);
+    }
+}
+
+// A build folder removed, a copy uninstalled: the entry that started it starts nothing at login.
+TEST(LaunchAtLoginService, EntryForAProgramThatIsGoneIsPointedAtThisOne)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("autostart"));
+    const QString built = home.filePath(QStringLiteral("build/release/src/velmorant"));
+    const QString installed = home.filePath(QStringLiteral("usr/bin/velmorant"));
+    for (const QString &path : { built, installed }) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        writeText(path, "#!/bin/sh\n");
+    }
+
+    LaunchAtLoginService fromBuild(folder, built, desktops);
+    fromBuild.setEnabled(true);
+    LaunchAtLoginService fromInstall(folder, installed, desktops);
+    EXPECT_FALSE(fromInstall.isEnabled()) << "another copy that still exists keeps its entry";
+    EXPECT_TRUE(fromBuild.isEnabled());
+
+    ASSERT_TRUE(QFile::remove(built));
+    EXPECT_TRUE(fromInstall.isEnabled());
+    EXPECT_EQ(readText(fromInstall.entryPath()),
+        "[Desktop Entry]\nType=Application\nName=Velmorant\nExec=\"" + installed.toUtf8() + "\"\n");
+    EXPECT_EQ(mode(fromInstall.entryPath()), 0644u);
+}
+
+TEST(LaunchAtLoginService, OnlyAnEntryNamingAMissingProgramIsRepaired)
+{
+    QTemporaryDir folder;
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Old\n";
+    const QByteArray gone = head + "Exec=\"/opt/gone/bin/velmorant\"\n";
+    const QByteArray fresh = validEntry;
+    const QByteArray removed = "(removed)";
+
+    struct Row
+    {
+        const char *name;
+        QByteArray entry;
+        QString program;
+        bool enabled;
+        QByteArray after; // empty: left as it was
+    };
+    const QString unholdable = QStringLiteral("/opt/100%/velmorant");
+    const Row rows[] = {
+        { "missing program", gone, program, true, fresh },
+        { "missing program, with arguments", head + "Exec=/opt/gone/velmorant --hidden %U\n", program, true, fresh },
+        { "missing program behind a space", head + "Exec=\"/home/ann/old build/velmorant\"\n", program, true, fresh },
+        { "missing program, this one cannot be named", gone, unholdable, false, removed },
+        { "this program, with a comment", validEntry + "Comment=mine\n", program, true, {} },
+        { "another program", head + "Exec=/bin/sh -c true\n", program, false, {} },
+        { "a name on no path", head + "Exec=velmorant-gone\n", program, false, {} },
+        { "a relative path", head + "Exec=gone/velmorant\n", program, false, {} },
+        { "missing program, hidden", gone + "Hidden=true\n", program, false, {} },
+        { "missing program, switched off", gone + "X-GNOME-Autostart-enabled=false\n", program, false, {} },
+        { "missing program, for another desktop", gone + "OnlyShowIn=KDE;\n", program, false, {} },
+        { "missing program, no Name", "[Desktop Entry]\nType=Application\nExec=/opt/gone/velmorant\n", program, false,
+            {} },
+        { "malformed quoting", head + "Exec=\"/opt/gone/velmorant\n", program, false, {} },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LaunchAtLoginService service(folder.path(), row.program, desktops);
+        writeText(service.entryPath(), row.entry);
+        EXPECT_EQ(service.isEnabled(), row.enabled);
+        const QByteArray expected = row.after.isEmpty() ? row.entry : row.after;
+        EXPECT_EQ(QFile::exists(service.entryPath()) ? readText(service.entryPath()) : removed, expected);
     }
 }
 

@@ -160,7 +160,7 @@ TEST_F(ProcessRunnerTest, ProgramsThatCannotStart)
 TEST_F(ProcessRunnerTest, TimeOutTerminatesAndKeepsOutput)
 {
     ProcessRequest request = shell(QStringLiteral("printf x; exec sleep 30"));
-    request.timeout = 200ms;
+    request.timeout = 2000ms; // room for a slow start to print first
     const ProcessResult result = await(m_runner.run(request));
     EXPECT_TRUE(result.timedOut);
     EXPECT_TRUE(result.crashed);
@@ -193,12 +193,21 @@ TEST_F(ProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
 
 TEST_F(ProcessRunnerTest, StoppingReachesWhatTheChildStarted)
 {
-    ProcessRequest request = shell(QStringLiteral("sleep 30 & echo $!; wait"));
-    request.timeout = 200ms;
-    const ProcessResult result = await(m_runner.run(request));
-    EXPECT_TRUE(result.timedOut);
-    const QString grandchild = QString::fromLatin1(result.standardOutput.trimmed());
+    // Stopped only once the child has said which process it started, however slow the machine.
+    QTemporaryDir folder;
+    const QString ready = folder.filePath(QStringLiteral("ready"));
+    CancellationToken token;
+    auto run = m_runner.run(
+        shell(QStringLiteral("sleep 30 & echo $! > '%1.part' && mv '%1.part' '%1'; wait").arg(ready)), token);
+    QFile file(ready);
+    ASSERT_TRUE(velmorant::test::processEventsUntil([&file] { return file.exists(); }, 10000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString grandchild = QString::fromLatin1(file.readAll().trimmed());
     ASSERT_FALSE(grandchild.isEmpty());
+    token.cancel();
+    const auto error = awaitError(std::move(run));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(errorKind(error), ProcessError::Kind::cancelled);
     EXPECT_TRUE(velmorant::test::processEventsUntil([&grandchild] { return hasEnded(grandchild); }, 5000));
 }
 

@@ -7,6 +7,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -251,29 +252,66 @@ QStringList qtWarnings(const QByteArray &standardError)
     return warnings;
 }
 
-class SectionSmokeTest : public ShellSmokeTest, public ::testing::WithParamInterface<const char *>
+// One section's run: its launch arguments after "--ui-testing-open-main", the system tree it reads
+// (a folder under tests/fixtures/device) and a text that only a working reading path shows there.
+struct SectionRow
 {
+    const char *section;
+    QStringList arguments;
+    const char *fixture;
+    QString expectedText;
+};
+
+void PrintTo(const SectionRow &row, std::ostream *out)
+{
+    *out << row.section;
+}
+
+const SectionRow sectionRows[] = {
+    // The fixture's serial number: not "Serial missing".
+    { "overview", {}, "intel-mac", QStringLiteral("Register or check coverage") },
+    { "myMac", {}, "intel-mac", QStringLiteral("MacBookPro15,1") },
+    // The fixture battery's charge, read from its power-supply folder.
+    { "battery", {}, "intel-mac", QStringLiteral("73%") },
+};
+
+class SectionSmokeTest : public ShellSmokeTest, public ::testing::WithParamInterface<SectionRow>
+{
+protected:
+    // The texts the application wrote last, one a line; empty before it wrote any.
+    QStringList shownTexts() const
+    {
+        QFile file(home.filePath(QStringLiteral("shown-texts.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 };
 
 TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
 {
+    const SectionRow &row = GetParam();
     ASSERT_TRUE(bus.startService(
         QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
-    const QString section = QString::fromLatin1(GetParam());
+    const QString section = QString::fromLatin1(row.section);
     environment.insert(QStringLiteral("VELMORANT_TEST_SECTION"), section);
-    environment.insert(
-        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"),
+        QStringLiteral(VELMORANT_TEST_FIXTURES "/device/") + QString::fromLatin1(row.fixture));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
         messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    first.start(QStringLiteral(VELMORANT_APP), { QStringLiteral("--ui-testing-open-main") });
+    first.start(
+        QStringLiteral(VELMORANT_APP), QStringList { QStringLiteral("--ui-testing-open-main") } + row.arguments);
     ASSERT_TRUE(first.waitForStarted(5000));
 
     ASSERT_TRUE(waitForRole("main"));
-    // Mapped is not yet painted, and the screen's first readings land after it appears.
-    test::processEventsUntil([] { return false; }, 2000);
+    const bool shown = test::processEventsUntil([&] { return shownTexts().contains(row.expectedText); }, 20000);
+    EXPECT_TRUE(shown) << row.expectedText.toStdString() << " not among the shown texts:\n"
+                       << shownTexts().join(QLatin1Char('\n')).toStdString();
+    test::processEventsUntil([] { return false; }, 500); // shown is not yet painted; only for the picture
     test::saveScreenshot(display.capture(), QStringLiteral("smoke-section-") + section);
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -282,6 +320,9 @@ TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
     const QByteArray standardError = first.readAllStandardError();
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest, ::testing::ValuesIn(sectionRows),
+    [](const ::testing::TestParamInfo<SectionRow> &info) { return std::string(info.param.section); });
 
 // Selling mode with a questionnaire draft at its specification step and no component match, as
 // on a computer without a model number: the main window opens on the questionnaire.
@@ -302,6 +343,8 @@ TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning
 
     environment.insert(
         QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    const QString shownTextsFile = home.filePath(QStringLiteral("shown-texts.txt"));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), shownTextsFile);
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
         messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
@@ -311,7 +354,18 @@ TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning
     ASSERT_TRUE(first.waitForStarted(5000));
 
     ASSERT_TRUE(waitForRole("main", 40000));
-    test::processEventsUntil([] { return false; }, 2000);
+    const auto shownTexts = [&shownTextsFile] {
+        QFile file(shownTextsFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList messages { QStringLiteral("Component match unavailable"),
+        QStringLiteral("Specification needs review") };
+    const bool shown = test::processEventsUntil(
+        [&] { return shownTexts().contains(messages[0]) && shownTexts().contains(messages[1]); }, 20000);
+    EXPECT_TRUE(shown) << "not among the shown texts:\n" << shownTexts().join(QLatin1Char('\n')).toStdString();
+    test::processEventsUntil([] { return false; }, 500); // shown is not yet painted; only for the picture
     test::saveScreenshot(display.capture(), QStringLiteral("smoke-questionnaire-specification"));
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -324,9 +378,6 @@ TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning
     ASSERT_TRUE(saved.sellOnboardingDraft);
     EXPECT_EQ(saved.sellOnboardingDraft->specification.inconsistencies, draft.specification.inconsistencies);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest, ::testing::Values("overview", "myMac", "battery"),
-    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace velmorant

@@ -17,6 +17,7 @@
 #include "support/FakeSaveFileChooser.h"
 #include "support/ManualClock.h"
 #include "support/RecordingPasteboard.h"
+#include "tradein/FirebaseORVBackend.h"
 #include "tradein/FirebaseORVDataProvider.h"
 #include "tradein/ORVDataCache.h"
 
@@ -143,6 +144,54 @@ TEST_F(LiveStoreTest, InterfaceTestsAndTheTestRunnerGetTheirSubstitutes)
             EXPECT_EQ(answer.deviceManagement, *c.fixedLock);
         }
     }
+}
+
+// End-to-end runs point the service API and the catalogue at loopback stand-ins and may show the
+// interface tests' computer with every other service live.
+TEST_F(LiveStoreTest, EndToEndInputsReachTheServices)
+{
+    const auto catalogueURL = [](const AppStore::Dependencies &services) {
+        const auto *provider = dynamic_cast<const FirebaseORVDataProvider *>(services.skuResolver->provider().get());
+        const auto *backend = provider ? dynamic_cast<const FirebaseORVBackend *>(provider->backend().get()) : nullptr;
+        return backend ? backend->connector()->dataConnect->executeQueryURL() : QUrl();
+    };
+    const AppStore::Dependencies plain = choose(planFor({}));
+    EXPECT_EQ(catalogueURL(plain).scheme(), QStringLiteral("https"));
+    EXPECT_NE(
+        dynamic_cast<VelmorantAPI &>(*plain.api).makeURL(QStringLiteral("x")).host(), QStringLiteral("127.0.0.1"));
+
+    interface.apiBaseURL = QUrl(QStringLiteral("http://127.0.0.1:8081"));
+    interface.catalogueEmulator = HostAndPort { QStringLiteral("127.0.0.1"), 9399 };
+    interface.uiTestDeviceProfile = true;
+    const AppStore::Dependencies services = choose(planFor({}));
+    EXPECT_EQ(dynamic_cast<VelmorantAPI &>(*services.api).makeURL(QStringLiteral("x")),
+        QUrl(QStringLiteral("http://127.0.0.1:8081/x")));
+    const QUrl catalogue = catalogueURL(services);
+    EXPECT_EQ(catalogue.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(catalogue.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(catalogue.port(), 9399);
+    EXPECT_TRUE(is<uitest::UITestSellDeviceInfoService>(services.deviceInfoService));
+    EXPECT_TRUE(is<LaunchAtLoginService>(services.launchAtLoginService));
+    EXPECT_TRUE(is<NotificationPermissionService>(services.notificationService));
+}
+
+// The kernel's folders under a fixture root; the machine's own without one.
+TEST(SystemRootTest, AbsolutePathsJoinUnderTheRoot)
+{
+    const struct
+    {
+        QString root;
+        QString expected;
+    } cases[] = {
+        { QString(), QStringLiteral("/sys/class/power_supply") },
+        { QStringLiteral("/"), QStringLiteral("/sys/class/power_supply") },
+        { QStringLiteral("/tmp/fixture"), QStringLiteral("/tmp/fixture/sys/class/power_supply") },
+        { QStringLiteral("/tmp/fixture/"), QStringLiteral("/tmp/fixture/sys/class/power_supply") },
+        { QStringLiteral("fixtures/laptop"), QStringLiteral("fixtures/laptop/sys/class/power_supply") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(underSystemRoot(c.root, QStringLiteral("/sys/class/power_supply")), c.expected)
+            << c.root.toStdString();
 }
 
 TEST_F(LiveStoreTest, TheTestRunnerCacheIsAFreshFileInThePrivateTemporaryFolder)

@@ -144,4 +144,69 @@ TEST(LaunchPlanTest, ChoosesServicesFromArgumentsAndEnvironment)
         EXPECT_EQ(makeLaunchPlan(c.arguments, environment(c.testRunner), c.hooks), c.expected) << c.name;
 }
 
+// Every address must be on this machine; without test hooks nothing is read at all.
+TEST(TestLaunchInputsTest, LoopbackStandInsOnlyAndOnlyWithHooks)
+{
+    using Inputs = TestLaunchInputs;
+    const auto url = [](const char *text) { return std::optional<QUrl>(QUrl(QString::fromLatin1(text))); };
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<QStringView, QString>> variables;
+        bool hooks;
+        Inputs expected;
+    } cases[] = {
+        { "nothing set", {}, true, Inputs {} },
+        { "every input on loopback",
+            { { Inputs::systemRootVariable, QStringLiteral("/tmp/root") },
+                { Inputs::apiBaseURLVariable, QStringLiteral("http://127.0.0.1:8081") },
+                { Inputs::catalogueEmulatorVariable, QStringLiteral("localhost:9399") },
+                { Inputs::liveChatURLVariable, QStringLiteral("http://[::1]:8082/chat") },
+                { Inputs::deviceProfileVariable, QStringLiteral("ui-test") },
+                { Inputs::shownTextsVariable, QStringLiteral("/tmp/shown.txt") } },
+            true,
+            Inputs { QStringLiteral("/tmp/root"), url("http://127.0.0.1:8081"), HostAndPort { "localhost", 9399 },
+                url("http://[::1]:8082/chat"), true, QStringLiteral("/tmp/shown.txt") } },
+        { "the same without test hooks",
+            { { Inputs::systemRootVariable, QStringLiteral("/tmp/root") },
+                { Inputs::apiBaseURLVariable, QStringLiteral("http://127.0.0.1:8081") },
+                { Inputs::catalogueEmulatorVariable, QStringLiteral("localhost:9399") },
+                { Inputs::liveChatURLVariable, QStringLiteral("http://[::1]:8082/chat") },
+                { Inputs::deviceProfileVariable, QStringLiteral("ui-test") },
+                { Inputs::shownTextsVariable, QStringLiteral("/tmp/shown.txt") } },
+            false, Inputs {} },
+        { "addresses off this machine",
+            { { Inputs::apiBaseURLVariable, QStringLiteral("https://api.example.com") },
+                { Inputs::catalogueEmulatorVariable, QStringLiteral("10.0.0.2:9399") },
+                { Inputs::liveChatURLVariable, QStringLiteral("http://127.0.0.1.example.com/") } },
+            true, Inputs {} },
+        { "a loopback look-alike in the user part",
+            { { Inputs::apiBaseURLVariable, QStringLiteral("http://localhost@example.com/") },
+                { Inputs::liveChatURLVariable, QStringLiteral("http://user@localhost/") } },
+            true, Inputs {} },
+        { "other schemes",
+            { { Inputs::apiBaseURLVariable, QStringLiteral("file://localhost/etc") },
+                { Inputs::liveChatURLVariable, QStringLiteral("ftp://127.0.0.1/") } },
+            true, Inputs {} },
+        { "emulator without a port", { { Inputs::catalogueEmulatorVariable, QStringLiteral("localhost") } }, true,
+            Inputs {} },
+        { "emulator port zero", { { Inputs::catalogueEmulatorVariable, QStringLiteral("127.0.0.1:0") } }, true,
+            Inputs {} },
+        { "emulator port too large", { { Inputs::catalogueEmulatorVariable, QStringLiteral("127.0.0.1:70000") } }, true,
+            Inputs {} },
+        { "emulator with a path", { { Inputs::catalogueEmulatorVariable, QStringLiteral("127.0.0.1:9399/x") } }, true,
+            Inputs {} },
+        { "emulator on IPv6 loopback", { { Inputs::catalogueEmulatorVariable, QStringLiteral("[::1]:9399") } }, true,
+            Inputs { .catalogueEmulator = HostAndPort { "::1", 9399 } } },
+        { "an unknown device profile", { { Inputs::deviceProfileVariable, QStringLiteral("laptop") } }, true,
+            Inputs {} },
+    };
+    for (const auto &c : cases) {
+        QProcessEnvironment environment;
+        for (const auto &[variable, value] : c.variables)
+            environment.insert(variable.toString(), value);
+        EXPECT_EQ(makeTestLaunchInputs(environment, c.hooks), c.expected) << c.name;
+    }
+}
+
 } // namespace store_utilities_test

@@ -19,7 +19,8 @@ QByteArray FakeCatalogueService::Request::header(const QByteArray &name) const
     return {};
 }
 
-FakeCatalogueService::FakeCatalogueService(const QString &fixtureFile)
+FakeCatalogueService::FakeCatalogueService(const QString &fixtureFile, QString projectId)
+    : m_projectId(std::move(projectId))
 {
     QFile file(
         fixtureFile.isEmpty() ? QStringLiteral(VELMORANT_TEST_FIXTURES "/catalogue/catalogue.json") : fixtureFile);

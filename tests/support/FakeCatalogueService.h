@@ -30,8 +30,9 @@ public:
         QByteArray header(const QByteArray &name) const;
     };
 
-    // Loads tests/fixtures/catalogue/catalogue.json unless given another file; listens at once.
-    explicit FakeCatalogueService(const QString &fixtureFile = {});
+    // Loads tests/fixtures/catalogue/catalogue.json unless given another file; answers the queries
+    // of `projectId` alone (the build's own for a redirected application); listens at once.
+    explicit FakeCatalogueService(const QString &fixtureFile = {}, QString projectId = defaultProjectId());
 
     quint16 port() const { return m_port; }
     const std::vector<Request> &requests() const { return m_requests; }
@@ -46,11 +47,12 @@ public:
     void enqueueReply(int status, const QJsonObject &body);
     void failNext(int count, int status = 503);
 
-    // A connector whose client is redirected here (project "velmorant-test", key "test-key").
+    // A connector whose client is redirected here (this service's project, key "test-key").
     std::shared_ptr<VelmorantConnector> makeConnector(std::shared_ptr<HttpTransport> transport,
         std::shared_ptr<AttestationTokenProvider> attestation = {}, DataConnectClient::SecondsSource uptime = {}) const;
 
-    static QString projectId() { return QStringLiteral("velmorant-test"); }
+    static QString defaultProjectId() { return QStringLiteral("velmorant-test"); }
+    const QString &projectId() const { return m_projectId; }
     static QString apiKey() { return QStringLiteral("test-key"); }
 
 protected:
@@ -60,6 +62,7 @@ protected:
 private:
     QJsonObject answer(const QString &operationName, const QJsonObject &variables, int *status) const;
 
+    QString m_projectId;
     QJsonObject m_catalogue;
     quint16 m_port = 0;
     std::vector<Request> m_requests;

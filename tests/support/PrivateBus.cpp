@@ -62,28 +62,31 @@ QDBusConnection PrivateBus::connect(const QString &connectionName)
     return QDBusConnection::connectToBus(m_address, connectionName);
 }
 
-bool PrivateBus::startService(const QString &scriptPath, const QString &busName)
+QProcess *PrivateBus::startService(const QString &scriptPath, const QString &busName, const QStringList &arguments)
 {
     if (!isRunning())
-        return false;
+        return nullptr;
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(python, { scriptPath });
+    process->start(python, QStringList { scriptPath } + arguments);
     if (!process->waitForStarted(5000))
-        return false;
+        return nullptr;
+    QProcess *started = process.get();
     m_services.push_back(std::move(process));
 
     QDBusConnection probe = connect(QStringLiteral("velmorant-probe-") + busName);
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         if (probe.interface()->isServiceRegistered(busName))
-            return true;
+            return started;
+        if (started->state() == QProcess::NotRunning)
+            return nullptr;
         QThread::msleep(20);
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace velmorant::test

@@ -25,8 +25,9 @@ public:
 
     // A new connection of ours to the bus.
     QDBusConnection connect(const QString &connectionName);
-    // Runs a stand-in script on the bus and waits until it owns busName.
-    bool startService(const QString &scriptPath, const QString &busName);
+    // Runs a stand-in script with `arguments` on the bus and waits until it owns busName. The
+    // process, owned by the bus (which stops it), or null when it did not come up.
+    QProcess *startService(const QString &scriptPath, const QString &busName, const QStringList &arguments = {});
 
 private:
     QString m_address;

@@ -239,19 +239,21 @@ TEST(BatteryPresentation, ComparisonTexts)
     const Row rows[] = {
         { "percentages", at("2026-03-01T09:30:00Z"), reading(92, "Normal"), reading(91, "Normal"),
             "Last health check on 1 Mar 2026: maximum capacity changed from 92% to 91%. Small changes can happen when "
-            "macOS recalculates the estimate." },
+            "the kernel recalculates the estimate." },
         { "conditions", at("2026-03-01T09:30:00Z"), reading(std::nullopt, "Normal"),
             reading(std::nullopt, "Service Recommended"),
-            "Last health check on 1 Mar 2026: macOS battery condition changed from Normal to Service Recommended." },
+            "Last health check on 1 Mar 2026: the kernel's battery condition changed from Normal to Service "
+            "Recommended." },
         { "one percentage missing", at("2026-03-01T09:30:00Z"), reading(92, std::nullopt),
             reading(std::nullopt, "Normal"),
-            "Last health check on 1 Mar 2026: macOS battery condition changed from Not available to Normal." },
+            "Last health check on 1 Mar 2026: the kernel's battery condition changed from Not available to Normal." },
         { "no starting reading, dated by creation", std::nullopt, std::nullopt, reading(91, std::nullopt),
-            "Last health check on 28 Feb 2026: macOS battery condition changed from Not available to Not available." },
+            "Last health check on 28 Feb 2026: the kernel's battery condition changed from Not available to Not "
+            "available." },
         // Just after midnight in summer time: the local day.
         { "local day", at("2026-06-30T23:30:00Z"), reading(90, {}), reading(89, {}),
             "Last health check on 1 Jul 2026: maximum capacity changed from 90% to 89%. Small changes can happen when "
-            "macOS recalculates the estimate." },
+            "the kernel recalculates the estimate." },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

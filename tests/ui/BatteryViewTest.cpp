@@ -476,7 +476,10 @@ class BatteryScreenFactoryTest : public test::DashboardFixture
 TEST_F(BatteryScreenFactoryTest, TheBatterySectionShowsTheBatteryScreen)
 {
     launchWith();
-    const DashboardScreenContext context { appStore, &sceneStorage, &windows, {} };
+    DashboardScreenContext context;
+    context.store = appStore;
+    context.sceneStorage = &sceneStorage;
+    context.windows = &windows;
     std::unique_ptr<QWidget> screen(makeDashboardScreen(DashboardSection::battery, context, nullptr));
     EXPECT_TRUE(qobject_cast<BatteryView *>(screen.get()));
     EXPECT_EQ(screen->objectName(), QStringLiteral("BatteryView"));

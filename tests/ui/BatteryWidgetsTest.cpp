@@ -31,10 +31,11 @@ Date at(const char *iso)
 TEST(BatteryHelpButtonTest, TogglesItsOwnPopupAndAPressOnItClosesWithoutReopening)
 {
     QWidget window;
-    auto *first = new BatteryHelpButton(QStringLiteral("Maximum capacity compares how much charge your battery can "
-                                                       "hold now with when it was new. macOS provides the official "
-                                                       "battery condition."),
-        QStringLiteral("About maximum capacity"), &window);
+    auto *first
+        = new BatteryHelpButton(QStringLiteral("Maximum capacity compares how much charge your battery can "
+                                               "hold now with when it was new. The kernel provides the official "
+                                               "battery condition."),
+            QStringLiteral("About maximum capacity"), &window);
     auto *second = new BatteryHelpButton(QStringLiteral("Other"), QStringLiteral("About Charge Limit"), &window);
     second->move(100, 0);
     window.resize(300, 100);

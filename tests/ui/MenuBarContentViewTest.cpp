@@ -5,6 +5,7 @@
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/WindowFunctions.h"
+#include "ui/shell/MenuBarPanel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -100,6 +101,31 @@ TEST_F(MenuBarContentViewTest, SetupLayoutInEitherModeOpensTheMainWindowWithoutA
             test::saveScreenshot(*panel, QStringLiteral("menu-setup"));
         panel.reset();
         windows.calls.clear();
+        appStore.reset();
+    }
+}
+
+TEST_F(MenuBarContentViewTest, ThePanelWindowIsAsHighAsItsContentInBothLayoutsAndOpenIsProminent)
+{
+    for (bool onboarded : { false, true }) {
+        launch();
+        appStore->updateSettings([&](AppSettings &settings) { settings.hasCompletedOnboarding = onboarded; });
+        auto *content = new MenuBarContentView(appStore, windows);
+        MenuBarPanel window(content, false);
+        window.toggle(QPoint(200, 5));
+        QCoreApplication::processEvents();
+        const int expected = content->hasHeightForWidth() ? content->heightForWidth(MenuBarPanel::panelWidth)
+                                                          : content->sizeHint().height();
+        EXPECT_EQ(window.height(), expected) << onboarded;
+        EXPECT_EQ(window.height(), window.contentHeight());
+        auto *open = content->findChild<QPushButton *>(
+            onboarded ? QStringLiteral("MenuOpenButton") : QStringLiteral("MenuSetupOpenButton"));
+        ASSERT_TRUE(open);
+        EXPECT_TRUE(open->property("prominent").toBool());
+        EXPECT_FALSE(open->isDefault());
+        test::saveScreenshot(
+            window, onboarded ? QStringLiteral("menu-panel-main") : QStringLiteral("menu-panel-setup"));
+        window.hide();
         appStore.reset();
     }
 }

@@ -42,14 +42,16 @@ TEST(SharedControlsTest, TheSwitchTogglesOnClickAndButtonsCarryTheirRoles)
     toggle.click();
     EXPECT_TRUE(toggle.isChecked());
 
-    std::unique_ptr<QPushButton> prominent(prominentButton(QStringLiteral("Open"), QStringLiteral("macwindow"), nullptr));
+    std::unique_ptr<QPushButton> prominent(
+        prominentButton(QStringLiteral("Open"), QStringLiteral("macwindow"), nullptr));
     EXPECT_EQ(prominent->accessibleName(), QStringLiteral("Open"));
     EXPECT_TRUE(prominent->property("prominent").toBool());
     EXPECT_FALSE(prominent->isDefault());
     EXPECT_FALSE(prominent->autoDefault());
     EXPECT_EQ(prominent->property("symbolName").toString(), QStringLiteral("macwindow"));
 
-    std::unique_ptr<QPushButton> destructive(destructiveButton(QStringLiteral("Reset"), QStringLiteral("trash"), nullptr));
+    std::unique_ptr<QPushButton> destructive(
+        destructiveButton(QStringLiteral("Reset"), QStringLiteral("trash"), nullptr));
     EXPECT_EQ(destructive->palette().color(QPalette::ButtonText), Colours::red);
     EXPECT_EQ(destructive->property("symbolName").toString(), QStringLiteral("trash"));
     EXPECT_FALSE(destructive->autoDefault());

@@ -197,6 +197,20 @@ TEST(SharedViewsTest, ServicePlanBannerIsWideWhenTheRowFitsAndRunsItsAction)
     test::saveScreenshot(banner, QStringLiteral("service-plan-banner-narrow"), QSize(420, 220));
 }
 
+TEST(SharedViewsTest, AStateMessageTallerThanItsTextsKeepsThemAtTheTop)
+{
+    StateMessage shortMessage({ QStringLiteral("exclamationmark.triangle"), QStringLiteral("Serial number unavailable"),
+        QStringLiteral("Short.") });
+    StateMessage longMessage({ QStringLiteral("exclamationmark.triangle"), QStringLiteral("Model number unavailable"),
+        QString(QStringLiteral("A long explanation that wraps onto several lines. ")).repeated(6) });
+    for (StateMessage *message : { &shortMessage, &longMessage }) {
+        message->resize(260, 240);
+        message->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("StateMessageTitle"))->y(), 12);
+    }
+}
+
 } // namespace
 } // namespace shared_views_test
 

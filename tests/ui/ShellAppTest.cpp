@@ -6,10 +6,12 @@
 #include "support/FakeNotificationCenter.h"
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/FakeWindowPort.h"
+#include "support/ui/Screenshot.h"
 #include "support/ui/TopLevelWidgets.h"
 #include "ui/shell/AppShell.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -145,23 +147,37 @@ TEST_F(ShellAppTest, AReopenWithTheWindowClosedOpensIt)
     EXPECT_FALSE(window->isMinimized());
 }
 
-TEST(ShellTrayTest, TheIconIsOurSingleColourDrawingAtEighteenPixels)
+TEST(ShellTrayTest, TheIconIsOurSingleColourDrawingInThePalettesTextColour)
 {
-    const QImage image = menuBarIcon().pixmap(18, 18).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(image.size(), QSize(18, 18));
-    QSet<QRgb> colours;
-    int opaque = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() == 255) {
-                ++opaque;
-                colours.insert(pixel.rgb());
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(246, 245, 244));
+    light.setColor(QPalette::WindowText, QColor(20, 20, 20));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(36, 36, 36));
+    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
+    for (const QPalette &palette : { light, dark }) {
+        const QImage image = menuBarIcon(palette).pixmap(18, 18).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(18, 18));
+        QSet<QRgb> colours;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 255) {
+                    ++opaque;
+                    colours.insert(pixel.rgb());
+                }
             }
         }
+        EXPECT_GT(opaque, 100);
+        EXPECT_EQ(colours, QSet<QRgb> { palette.color(QPalette::WindowText).rgb() });
+        QImage onPanel(image.size(), QImage::Format_ARGB32);
+        onPanel.fill(palette.color(QPalette::Window));
+        QPainter(&onPanel).drawImage(0, 0, image);
+        test::saveScreenshot(onPanel.scaled(144, 144),
+            palette.color(QPalette::Window).lightness() > 128 ? QStringLiteral("tray-icon-light")
+                                                              : QStringLiteral("tray-icon-dark"));
     }
-    EXPECT_GT(opaque, 100);
-    EXPECT_EQ(colours.size(), 1);
 }
 
 TEST(ShellTrayTest, ThePanelHostIsAPopupOnX11AndAFramelessToolOnWayland)
@@ -175,6 +191,17 @@ TEST(ShellTrayTest, ThePanelHostIsAPopupOnX11AndAFramelessToolOnWayland)
         EXPECT_TRUE(panel.isVisible());
         panel.toggle(QPoint(100, 5));
         EXPECT_FALSE(panel.isVisible());
+    }
+    {
+        // Wrapped text: the window is as high as the content at the panel's width, no higher.
+        auto *content = new QLabel(QString(QStringLiteral("A long line of text that wraps. ")).repeated(20));
+        content->setWordWrap(true);
+        MenuBarPanel panel(content, false);
+        panel.toggle(QPoint(100, 5));
+        EXPECT_EQ(panel.height(), content->heightForWidth(340));
+        content->setText(QStringLiteral("Short"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(panel.height(), content->heightForWidth(340));
     }
     MenuBarPanel wayland(nullptr, true);
     EXPECT_EQ(wayland.windowType(), Qt::Tool);

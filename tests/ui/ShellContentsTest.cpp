@@ -44,7 +44,9 @@ protected:
         shell->sceneStorage().clear();
         shell->finishLaunching();
         QSignalSpy ready(shell.get(), &AppShell::trayReady);
-        shell->start(appStore, updater, dashboardContents(*shell, appStore, { .updater = &updater }));
+        ScreenServices services;
+        services.updater = &updater;
+        shell->start(appStore, updater, dashboardContents(*shell, appStore, services));
         ASSERT_TRUE(ready.wait(5000));
     }
     DashboardView *dashboard() const

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -189,6 +190,12 @@ TEST_F(ShellWindowsTest, UpdatesSection)
     UpdaterSettingsView disabled(noFeed);
     EXPECT_FALSE(disabled.findChild<QCheckBox *>(QStringLiteral("AutomaticallyCheckForUpdatesToggle"))->isEnabled());
     EXPECT_FALSE(disabled.findChild<QPushButton *>(QStringLiteral("CheckForUpdatesButton"))->isEnabled());
+    // Why the controls are off.
+    const auto *note = disabled.findChild<QLabel *>(QStringLiteral("UpdatesUnavailableNote"));
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("This copy of Velmorant was built without an update feed")));
+    EXPECT_TRUE(view.findChild<QLabel *>(QStringLiteral("UpdatesUnavailableNote"))->isHidden());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/dashboard/DashboardScreens.h"
 
 #include "store/AppStore.h"
+#include "ui/screens/AdminView.h"
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
 #include "ui/screens/OverviewView.h"
@@ -16,8 +17,7 @@ namespace {
 // The build's outside addresses, opened through the desktop opener the store was built with.
 std::shared_ptr<const ExternalLinkService> screenLinks(const DashboardScreenContext &context)
 {
-    return std::make_shared<const ExternalLinkService>(
-        LinkConfig::fromBuild(), context.store->batteryStore()->services().opener);
+    return std::make_shared<const ExternalLinkService>(context.links, context.store->batteryStore()->services().opener);
 }
 
 template <typename Screen> QWidget *linkedScreen(const DashboardScreenContext &context, QWidget *parent)
@@ -47,6 +47,7 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
     static const std::map<DashboardSection, DashboardScreenFactory> factories {
         { DashboardSection::overview, linkedScreen<OverviewView> },
         { DashboardSection::myMac, linkedScreen<MyMacView> },
+        { DashboardSection::admin, linkedScreen<AdminView> },
         { DashboardSection::battery,
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new BatteryView(

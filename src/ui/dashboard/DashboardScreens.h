@@ -2,6 +2,7 @@
 
 #include "battery/NativeBatteryHealthReading.h"
 #include "ui/dashboard/DashboardSection.h"
+#include "ui/shared/LinkConfig.h"
 #include "ui/shared/WebContentView.h"
 
 #include <functional>
@@ -37,6 +38,7 @@ struct ScreenServices
     WebContentViewFactory webContent; // the live chat and the privacy policy
     SoftwareUpdater *updater = nullptr; // the settings window's updates
     std::function<void()> quit; // the settings window's "Quit Velmorant"
+    LinkConfig links = LinkConfig::fromBuild(); // the outside addresses screens open
 };
 
 // What every page of the main window is built with.
@@ -50,6 +52,7 @@ struct DashboardScreenContext
     WebContentViewFactory webContent;
     SoftwareUpdater *updater = nullptr;
     std::function<void()> quit;
+    LinkConfig links = LinkConfig::fromBuild();
 };
 
 // A screen with an item of its own for the dashboard's toolbar, placed before "Refresh Device"

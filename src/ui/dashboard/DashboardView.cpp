@@ -195,6 +195,7 @@ DashboardScreenContext DashboardView::context()
         .webContent = m_services.webContent,
         .updater = m_services.updater,
         .quit = m_services.quit,
+        .links = m_services.links,
     };
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dashboard/MenuBarContentView.h"
 
 #include "store/AppStore.h"
+#include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/GlassPanel.h"
@@ -85,7 +86,7 @@ QPushButton *panelButton(const QString &title, const QString &symbol, const QStr
 QPushButton *openButton(const QString &title, const QString &identifier, QWidget *parent)
 {
     QPushButton *button = panelButton(title, QStringLiteral("macwindow"), identifier, parent);
-    button->setDefault(true); // the prominent one
+    makeProminent(button);
     button->setMinimumHeight(button->minimumHeight() + 10);
     return button;
 }

@@ -245,12 +245,12 @@ QString healthCheckComparisonText(const BatteryCheckRecord &record, const QTimeZ
     if (start && end && start->healthPercent && end->healthPercent) {
         return prefix + QStringLiteral(": maximum capacity changed from ") + percentText(*start->healthPercent)
             + QStringLiteral(" to ") + percentText(*end->healthPercent)
-            + QStringLiteral(". Small changes can happen when macOS recalculates the estimate.");
+            + QStringLiteral(". Small changes can happen when the kernel recalculates the estimate.");
     }
     const auto condition = [](const std::optional<BatteryHealthReading> &reading) {
         return reading && reading->healthCondition ? *reading->healthCondition : notAvailable;
     };
-    return prefix + QStringLiteral(": macOS battery condition changed from ") + condition(start)
+    return prefix + QStringLiteral(": the kernel's battery condition changed from ") + condition(start)
         + QStringLiteral(" to ") + condition(end) + QLatin1Char('.');
 }
 

@@ -229,9 +229,9 @@ QCoro::Task<void> runHolding(std::shared_ptr<BatteryStore> store, QCoro::Task<vo
 }
 
 const QString summaryHelp = QStringLiteral("Maximum capacity compares how much charge your battery can hold now with "
-                                           "when it was new. macOS provides the official battery condition.");
+                                           "when it was new. The kernel provides the official battery condition.");
 const QString limitHelp = QStringLiteral(
-    "A lower Charge Limit can reduce battery ageing. macOS manages charging; Velmorant only opens the setting.");
+    "A lower Charge Limit can reduce battery ageing. The system manages charging; Velmorant only opens the setting.");
 const QString temperatureHelp = QStringLiteral(
     "Velmorant warns you when the reported battery temperature reaches this level. It does not control charging.");
 
@@ -367,10 +367,11 @@ QWidget *BatteryView::buildBanner()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(ViewStyle::label(QStringLiteral("Battery service may be covered"), TextStyle::headline, content));
-    texts->addWidget(wrapped(secondaryLabel(QStringLiteral("macOS recommends battery service and this Mac has active "
-                                                           "cover. Contact Velmorant Support to confirm whether a "
-                                                           "battery replacement is included."),
-        TextStyle::callout, content)));
+    texts->addWidget(
+        wrapped(secondaryLabel(QStringLiteral("The kernel recommends battery service and this Mac has active "
+                                              "cover. Contact Velmorant Support to confirm whether a "
+                                              "battery replacement is included."),
+            TextStyle::callout, content)));
     row->addLayout(texts, 1);
     QPushButton *contact = named(prominentButton(QStringLiteral("Contact Support"), QString(), content), identifier);
     QPushButton *coverage = linkButton(QStringLiteral("View Coverage"), identifier, content);
@@ -502,9 +503,10 @@ QWidget *BatteryView::buildTemperatureCard()
     levelRow->addWidget(m_temperature, 1);
     stack->addLayout(levelRow);
 
-    stack->addWidget(wrapped(secondaryLabel(QStringLiteral("Alerts work while Velmorant is running. macOS continues "
-                                                           "to manage charging and thermal protection."),
-        TextStyle::callout, content)));
+    stack->addWidget(
+        wrapped(secondaryLabel(QStringLiteral("Alerts work while Velmorant is running. The system continues "
+                                              "to manage charging and thermal protection."),
+            TextStyle::callout, content)));
 
     const SymbolTitle line = symbolTitle(QStringLiteral("exclamationmark.triangle.fill"), QString(),
         Typography::font(TextStyle::caption, QFont::DemiBold), content, orange);
@@ -560,8 +562,8 @@ QWidget *BatteryView::buildCheckCard()
     stack->addLayout(header);
 
     stack->addWidget(wrapped(secondaryLabel(QStringLiteral("Compares maximum capacity before and after a guided charge "
-                                                           "cycle. It does not diagnose faults or change macOS "
-                                                           "battery health."),
+                                                           "cycle. It does not diagnose faults or change the "
+                                                           "battery health the kernel reports."),
         TextStyle::callout, content)));
 
     auto *steps = new QHBoxLayout;

@@ -244,7 +244,7 @@ QWidget *MyMacView::buildDetails()
     GlassPanel *privacy = detailsPanel(QStringLiteral("MyMacPrivacyPanel"), QStringLiteral("Privacy"),
         QStringLiteral("lock.shield"), 180, details, stack);
     QLabel *note = ViewStyle::label(
-        QStringLiteral("Velmorant reads device identifiers, hardware specs, battery health, storage capacity, macOS "
+        QStringLiteral("Velmorant reads device identifiers, hardware specs, battery health, storage capacity, system "
                        "version, and free disk space locally on this Mac. Registration, coverage, and order checks "
                        "only send the details needed for that request."),
         TextStyle::body, details);

@@ -24,8 +24,18 @@ QPushButton *prominentButton(const QString &title, const QString &symbol, QWidge
     button->setAccessibleName(title);
     button->setAutoDefault(false);
     if (!symbol.isEmpty())
-        SymbolCatalog::apply(button, symbol, QPalette::HighlightedText);
+        SymbolCatalog::apply(button, symbol);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    makeProminent(button);
+    return button;
+}
+
+void makeProminent(QPushButton *button)
+{
+    const QString symbol = button->property("symbolName").toString();
+    if (!symbol.isEmpty())
+        SymbolCatalog::apply(button, symbol, QPalette::HighlightedText);
+    button->setDefault(false);
     button->setProperty("prominent", true);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); "
@@ -33,7 +43,6 @@ QPushButton *prominentButton(const QString &title, const QString &symbol, QWidge
                        "QPushButton:pressed { background: palette(dark); }"
                        "QPushButton:disabled { background: palette(mid); color: palette(light); }"
                        "QPushButton:focus { border: 2px solid palette(highlighted-text); }"));
-    return button;
 }
 
 QPushButton *destructiveButton(const QString &title, const QString &symbol, QWidget *parent)

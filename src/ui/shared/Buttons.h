@@ -12,6 +12,8 @@ namespace velmorant::ui {
 QPushButton *borderedButton(const QString &title, const QString &symbol, QWidget *parent);
 // The accent-filled one of a screen's main action.
 QPushButton *prominentButton(const QString &title, const QString &symbol, QWidget *parent);
+// Gives a button made elsewhere the accent-filled look; its symbol, if any, in the highlighted text's colour.
+void makeProminent(QPushButton *button);
 // A bordered button whose title is red: it stops, resets or removes something.
 QPushButton *destructiveButton(const QString &title, const QString &symbol, QWidget *parent);
 

@@ -29,6 +29,8 @@ StateMessage::StateMessage(const BannerContent &content, QWidget *parent)
     texts->setSpacing(3);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
+    // Beside a taller message in the same row, the texts stay at the top by the symbol.
+    texts->addStretch(1);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(m_icon, 0, Qt::AlignTop);

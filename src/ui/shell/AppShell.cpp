@@ -3,6 +3,7 @@
 #include "core/StringArray.h"
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
+#include "ui/shared/SymbolCatalog.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/LaunchRouting.h"
 #include "ui/shell/MainWindow.h"
@@ -14,6 +15,7 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -39,7 +41,7 @@ bool hasOpenMainArgument(const AppShell::Options &options)
 
 } // namespace
 
-QIcon menuBarIcon()
+QIcon menuBarIcon(const QPalette &palette)
 {
     constexpr int side = 18;
     QSvgRenderer renderer(QStringLiteral(":/velmorant/MenuBarIcon.svg"));
@@ -50,11 +52,24 @@ QIcon menuBarIcon()
         if (renderer.isValid()) {
             QPainter painter(&pixmap);
             renderer.render(&painter);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(pixmap.rect(), palette.color(QPalette::Active, QPalette::WindowText));
         }
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QIcon themedTrayIcon(const QPalette &palette)
+{
+    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant-symbolic"), menuBarIcon(palette));
+}
+
+QIcon applicationIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant"),
+        QIcon(QStringLiteral(":/velmorant/com.pennavorthltd.Velmorant.svg")));
 }
 
 AppShell::AppShell(Options options, ActivationPolicy &policy, std::shared_ptr<NotificationCenter> notificationCenter,
@@ -91,6 +106,8 @@ bool AppShell::interfaceTests() const
 
 void AppShell::finishLaunching()
 {
+    SymbolCatalog::setUpIconTheme();
+    QGuiApplication::setWindowIcon(applicationIcon());
     m_windowState.setActivationPolicy(ActivationPolicyKind::regular);
     m_windowState.applyActivationPolicy();
     m_windowState.setSetupIncomplete(
@@ -182,7 +199,9 @@ void AppShell::createTray(bool hostRegistered)
         Q_EMIT trayReady(false);
         return;
     }
-    m_tray = new QSystemTrayIcon(menuBarIcon(), this);
+    m_tray = new QSystemTrayIcon(themedTrayIcon(QGuiApplication::palette()), this);
+    // A theme switched between light and dark recolours the icon.
+    qApp->installEventFilter(this);
     m_tray->setObjectName(QStringLiteral("MenuBarIcon"));
     m_tray->setToolTip(QStringLiteral("Velmorant"));
     m_trayMenu = std::make_unique<QMenu>();
@@ -223,6 +242,13 @@ void AppShell::openMainWindow()
     connect(window, &QObject::destroyed, this, [this] { m_windowState.mainWindowDidClose(); });
     window->show();
     m_windowState.mainWindowContentInstalled(!currentSettings().hasCompletedOnboarding);
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_tray)
+        m_tray->setIcon(themedTrayIcon(QGuiApplication::palette()));
+    return QObject::eventFilter(watched, event);
 }
 
 void AppShell::openSettingsWindow()

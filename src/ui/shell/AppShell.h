@@ -90,6 +90,9 @@ Q_SIGNALS:
     // The tray was set up (true) or no tray host appeared (false).
     void trayReady(bool available);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The store's settings; before the store exists (or without one), the stored record.
     AppSettings currentSettings() const;
@@ -120,7 +123,13 @@ private:
     bool m_lastSellingMode = false;
 };
 
-// The tray icon: the single-colour "MenuBarIcon" at 18 x 18, or an empty one when it is missing.
-QIcon menuBarIcon();
+// The built-in tray drawing: the single-colour "MenuBarIcon" at 18 x 18 in the palette's text
+// colour, so it stays visible on dark and light panels; an empty one when it is missing.
+QIcon menuBarIcon(const QPalette &palette);
+// The tray icon of an installed copy: the theme's symbolic icon, which tray hosts recolour to suit
+// their panel; menuBarIcon(palette) where none is installed.
+QIcon themedTrayIcon(const QPalette &palette);
+// The windows' icon: the installed application icon from the theme, else the one built in.
+QIcon applicationIcon();
 
 } // namespace velmorant::ui

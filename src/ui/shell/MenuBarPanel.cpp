@@ -19,6 +19,27 @@ MenuBarPanel::MenuBarPanel(QWidget *content, bool wayland, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     if (content)
         layout->addWidget(content);
+    fitToContent();
+}
+
+int MenuBarPanel::contentHeight() const
+{
+    // The content's texts wrap: its height follows from the panel's width, not from its own hint.
+    QLayout *content = layout();
+    return content->hasHeightForWidth() ? content->totalHeightForWidth(panelWidth) : content->totalSizeHint().height();
+}
+
+void MenuBarPanel::fitToContent()
+{
+    setFixedHeight(std::max(1, contentHeight()));
+}
+
+bool MenuBarPanel::event(QEvent *event)
+{
+    // The content switched layouts or changed its texts.
+    if (event->type() == QEvent::LayoutRequest)
+        fitToContent();
+    return QWidget::event(event);
 }
 
 void MenuBarPanel::toggle(const QPoint &anchor)
@@ -27,7 +48,7 @@ void MenuBarPanel::toggle(const QPoint &anchor)
         hide();
         return;
     }
-    adjustSize();
+    fitToContent();
     QRect frame(anchor - QPoint(width() / 2, 0), size());
     if (const QScreen *screen = QGuiApplication::screenAt(anchor)) {
         const QRect available = screen->availableGeometry();

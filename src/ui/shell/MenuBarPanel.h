@@ -17,11 +17,16 @@ public:
 
     // Shows it near `anchor` (the cursor), inside that screen; hides it when shown.
     void toggle(const QPoint &anchor);
+    // The height the content takes at the panel's width.
+    int contentHeight() const;
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void fitToContent();
+
     bool m_wayland;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/shell/SoftwareUpdater.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,6 +14,9 @@ UpdaterSettingsView::UpdaterSettingsView(SoftwareUpdater &updater, QWidget *pare
     , m_updater(updater)
     , m_automaticChecks(new QCheckBox(QStringLiteral("Automatically check for updates"), this))
     , m_checkButton(new QPushButton(QStringLiteral("Check for Updates..."), this))
+    , m_noFeedNote(new QLabel(QStringLiteral("This copy of Velmorant was built without an update feed, so it cannot "
+                                             "check for updates. Update it through your system's package manager."),
+          this))
 {
     setObjectName(QStringLiteral("UpdaterSettingsView"));
     m_automaticChecks->setObjectName(QStringLiteral("AutomaticallyCheckForUpdatesToggle"));
@@ -24,6 +28,10 @@ UpdaterSettingsView::UpdaterSettingsView(SoftwareUpdater &updater, QWidget *pare
     layout->setSpacing(10);
     layout->addWidget(m_automaticChecks, 0, Qt::AlignLeft);
     layout->addWidget(m_checkButton, 0, Qt::AlignLeft);
+    m_noFeedNote->setObjectName(QStringLiteral("UpdatesUnavailableNote"));
+    m_noFeedNote->setTextFormat(Qt::PlainText);
+    m_noFeedNote->setWordWrap(true);
+    layout->addWidget(m_noFeedNote);
     layout->addStretch();
 
     // Seeded once from the updater; every change is written through.
@@ -38,6 +46,7 @@ UpdaterSettingsView::UpdaterSettingsView(SoftwareUpdater &updater, QWidget *pare
 void UpdaterSettingsView::refresh()
 {
     m_automaticChecks->setEnabled(m_updater.isConfigured());
+    m_noFeedNote->setVisible(!m_updater.isConfigured());
     m_checkButton->setEnabled(m_updater.canCheckForUpdates());
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace velmorant::ui {
@@ -23,6 +24,7 @@ private:
     SoftwareUpdater &m_updater;
     QCheckBox *m_automaticChecks;
     QPushButton *m_checkButton;
+    QLabel *m_noFeedNote;
 };
 
 } // namespace velmorant::ui

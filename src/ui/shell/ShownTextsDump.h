@@ -1,0 +1,40 @@
+#pragma once
+
+#ifdef VELMORANT_TEST_HOOKS
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
+
+namespace velmorant::ui {
+
+// Test hooks: what the application's windows show, written to a file for smoke runs (there is no
+// accessibility bus in CI). Four times a second the visible labels and buttons of the visible
+// windows are read; the file is replaced, whole, whenever that list changes, so a reader waits for
+// the line it expects.
+class ShownTextsDump : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int intervalMs = 250;
+
+    explicit ShownTextsDump(QString file, QObject *parent = nullptr);
+
+    // One line per visible label and button with text: its plain text, line breaks as spaces.
+    // Windows by title, then object name; widgets in the order they were made.
+    static QStringList shownTexts();
+
+private:
+    void refresh();
+
+    QString m_file;
+    std::optional<QStringList> m_written;
+    QTimer m_timer;
+};
+
+} // namespace velmorant::ui
+
+#endif
