@@ -176,6 +176,8 @@ TEST_F(SellOnboardingFlowViewTest, MacBookBatteryAndInfoPages)
     for (QLabel *value : flow->page()->findChildren<QLabel *>(QStringLiteral("SellBatteryReadingValue")))
         readings << value->text();
     EXPECT_EQ(readings, QStringList({ "91%", "212" }));
+    EXPECT_EQ(flow->page()->findChild<QWidget *>(QStringLiteral("SellBatteryReading"))->accessibleName(),
+        QStringLiteral("Maximum Capacity, 91%"));
     EXPECT_TRUE(forward()->isEnabled());
 
     moveTo(Step::info);
