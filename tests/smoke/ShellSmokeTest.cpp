@@ -442,5 +442,60 @@ TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
 
+// Selling mode with a questionnaire draft at its specification step and no component match, as
+// on a computer without a model number: the main window opens on the questionnaire.
+TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning)
+{
+    const QString folder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/com.pennavorthltd.Velmorant"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    settings.orvantaModeEnabled = true;
+    SellOnboardingDraft draft;
+    draft.currentStep = SellOnboardingStep::specification;
+    draft.furthestStep = SellOnboardingStep::specification;
+    draft.specification.sourceName = QStringLiteral("Local device");
+    draft.specification.inconsistencies = { QStringLiteral("No product ID was resolved for this Mac.") };
+    settings.sellOnboardingDraft = draft;
+    persistSettings(AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))), settings);
+
+    environment.insert(
+        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    const QString shownTextsFile = home.filePath(QStringLiteral("shown-texts.txt"));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), shownTextsFile);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    first.start(QStringLiteral(VELMORANT_APP), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+
+    ASSERT_TRUE(waitForRole("main", 40000));
+    const auto shownTexts = [&shownTextsFile] {
+        QFile file(shownTextsFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList messages { QStringLiteral("Component match unavailable"),
+        QStringLiteral("Specification needs review") };
+    const bool shown = test::processEventsUntil(
+        [&] { return shownTexts().contains(messages[0]) && shownTexts().contains(messages[1]); }, 20000);
+    EXPECT_TRUE(shown) << "not among the shown texts:\n" << shownTexts().join(QLatin1Char('\n')).toStdString();
+    test::processEventsUntil([] { return false; }, 500); // shown is not yet painted; only for the picture
+    test::saveScreenshot(display.capture(), QStringLiteral("smoke-questionnaire-specification"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(5000);
+    const QByteArray standardError = first.readAllStandardError();
+    EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+    // The questionnaire only shows the draft: it is still saved as it was.
+    const AppSettings saved = AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))).load();
+    ASSERT_TRUE(saved.sellOnboardingDraft);
+    EXPECT_EQ(saved.sellOnboardingDraft->specification.inconsistencies, draft.specification.inconsistencies);
+}
+
 } // namespace
 } // namespace velmorant

@@ -176,6 +176,8 @@ TEST_F(SellOnboardingFlowViewTest, MacBookBatteryAndInfoPages)
     for (QLabel *value : flow->page()->findChildren<QLabel *>(QStringLiteral("SellBatteryReadingValue")))
         readings << value->text();
     EXPECT_EQ(readings, QStringList({ "91%", "212" }));
+    EXPECT_EQ(flow->page()->findChild<QWidget *>(QStringLiteral("SellBatteryReading"))->accessibleName(),
+        QStringLiteral("Maximum Capacity, 91%"));
     EXPECT_TRUE(forward()->isEnabled());
 
     moveTo(Step::info);
@@ -476,6 +478,28 @@ TEST_F(SellOnboardingFlowViewTest, GetMyQuoteDuringTheResumeLeavesNoDraft)
     EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
     EXPECT_FALSE(savedSettings().sellOnboardingDraft);
     EXPECT_TRUE(savedSettings().lastCompletedTradeInIntake);
+}
+
+// The other order: the quote, asked for first, ends while the resume is still held.
+TEST_F(SellOnboardingFlowViewTest, AQuoteEndingDuringTheResumeLeavesNoDraft)
+{
+    start(macBookPro());
+    answerEverything();
+    moveTo(Step::info);
+    tradeIn->modifierGate.close();
+    QTest::mouseClick(forward(), Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return tradeIn->modifierGate.waiting() == 1; }));
+    tradeIn->lookupGate.close();
+    QCoro::Task<void> preparing = appStore->prepareSellOnboarding();
+    ASSERT_EQ(tradeIn->lookupGate.waiting(), 1);
+
+    tradeIn->modifierGate.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isCompletingInstantQuote(); }));
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    tradeIn->lookupGate.open();
+    test::await(std::move(preparing));
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    EXPECT_FALSE(savedSettings().sellOnboardingDraft);
 }
 
 TEST_F(SellOnboardingFlowViewTest, ScreenshotsOfEveryPage)

@@ -79,6 +79,12 @@ TEST(SellQuestionnaireComponentsTest, SpecificationOptionNamesAndIdentifiers)
     }
     EXPECT_EQ(
         sellConditionIdentifier(QStringLiteral("Poor condition")), QStringLiteral("SellCondition-Poor condition"));
+
+    // Catalogue names are shown as delivered, never as markup.
+    const LockedSpecificationTile marked({ "9", "<b>M2</b> &amp;", {}, {}, false, false });
+    const auto *name = marked.findChild<QLabel *>(QStringLiteral("LockedSpecificationName"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>M2</b> &amp;"));
 }
 
 TEST(SellQuestionnaireComponentsTest, ATileAsksAndShowsSelectionOnlyWhenTold)

@@ -159,6 +159,7 @@ void SellOnboardingPage::buildReadings(QVBoxLayout *column)
         texts->addWidget(value);
         line->addLayout(texts);
         row->addWidget(item);
+        m_readingItems.push_back(item);
         m_readingValues.push_back(value);
     }
     row->addStretch(1);
@@ -225,8 +226,12 @@ void SellOnboardingPage::apply(const SellPagePresentation &presentation)
     setTextIfChanged(m_title, presentation.title);
     if (m_banner && presentation.banner)
         m_banner->setText(*presentation.banner);
-    for (std::size_t index = 0; index < m_readingValues.size() && index < presentation.readings.size(); ++index)
-        setTextIfChanged(m_readingValues[index], presentation.readings[index].value);
+    for (std::size_t index = 0; index < m_readingValues.size() && index < presentation.readings.size(); ++index) {
+        const SellReadingText &reading = presentation.readings[index];
+        setTextIfChanged(m_readingValues[index], reading.value);
+        // One element reading as its title and value together.
+        m_readingItems[index]->setAccessibleName(reading.title + QStringLiteral(", ") + reading.value);
+    }
     for (std::size_t index = 0; index < presentation.tiles.size(); ++index) {
         const SellTileText &text = presentation.tiles[index];
         if (index < m_selectionTiles.size()) {

@@ -42,6 +42,7 @@ private:
     SellPagePresentation m_presentation;
     QLabel *m_title = nullptr;
     SellInformationBanner *m_banner = nullptr;
+    std::vector<QWidget *> m_readingItems;
     std::vector<QLabel *> m_readingValues;
     std::vector<SellSelectionTile *> m_selectionTiles;
     std::vector<LockedBatteryTile *> m_lockedTiles;
