@@ -130,10 +130,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, CancellationT
         if (std::optional<NetworkError> refusal = redirectRefusal(request, hop.url, next, ++hops))
             throw *refusal;
         hop.url = next;
-        // As browsers do: a 303, and a 301 or 302 after a POST, fetch the new address with GET.
-        const bool becomesGet = (response.status == 303 && hop.method != "HEAD")
-            || ((response.status == 301 || response.status == 302) && hop.method == "POST");
-        if (becomesGet) {
+        // A 303 names a page to GET; the other redirects repeat the request as it was sent.
+        if (response.status == 303 && hop.method != "HEAD") {
             hop.method = "GET";
             hop.body.reset();
             hop.headers.removeIf([](const QPair<QByteArray, QByteArray> &header) {
