@@ -15,7 +15,10 @@ namespace velmorant {
 // "Velmorant.UITests.ini", both in $XDG_CONFIG_HOME/com.pennavorthltd.Velmorant.
 // Writes are flushed before returning and leave the file 0600 in a 0700 folder. A file that is
 // not a regular file (a named pipe, say) reads as empty and is never opened; a write replaces it,
-// and replaces a symbolic link with a file of its own rather than writing through it.
+// and replaces a symbolic link with a file of its own rather than writing through it. A file with
+// lines the settings code cannot read is copied byte for byte to "<file>.unreadable" (".2", ".3",
+// … when taken) before the first write over it; one over 16 MiB reads as empty and is moved there
+// whole before the first write.
 // A domain is a cheap value; copies name the same file.
 class DefaultsDomain
 {

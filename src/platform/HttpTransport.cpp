@@ -130,10 +130,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, CancellationT
         if (std::optional<NetworkError> refusal = redirectRefusal(request, hop.url, next, ++hops))
             throw *refusal;
         hop.url = next;
-        // As browsers do: a 303, and a 301 or 302 after a POST, fetch the new address with GET.
-        const bool becomesGet = (response.status == 303 && hop.method != "HEAD")
-            || ((response.status == 301 || response.status == 302) && hop.method == "POST");
-        if (becomesGet) {
+        // A 303 names a page to GET; the other redirects repeat the request as it was sent.
+        if (response.status == 303 && hop.method != "HEAD") {
             hop.method = "GET";
             hop.body.reset();
             hop.headers.removeIf([](const QPair<QByteArray, QByteArray> &header) {
@@ -204,19 +202,23 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(HttpRequest request, QDeadline
     const auto drain = [&reason, &body, raw, limit, tooLarge] {
         while (reason == AbortReason::none && raw->bytesAvailable() > 0) {
             body += raw->read(std::min(raw->bytesAvailable(), limit + 1 - body.size()));
-            if (body.size() > limit)
-                tooLarge();
+            if (body.size() > limit) {
+                tooLarge(); // the abort may finish this request, and end this frame, before it returns
+                return;
+            }
         }
     };
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&reason, raw, limit, tooLarge] {
+    bool requestSent = false;
+    // The context of the connections that reach into this frame: they go with it.
+    QObject scope;
+    QObject::connect(raw, &QNetworkReply::readyRead, &scope, drain);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &scope, [&reason, raw, limit, tooLarge] {
         bool known = false;
         const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (reason == AbortReason::none && known && announced > limit)
             tooLarge();
     });
-    bool requestSent = false;
-    QObject::connect(raw, &QNetworkReply::requestSent, raw, [&requestSent] { requestSent = true; });
+    QObject::connect(raw, &QNetworkReply::requestSent, &scope, [&requestSent] { requestSent = true; });
 
     QObject::connect(token.notifier(), &CancellationState::cancelled, raw, [&reason, raw] {
         if (reason == AbortReason::none)

@@ -1,5 +1,6 @@
 #include "webview/LiveChatController.h"
 
+#include "core/Clock.h"
 #include "platform/FileOpener.h"
 
 namespace velmorant::web {
@@ -10,11 +11,12 @@ QString LiveChatController::failureText()
 }
 
 LiveChatController::LiveChatController(WebPageDriver &page, WebNavigationRule rule, std::shared_ptr<FileOpener> opener,
-    std::chrono::milliseconds timeout, QObject *parent)
+    std::shared_ptr<const Clock> clock, std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent)
     , m_page(page)
     , m_rule(std::move(rule))
     , m_opener(std::move(opener))
+    , m_clock(std::move(clock))
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeout);
@@ -42,8 +44,21 @@ void LiveChatController::setUrl(const QUrl &url)
     m_page.load(url);
 }
 
-bool LiveChatController::acceptNavigation(const WebNavigation &navigation)
+void LiveChatController::noteUserInput()
 {
+    m_lastInput = m_clock->uptime();
+}
+
+bool LiveChatController::followsInput() const
+{
+    using Seconds = std::chrono::duration<double>;
+    return m_lastInput && m_clock->uptime() - *m_lastInput <= Seconds(inputWindow).count();
+}
+
+bool LiveChatController::acceptNavigation(const WebNavigation &requested)
+{
+    WebNavigation navigation = requested;
+    navigation.userInitiated = requested.userInitiated && followsInput();
     switch (m_rule.decide(navigation)) {
     case WebNavigationDecision::loadInPlace:
         return true;
@@ -53,14 +68,12 @@ bool LiveChatController::acceptNavigation(const WebNavigation &navigation)
     case WebNavigationDecision::drop:
         break;
     }
-    if (navigation.isMainFrame)
-        m_refusedURL = navigation.url;
     return false;
 }
 
 void LiveChatController::handleNewWindow(const QUrl &url, bool userInitiated)
 {
-    switch (m_rule.decide(WebNavigation { url, true, userInitiated })) {
+    switch (m_rule.decide(WebNavigation { url, true, userInitiated && followsInput() })) {
     case WebNavigationDecision::loadInPlace:
         m_page.load(url);
         break;
@@ -74,7 +87,9 @@ void LiveChatController::handleNewWindow(const QUrl &url, bool userInitiated)
 
 void LiveChatController::handleLoading(WebLoadStatus status, const QUrl &url)
 {
-    const bool refused = m_refusedURL && *m_refusedURL == url;
+    // An address this view never loads: a navigation refused here, or one the engine ended without
+    // asking (a script's mailto:). It is no failure of the page, and its end ends the loading.
+    const bool refused = !m_rule.loadsInPlace(url);
     switch (status) {
     case WebLoadStatus::started:
         m_timeout.start();
@@ -86,18 +101,15 @@ void LiveChatController::handleLoading(WebLoadStatus status, const QUrl &url)
         break;
     case WebLoadStatus::failed:
         m_timeout.stop();
-        // A navigation this view refused is no failure of the page.
         setState(false, refused ? std::nullopt : std::optional(failureText()));
         break;
     case WebLoadStatus::stopped:
-        // Replaced by a newer navigation: nothing changes, unless it was one this view refused.
+        // Replaced by a newer navigation: nothing changes, unless it was refused.
         m_timeout.stop();
         if (refused)
             setState(false, m_errorMessage);
         break;
     }
-    if (status != WebLoadStatus::started && refused)
-        m_refusedURL.reset();
 }
 
 void LiveChatController::timedOut()

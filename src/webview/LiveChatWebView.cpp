@@ -5,7 +5,9 @@
 #include "webview/WebProfile.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
@@ -95,6 +97,58 @@ private:
 
 namespace {
 
+// Notes the owner's presses on the widget the engine draws the page in: the view's focus proxy,
+// which the engine creates after the view and replaces when its renderer restarts.
+class InputWatcher : public QObject
+{
+public:
+    InputWatcher(QWebEngineView *view, LiveChatController *controller)
+        : QObject(view)
+        , m_view(view)
+        , m_controller(controller)
+    {
+        view->installEventFilter(this);
+        watchFocusProxy();
+    }
+
+    void watchFocusProxy()
+    {
+        QWidget *proxy = m_view->focusProxy();
+        if (proxy && proxy != m_watched) {
+            proxy->installEventFilter(this);
+            m_watched = proxy;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            // The proxy is set once the child is in place.
+            if (watched == m_view)
+                QTimer::singleShot(0, this, [this] { watchFocusProxy(); });
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            if (watched == m_watched && m_controller)
+                m_controller->noteUserInput();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWebEngineView *m_view;
+    QPointer<LiveChatController> m_controller;
+    QPointer<QWidget> m_watched;
+};
+
 // The view: its context menu keeps editing, back, forward and reload only.
 class RestrictedWebView : public QWebEngineView
 {
@@ -127,15 +181,17 @@ protected:
 } // namespace
 
 LiveChatWebView::LiveChatWebView(WebProfile &profile, WebNavigationRule rule, std::shared_ptr<FileOpener> opener,
-    QWidget *parent, std::chrono::milliseconds timeout)
+    std::shared_ptr<const Clock> clock, QWidget *parent, std::chrono::milliseconds timeout)
     : ui::WebContentView(parent)
     , m_view(new RestrictedWebView(this))
     , m_page(new LiveChatPage(profile.profile(), m_view))
 {
     profile.adopt(m_page);
-    m_controller = std::make_unique<LiveChatController>(*m_page, std::move(rule), std::move(opener), timeout);
+    m_controller
+        = std::make_unique<LiveChatController>(*m_page, std::move(rule), std::move(opener), std::move(clock), timeout);
     m_page->setController(m_controller.get());
     m_view->setPage(m_page);
+    new InputWatcher(m_view, m_controller.get());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -163,13 +219,14 @@ std::optional<QString> LiveChatWebView::errorMessage() const
     return m_controller->errorMessage();
 }
 
-ui::WebContentViewFactory LiveChatWebView::factory(
-    WebProfile &profile, const ui::LinkConfig &links, std::shared_ptr<FileOpener> opener)
+ui::WebContentViewFactory LiveChatWebView::factory(WebProfile &profile, const ui::LinkConfig &links,
+    std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock)
 {
     const WebNavigationRule rule
         = WebNavigationRule::forPages({ links.liveChatURL, links.storefrontOrigin }, BuildConfig::testHooks);
-    return [&profile, rule, opener](
-               QWidget *parent) -> ui::WebContentView * { return new LiveChatWebView(profile, rule, opener, parent); };
+    return [&profile, rule, opener, clock](QWidget *parent) -> ui::WebContentView * {
+        return new LiveChatWebView(profile, rule, opener, clock, parent);
+    };
 }
 
 } // namespace velmorant::web

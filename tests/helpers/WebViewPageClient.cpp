@@ -1,6 +1,7 @@
 // Loads one address in the live-chat view on the default profile (XDG folders from the
 // environment) and quits once the load ends: 0 loaded, 1 failed, 2 timed out. Run twice by the web
 // view tests to show cookies outlive the process.
+#include "core/Clock.h"
 #include "platform/FileOpener.h"
 #include "webview/LiveChatWebView.h"
 #include "webview/WebProfile.h"
@@ -34,8 +35,9 @@ int main(int argc, char **argv)
     int result = 2;
     {
         std::unique_ptr<velmorant::web::WebProfile> profile = velmorant::web::WebProfile::createDefault();
-        auto *view = new velmorant::web::LiveChatWebView(
-            *profile, velmorant::web::WebNavigationRule::forPages({ address }, true), std::make_shared<NoOpener>());
+        auto *view = new velmorant::web::LiveChatWebView(*profile,
+            velmorant::web::WebNavigationRule::forPages({ address }, true), std::make_shared<NoOpener>(),
+            std::make_shared<velmorant::SystemClock>());
         QObject::connect(view, &velmorant::ui::WebContentView::loadStateChanged, &app, [&] {
             if (!view->isLoading()) {
                 result = view->errorMessage() ? 1 : 0;

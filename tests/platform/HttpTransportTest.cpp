@@ -277,6 +277,7 @@ public:
     {
         QString path;
         QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
     };
 
     explicit RedirectServer(std::optional<std::pair<QSslCertificate, QSslKey>> identity = std::nullopt)
@@ -306,7 +307,7 @@ protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         const QString path = request.url().path();
-        seen.push_back({ path, request.headers() });
+        seen.push_back({ path, request.headers(), request.body() });
         const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         const int number = parts.value(1).toInt();
         QHttpServerResponder responder = makeResponder(request, socket);
@@ -376,6 +377,7 @@ TEST(HttpTransport, RedirectsFollowTheRequestsRule)
         { "302 on the origin", same(302), false, false, 200, 0 },
         { "307 on the origin", same(307), false, false, 200, 0 },
         { "308 on the origin", same(308), false, false, 200, 0 },
+        { "303 on the origin", same(303), false, false, 200, 0 },
         { "301 elsewhere", other(301), false, false, NetworkError::badServerResponse, 0 },
         { "307 elsewhere", other(307), false, false, NetworkError::badServerResponse, 0 },
         { "308 elsewhere", other(308), false, false, NetworkError::badServerResponse, 0 },
@@ -409,6 +411,10 @@ TEST(HttpTransport, RedirectsFollowTheRequestsRule)
             request.maxRedirects = 0;
         }
         EXPECT_EQ(outcomeOf(transport, request), c.expected);
+        // A followed hop repeats the request, body and all, except after a 303.
+        if (c.expected == Outcome(200) && !c.crossOrigin) {
+            EXPECT_EQ(first.seen.back().body, c.path == same(303) ? QByteArray() : *request.body);
+        }
         EXPECT_EQ(second.seen.size(), c.peerRequests);
         EXPECT_FALSE(second.sawHeader("X-Velmorant-Signature"));
         if (c.isSigned) {

@@ -1,6 +1,7 @@
 // The live-chat view's logic against a fake page.
 #include "webview/LiveChatController.h"
 #include "support/FakeFileOpener.h"
+#include "support/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,7 +31,8 @@ class LiveChatControllerTest : public ::testing::Test
 protected:
     FakePage page;
     std::shared_ptr<test::FakeFileOpener> opener = std::make_shared<test::FakeFileOpener>();
-    LiveChatController controller { page, WebNavigationRule::forPages({ chat }, false), opener };
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>(Date { 0 }, 100);
+    LiveChatController controller { page, WebNavigationRule::forPages({ chat }, false), opener, clock };
 };
 
 TEST_F(LiveChatControllerTest, LoadsANewAddressOnlyAndFollowsTheLoad)
@@ -82,7 +84,7 @@ TEST_F(LiveChatControllerTest, AnEmptyOrRefusedAddressLoadsNothingAndShowsTheFai
     for (const QUrl &url : { QUrl(), QUrl(QStringLiteral("http://chat.test/room")),
              QUrl(QStringLiteral("https://elsewhere.example/")), QUrl(QStringLiteral("file:///etc/passwd")) }) {
         FakePage fresh;
-        LiveChatController refusing(fresh, WebNavigationRule::forPages({ chat }, false), opener);
+        LiveChatController refusing(fresh, WebNavigationRule::forPages({ chat }, false), opener, clock);
         refusing.setUrl(url);
         EXPECT_TRUE(fresh.loads.empty()) << qPrintable(url.toString());
         EXPECT_FALSE(refusing.isLoading());
@@ -99,6 +101,7 @@ TEST_F(LiveChatControllerTest, NavigationsFollowTheRuleAndARefusedOneIsNoFailure
 
     EXPECT_TRUE(controller.acceptNavigation({ other, true, true }));
     const QUrl outside(QStringLiteral("https://elsewhere.example/"));
+    controller.noteUserInput();
     EXPECT_FALSE(controller.acceptNavigation({ outside, true, true }));
     EXPECT_EQ(opener->opened, std::vector<QUrl> { outside });
 
@@ -126,9 +129,26 @@ TEST_F(LiveChatControllerTest, NavigationsFollowTheRuleAndARefusedOneIsNoFailure
     EXPECT_EQ(controller.errorMessage(), QStringLiteral("Content could not load in this window."));
 }
 
+// The engine ends a script's mailto: itself without asking the view; its end ends the loading.
+TEST_F(LiveChatControllerTest, ANavigationTheEngineEndsByItselfEndsTheLoading)
+{
+    controller.setUrl(chat);
+    controller.handleLoading(WebLoadStatus::started, chat);
+    controller.handleLoading(WebLoadStatus::succeeded, chat);
+    const QUrl mail(QStringLiteral("mailto:owner@example.com"));
+    for (const WebLoadStatus end : { WebLoadStatus::stopped, WebLoadStatus::failed }) {
+        controller.handleLoading(WebLoadStatus::started, mail);
+        controller.handleLoading(end, mail);
+        EXPECT_FALSE(controller.isLoading());
+        EXPECT_FALSE(controller.errorMessage());
+    }
+    EXPECT_TRUE(opener->opened.empty());
+}
+
 TEST_F(LiveChatControllerTest, NewWindowsLoadInPlaceOrGoOutsideAndNeverOpen)
 {
     controller.setUrl(chat);
+    controller.noteUserInput();
     controller.handleNewWindow(other, false);
     controller.handleNewWindow(QUrl(QStringLiteral("https://elsewhere.example/")), true);
     controller.handleNewWindow(QUrl(QStringLiteral("https://popup.example/")), false);
@@ -137,9 +157,47 @@ TEST_F(LiveChatControllerTest, NewWindowsLoadInPlaceOrGoOutsideAndNeverOpen)
     EXPECT_EQ(opener->opened, std::vector<QUrl> { QUrl(QStringLiteral("https://elsewhere.example/")) });
 }
 
+// The engine calls a script's navigation a link click too: only one within a second of the owner's
+// own press on the view goes outside.
+TEST_F(LiveChatControllerTest, OnlyANavigationRightAfterTheOwnersInputGoesOutside)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<double> inputSecondsAgo;
+        bool engineSaysClick;
+        bool opened;
+    };
+    const Case cases[] = {
+        { "no input ever", std::nullopt, true, false },
+        { "input just now", 0.0, true, true },
+        { "input a second ago", 1.0, true, true },
+        { "input just over a second ago", 1.001, true, false },
+        { "input just now, not a click", 0.0, false, false },
+    };
+    const QUrl outside(QStringLiteral("https://elsewhere.example/"));
+    const QUrl popup(QStringLiteral("https://popup.example/"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePage fresh;
+        const auto desktop = std::make_shared<test::FakeFileOpener>();
+        LiveChatController watched(fresh, WebNavigationRule::forPages({ chat }, false), desktop, clock);
+        if (c.inputSecondsAgo) {
+            watched.noteUserInput();
+            clock->advance(*c.inputSecondsAgo);
+        }
+        EXPECT_FALSE(watched.acceptNavigation({ outside, true, c.engineSaysClick }));
+        watched.handleNewWindow(popup, c.engineSaysClick);
+        const std::vector<QUrl> expected = c.opened ? std::vector<QUrl> { outside, popup } : std::vector<QUrl> {};
+        EXPECT_EQ(desktop->opened, expected);
+        EXPECT_TRUE(fresh.loads.empty());
+    }
+}
+
 TEST_F(LiveChatControllerTest, ALoadThatRunsPastTheTimeOutIsStoppedAndFails)
 {
-    LiveChatController timed(page, WebNavigationRule::forPages({ chat }, false), opener, std::chrono::milliseconds(20));
+    LiveChatController timed(
+        page, WebNavigationRule::forPages({ chat }, false), opener, clock, std::chrono::milliseconds(20));
     timed.setUrl(chat);
     timed.handleLoading(WebLoadStatus::started, chat);
     const QDeadlineTimer deadline(5000);
@@ -154,7 +212,7 @@ TEST_F(LiveChatControllerTest, ALoadThatRunsPastTheTimeOutIsStoppedAndFails)
 
     // A finished load cancels the time-out.
     LiveChatController finished(
-        page, WebNavigationRule::forPages({ chat }, false), opener, std::chrono::milliseconds(20));
+        page, WebNavigationRule::forPages({ chat }, false), opener, clock, std::chrono::milliseconds(20));
     finished.setUrl(chat);
     finished.handleLoading(WebLoadStatus::started, chat);
     finished.handleLoading(WebLoadStatus::succeeded, chat);

@@ -1,5 +1,6 @@
 // The live-chat view on the real engine, against a page server on loopback.
 #include "support/FakeFileOpener.h"
+#include "support/ManualClock.h"
 #include "webview/LiveChatWebView.h"
 #include "webview/WebProfile.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -54,7 +56,19 @@ protected:
         QHttpServerResponder responder = makeResponder(request, socket);
         if (path == QLatin1String("/chat")) {
             responder.write(QByteArray("<html><body><a id=blank target=_blank href=\"/second\">second</a>"
-                                       "<a id=out href=\"https://outside.example/page\">out</a></body></html>"),
+                                       "<a id=out href=\"https://outside.example/page\">out</a>"
+                                       "<a id=popup target=_blank href=\"https://outside.example/popup\">popup</a>"
+                                       "</body></html>"),
+                { { "Content-Type", "text/html" } });
+        } else if (path == QLatin1String("/script")) {
+            // Loads quietly, then tries to leave for the desktop in each way a script can.
+            responder.write(QByteArray("<html><body><a id=out href=\"https://outside.example/clicked\">out</a>"
+                                       "<script>window.attempt = function(how) {"
+                                       " if (how === 'href') location.href = 'https://outside.example/href';"
+                                       " if (how === 'click') document.getElementById('out').click();"
+                                       " if (how === 'open') window.open('https://outside.example/open');"
+                                       " if (how === 'mailto') location.href = 'mailto:owner@example.com';"
+                                       " };</script></body></html>"),
                 { { "Content-Type", "text/html" } });
         } else if (path == QLatin1String("/set")) {
             responder.write(QByteArray("<html><body>set</body></html>"),
@@ -98,6 +112,37 @@ QVariant runScript(QWebEnginePage *page, const QString &script)
     return result.value_or(QVariant());
 }
 
+// Clicks a blank corner until the page sees the press: right after a load the engine may not yet
+// route input to the page.
+void waitForInputToReachThePage(LiveChatWebView *view)
+{
+    QWebEnginePage *page = view->webView()->page();
+    runScript(page,
+        QStringLiteral("window.pressed = false;"
+                       " document.addEventListener('mousedown', function() { window.pressed = true; })"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTest::mouseClick(view->webView()->focusProxy(), Qt::LeftButton, {}, QPoint(390, 290));
+        if (processEventsUntil([&] { return runScript(page, QStringLiteral("window.pressed")).toBool(); }, 250))
+            return;
+    }
+    ADD_FAILURE() << "no click reached the page";
+}
+
+// A real press and release of the left button on the element's centre, as the owner's click.
+void clickElement(LiveChatWebView *view, const QString &id)
+{
+    waitForInputToReachThePage(view);
+    const QVariant box = runScript(view->webView()->page(),
+        QStringLiteral("(function() { const r = document.getElementById('%1').getBoundingClientRect();"
+                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            .arg(id));
+    const QVariantList centre = box.toList();
+    ASSERT_EQ(centre.size(), 2);
+    QWidget *target = view->webView()->focusProxy();
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+}
+
 class LiveChatWebEngineTest : public ::testing::Test
 {
 protected:
@@ -106,7 +151,7 @@ protected:
     LiveChatWebView *makeView()
     {
         auto *view = new LiveChatWebView(profile, WebNavigationRule::forPages({ server.url("/chat") }, true), opener,
-            nullptr, std::chrono::milliseconds(20'000));
+            clock, nullptr, std::chrono::milliseconds(20'000));
         view->resize(400, 300);
         view->show();
         return view;
@@ -120,6 +165,7 @@ protected:
     QTemporaryDir storage;
     PageServer server;
     std::shared_ptr<test::FakeFileOpener> opener = std::make_shared<test::FakeFileOpener>();
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>(Date { 0 }, 100);
     WebProfile profile { storage.filePath(QStringLiteral("WebEngine")), storage.filePath(QStringLiteral("cache")) };
 };
 
@@ -174,12 +220,50 @@ TEST_F(LiveChatWebEngineTest, NewWindowLinksLoadInPlaceAndOutsideLinksGoToTheDes
 
     page->load(server.url("/chat"));
     ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 2 && !view->isLoading(); }));
-    runScript(page, QStringLiteral("document.getElementById('out').click()"));
+    clickElement(view.get(), QStringLiteral("out"));
     ASSERT_TRUE(processEventsUntil([&] { return !opener->opened.empty(); }));
     EXPECT_EQ(opener->opened, std::vector<QUrl> { QUrl(QStringLiteral("https://outside.example/page")) });
     ASSERT_TRUE(settled(view.get()));
     EXPECT_FALSE(view->errorMessage());
     EXPECT_EQ(page->url().path(), QStringLiteral("/chat"));
+
+    // A link for a new window elsewhere goes to the desktop too.
+    clickElement(view.get(), QStringLiteral("popup"));
+    ASSERT_TRUE(processEventsUntil([&] { return opener->opened.size() == 2; }));
+    EXPECT_EQ(opener->opened.back(), QUrl(QStringLiteral("https://outside.example/popup")));
+}
+
+// A script's way out never reaches the desktop: not a change of address, not a click() on a
+// link, not a new window, not even just after the owner's own click elsewhere on the page has
+// aged past the input window. A script's mailto: ends the loading it starts.
+TEST_F(LiveChatWebEngineTest, AScriptNeverOpensTheDesktopByItself)
+{
+    std::unique_ptr<LiveChatWebView> view(makeView());
+    QWebEnginePage *page = view->webView()->page();
+    view->setUrl(server.url("/script"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/script")) == 1 && !view->isLoading(); }));
+
+    for (const char *how : { "href", "click", "open", "mailto" }) {
+        SCOPED_TRACE(how);
+        bool loadingSeen = false;
+        const auto watch = QObject::connect(
+            view.get(), &ui::WebContentView::loadStateChanged, [&] { loadingSeen |= view->isLoading(); });
+        runScript(
+            page, QStringLiteral("setTimeout(function() { window.attempt('%1'); }, 100)").arg(QLatin1String(how)));
+        processEventsUntil([] { return false; }, 1500);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(opener->opened.empty());
+        EXPECT_FALSE(view->isLoading()) << "loading was seen: " << loadingSeen;
+        EXPECT_FALSE(view->errorMessage());
+        EXPECT_EQ(page->url().path(), QStringLiteral("/script"));
+    }
+
+    // The owner's click two seconds before does not lend a later script its authority.
+    waitForInputToReachThePage(view.get());
+    clock->advance(2.0);
+    runScript(page, QStringLiteral("window.attempt('href')"));
+    processEventsUntil([] { return false; }, 1000);
+    EXPECT_TRUE(opener->opened.empty());
 }
 
 TEST_F(LiveChatWebEngineTest, GeolocationIsDenied)

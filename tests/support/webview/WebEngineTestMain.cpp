@@ -1,4 +1,5 @@
-// Test entry of the web view: a widgets application offscreen, private XDG folders, and Chromium's
+// Test entry of the web view: a widgets application offscreen (or on the platform already chosen,
+// such as xcb under Xvfb), private XDG folders, and Chromium's
 // sandbox off only when the tests run as root (it refuses to start there otherwise). The app
 // itself never turns the sandbox off.
 #include <QApplication>
@@ -11,7 +12,8 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir home;
