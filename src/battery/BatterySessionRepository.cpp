@@ -179,11 +179,9 @@ struct BatterySessionRepository::Files
     QString statePath;
     QString journalPath;
     QString reportsPath;
-    CheckHistoryText historyText;
-    // The bytes of this repository's last rewrite of the state file and their digest; a rewrite
-    // with the same bytes and no journal skips the write.
-    std::optional<QByteArray> lastWritten;
-    QByteArray stateDigest;
+    // The digest of the bytes of this repository's last rewrite of the state file; a rewrite with
+    // the same bytes and no journal skips the write.
+    std::optional<QByteArray> stateDigest;
     // The state the file and the journal hold together, once this repository saved it.
     std::optional<BatteryStoredState> saved;
     // The length of the journal's whole lines while a journal of ours is on disk.
@@ -201,7 +199,7 @@ BatteryStoredState BatterySessionRepository::Files::load()
 {
     // Whatever is on disk now (or was moved aside below) is no longer known to hold what was saved.
     saved.reset();
-    lastWritten.reset();
+    stateDigest.reset();
     journalLength.reset();
     const auto orphanJournal = [this](const QString &reason) {
         if (AppPaths::entryKind(journalPath) == AppPaths::EntryKind::regularFile)
@@ -316,7 +314,7 @@ void BatterySessionRepository::Files::append(const QByteArray &change)
 {
     if (!journalLength) {
         // Created whole, so a journal always starts with its header.
-        const QByteArray bytes = BatteryStateJournal::header(stateDigest, *saved) + change;
+        const QByteArray bytes = BatteryStateJournal::header(*stateDigest, *saved) + change;
         AppPaths::writeFileAtomically(journalPath, bytes);
         journalLength = bytes.size();
         return;
@@ -327,13 +325,14 @@ void BatterySessionRepository::Files::append(const QByteArray &change)
 
 void BatterySessionRepository::Files::rewrite(BatteryStoredState state)
 {
-    const QByteArray bytes = batteryStateFileText(state, &historyText);
-    if (lastWritten == bytes && !journalLength) {
+    // Rewrites are rare (the cycles between them append), so nothing of the text is kept for the next.
+    const QByteArray bytes = batteryStateFileText(state);
+    const QByteArray digest = BatteryStateJournal::digest(bytes);
+    if (stateDigest == digest && !journalLength) {
         saved = std::move(state);
         return;
     }
     saved.reset();
-    const QByteArray digest = BatteryStateJournal::digest(bytes);
     if (journalLength) {
         // Should the process stop between replacing the file and removing the journal, the journal
         // says it is already in the file. Without this line such a journal would be kept aside at
@@ -345,10 +344,9 @@ void BatterySessionRepository::Files::rewrite(BatteryStoredState state)
         } catch (const Error &) {
         }
     }
-    lastWritten.reset();
+    stateDigest.reset();
     AppPaths::ensureFolder(QFileInfo(statePath).path());
     AppPaths::writeFileAtomically(statePath, bytes);
-    lastWritten = bytes;
     stateDigest = digest;
     removeJournal();
     saved = std::move(state);

@@ -122,8 +122,8 @@ void applyFieldChange(Record &record, const JsonReader &in, const JsonField<Reco
 template <FieldTable Record> QJsonObject recordChange(const Record &before, const Record &after)
 {
     QJsonObject change;
-    std::apply([&](const auto &...fields) { (fieldChange(change, before, after, fields), ...); },
-        JsonFields<Record>::fields);
+    std::apply(
+        [&](const auto &...fields) { (fieldChange(change, before, after, fields), ...); }, JsonFields<Record>::fields);
     return change;
 }
 
@@ -157,29 +157,26 @@ QByteArray line(const QJsonObject &object)
     return serializeJson(object) + '\n';
 }
 
+// Applies one entry in place; on failure the state may hold part of it.
 void apply(BatteryStoredState &state, const QJsonObject &entry)
 {
     const JsonReader in(entry, journalCoding);
-    std::optional<BatteryCheckRecord> check;
     if (in.contains(u"activeCheck")) {
-        check = in.required<BatteryCheckRecord>(u"activeCheck");
-        if (!state.activeCheck || state.activeCheck->id != check->id)
+        BatteryCheckRecord check = in.required<BatteryCheckRecord>(u"activeCheck");
+        if (!state.activeCheck || state.activeCheck->id != check.id)
             corrupted(QStringLiteral("It changes a check the history does not hold."), QStringLiteral("activeCheck"));
+        state.activeCheck = std::move(check);
     }
-    std::optional<BatteryMonitorSession> monitor;
     if (in.contains(u"activeMonitor")) {
         if (!state.activeMonitor)
             corrupted(
                 QStringLiteral("It changes a monitor the history does not hold."), QStringLiteral("activeMonitor"));
-        monitor = *state.activeMonitor;
-        applyRecordChange(*monitor, entry.value(QLatin1String("activeMonitor")), QStringLiteral("activeMonitor"));
-        if (monitor->id != state.activeMonitor->id)
+        const Uuid id = state.activeMonitor->id;
+        applyRecordChange(
+            *state.activeMonitor, entry.value(QLatin1String("activeMonitor")), QStringLiteral("activeMonitor"));
+        if (state.activeMonitor->id != id)
             corrupted(QStringLiteral("It changes the monitor's id."), QStringLiteral("activeMonitor.id"));
     }
-    if (check)
-        state.activeCheck = std::move(check);
-    if (monitor)
-        state.activeMonitor = std::move(monitor);
 }
 
 std::optional<QJsonObject> objectOf(QByteArrayView text)
@@ -189,6 +186,30 @@ std::optional<QJsonObject> objectOf(QByteArrayView text)
         if (value.isObject())
             return value.toObject();
     } catch (const DecodingError &) {
+    }
+    return std::nullopt;
+}
+
+struct Failure
+{
+    size_t entry;
+    QString reason;
+};
+
+// Applies the entries before `end` (the header is line 0) until one fails.
+std::optional<Failure> applyEntries(BatteryStoredState &state, const std::vector<QByteArrayView> &lines, size_t end)
+{
+    for (size_t i = 1; i < end; ++i) {
+        const std::optional<QJsonObject> entry = objectOf(lines[i]);
+        if (!entry)
+            return Failure { i, QStringLiteral("entry %1 is not a JSON object").arg(i) };
+        if (entry->contains(QLatin1String("foldedInto")))
+            continue;
+        try {
+            apply(state, *entry);
+        } catch (const DecodingError &error) {
+            return Failure { i, QStringLiteral("entry %1 does not apply at %2").arg(i).arg(error.path()) };
+        }
     }
     return std::nullopt;
 }
@@ -284,17 +305,15 @@ Replay replay(BatteryStoredState state, const QByteArray &stateBytes, const QByt
     if (check != idOf(result.state.activeCheck))
         return unreadable(QStringLiteral("it belongs to another health check"));
 
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::optional<QJsonObject> entry = objectOf(lines[i]);
-        if (!entry)
-            return unreadable(QStringLiteral("entry %1 is not a JSON object").arg(i));
-        if (entry->contains(QLatin1String("foldedInto")))
-            continue;
-        try {
-            apply(result.state, *entry);
-        } catch (const DecodingError &error) {
-            return unreadable(QStringLiteral("entry %1 does not apply at %2").arg(i).arg(error.path()));
-        }
+    // Entries change only the active check and monitor. They are applied in place; should one
+    // fail, those two go back to the file's and the entries before it are applied again.
+    const std::optional<BatteryCheckRecord> fileCheck = result.state.activeCheck;
+    const std::optional<BatteryMonitorSession> fileMonitor = result.state.activeMonitor;
+    if (const std::optional<Failure> failure = applyEntries(result.state, lines, lines.size())) {
+        result.state.activeCheck = fileCheck;
+        result.state.activeMonitor = fileMonitor;
+        applyEntries(result.state, lines, failure->entry);
+        return unreadable(failure->reason);
     }
     return result;
 }

@@ -48,8 +48,8 @@ BatteryStoredState recordingState()
     monitor.phase = BatteryMonitorPhase::recording;
     monitor.initialChargePercent = 100;
     for (int minute = 0; minute < 360; ++minute)
-        monitor.samples.push_back({ at("2026-03-01T02:01:00Z").addingSeconds(60.0 * minute), 100 - minute / 5, 4100,
-            false, 30.5 });
+        monitor.samples.push_back(
+            { at("2026-03-01T02:01:00Z").addingSeconds(60.0 * minute), 100 - minute / 5, 4100, false, 30.5 });
     monitor.foregroundActivity = { { "Editor", 3000 }, { "Mail", 600 } };
     monitor.events = { { at("2026-03-01T03:00:00Z"), BatterySessionEventKind::thermalState, "fair" } };
     state.activeMonitor = monitor;
@@ -97,7 +97,9 @@ const std::vector<Step> &cycles()
         { "the application in front is tallied",
             [](BatteryStoredState &s) { monitorOf(s).foregroundActivity[1].sampledActiveSeconds += 30; } },
         { "a new application in front",
-            [](BatteryStoredState &s) { monitorOf(s).foregroundActivity.push_back({ "Terminal \"dev\"", 30 }); } },
+            [](BatteryStoredState &s) {
+                monitorOf(s).foregroundActivity.push_back({ "Terminal \"dev\"", 30 });
+            } },
         { "power reconnected, announced once",
             [](BatteryStoredState &s) {
                 monitorOf(s).powerInterruptions.push_back({ at("2026-03-01T08:41:00Z"), std::nullopt });
@@ -110,10 +112,11 @@ const std::vector<Step> &cycles()
         { "an optional value set", [](BatteryStoredState &s) { monitorOf(s).failureMessage = "a note"; } },
         { "an optional value cleared", [](BatteryStoredState &s) { monitorOf(s).failureMessage.reset(); } },
         { "a milestone of the check", [](BatteryStoredState &s) { s.activeCheck->deliveredMilestones.insert("ten"); } },
-        { "every sample gone, then two", [](BatteryStoredState &s) {
-             monitorOf(s).samples = { { at("2026-03-01T09:00:00Z"), 20, 4000, false, 30 },
-                 { at("2026-03-01T09:01:00Z"), 19, 4000, false, 30 } };
-         } },
+        { "every sample gone, then two",
+            [](BatteryStoredState &s) {
+                monitorOf(s).samples = { { at("2026-03-01T09:00:00Z"), 20, 4000, false, 30 },
+                    { at("2026-03-01T09:01:00Z"), 19, 4000, false, 30 } };
+            } },
     };
     return steps;
 }
@@ -161,7 +164,8 @@ TEST(BatteryStateJournal, ChangesOfPhaseOrHistoryRewriteTheFile)
         { "a report location", [](BatteryStoredState &s) { s.lastMonitorReportURL = QUrl("file:///r.txt"); } },
         { "an incomplete report location",
             [](BatteryStoredState &s) { s.lastIncompleteMonitorReportURL = QUrl("file:///r.txt"); } },
-        { "a monitor's completion", [](BatteryStoredState &s) { s.lastMonitorCompletedAt = at("2026-03-01T09:00:00Z"); } },
+        { "a monitor's completion",
+            [](BatteryStoredState &s) { s.lastMonitorCompletedAt = at("2026-03-01T09:00:00Z"); } },
         { "a stored check changes", [](BatteryStoredState &s) { s.checkHistory.front().interruptionNotes = { "x" }; } },
     };
     for (const Step &step : rewrites) {
@@ -221,7 +225,10 @@ TEST(BatteryStateJournal, OnlyAJournalThatContinuesTheFileBesideItIsReplayed)
             Outcome::unreadable, -1 },
         { "another history file", journal::header(journal::digest("{}"), state) + entries, Outcome::unreadable, -1 },
         { "an entry that does not apply",
-            whole.left(lastEntry) + R"({"activeMonitor":{"samples":{"drop":9999}}})" "\n" + whole.mid(lastEntry),
+            whole.left(lastEntry)
+                + R"({"activeMonitor":{"samples":{"drop":9999}}})"
+                  "\n"
+                + whole.mid(lastEntry),
             Outcome::unreadable, 2 },
         { "an entry that is not JSON", whole.left(lastEntry) + "{\"activeMonitor\":\n" + whole.mid(lastEntry),
             Outcome::unreadable, 2 },
