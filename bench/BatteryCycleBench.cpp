@@ -1,9 +1,10 @@
 // One refresh cycle of the battery store (reading, steps, save) in the heaviest state it reaches:
 // a monitor near its 72-hour end holding six hours of samples, its events and foreground tally,
 // and a long history of finished checks. The cycle appends what changed to the history's journal;
-// beside it, one durable append of as many bytes. Then an idle cycle over the same history (no
-// check, no monitor, nothing changed), a rewrite of the heavy history (a compaction: a phase
-// change, a finished check, the journal past its limit, quit), and one atomic write of its bytes.
+// after each, one durable append of the same bytes is timed beside it. Then an idle cycle over
+// the same history (no check, no monitor, nothing changed), a rewrite of the heavy history (a
+// compaction: a phase change, a finished check, the journal past its limit, quit), loading it
+// with and without a full journal, and one atomic write of its bytes.
 #include "BenchSupport.h"
 
 #include "battery/BatterySessionRepository.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -196,64 +198,63 @@ struct Written
     }
 };
 
+// The bytes a cycle appended, read back from the journal's end.
+QByteArray journalTail(const BatterySessionRepository &repository, qint64 from)
+{
+    QFile journal(repository.journalURL().toLocalFile());
+    if (!journal.open(QIODevice::ReadOnly) || !journal.seek(from))
+        return QByteArray();
+    return journal.readAll();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each cycle is followed by one durable append (open, write, fdatasync, close) of the bytes it
+// appended, to a file of its own beside the journal: the two meet the disk in the same state.
+// The time reported is the cycle's; the append's and the ratio are counters.
 void BM_RefreshCycle(benchmark::State &state)
 {
     Scene &s = scene();
+    const QString besidePath = s.folder.filePath("append-only.journal");
+    AppPaths::writeFileAtomically(besidePath, QByteArray());
+    qint64 besideLength = 0;
     double bytes = 0;
     double rewrites = 0;
+    double cycleSeconds = 0;
+    double appendSeconds = 0;
     Written before = Written::now(s.repository->real);
     for (auto _ : state) {
         s.clock->advance(30); // a new sample every other cycle, the oldest pruned with it
+        const auto cycleStart = std::chrono::steady_clock::now();
         runUntilDone(s.store->refreshNow());
+        const double cycle = secondsSince(cycleStart);
         const Written after = Written::now(s.repository->real);
         const auto [written, rewritten] = before.to(after);
         bytes += double(written);
         rewrites += rewritten ? 1 : 0;
+        const QByteArray appended = rewritten ? QByteArray() : journalTail(s.repository->real, before.journalSize);
+        const auto appendStart = std::chrono::steady_clock::now();
+        AppPaths::appendToFile(besidePath, besideLength, appended, true);
+        appendSeconds += secondsSince(appendStart);
+        besideLength += appended.size();
+        cycleSeconds += cycle;
+        state.SetIterationTime(cycle);
         before = after;
     }
     const auto &monitor = s.store->activeMonitor();
     if (!monitor || monitor->phase != BatteryMonitorPhase::recording)
         state.SkipWithError("the monitor is no longer recording");
     state.counters["bytes_per_cycle"] = bytes / double(state.iterations());
+    state.counters["append_ms"] = appendSeconds * 1000 / double(state.iterations());
+    state.counters["cycle_per_append"] = cycleSeconds / appendSeconds;
     state.counters["rewrites"] = rewrites;
     state.counters["history_bytes"] = double(before.historySize);
     state.counters["samples"] = monitor ? double(monitor->samples.size()) : 0;
     state.counters["events"] = monitor ? double(monitor->events.size()) : 0;
     state.counters["checks"] = double(s.store->checkHistory().size());
-}
-
-// The journal's last two entries: what two cycles append, one of them with a new sample.
-std::pair<QByteArray, QByteArray> lastJournalEntries(Scene &s)
-{
-    QFile journal(s.repository->real.journalURL().toLocalFile());
-    if (!journal.open(QIODevice::ReadOnly)) {
-        for (int cycle = 0; cycle < 2; ++cycle) {
-            s.clock->advance(30);
-            runUntilDone(s.store->refreshNow());
-        }
-        journal.open(QIODevice::ReadOnly);
-    }
-    const QByteArray bytes = journal.readAll();
-    const qsizetype last = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
-    const qsizetype before = bytes.lastIndexOf('\n', last - 2) + 1;
-    return { bytes.mid(before, last - before), bytes.mid(last) };
-}
-
-void BM_DurableAppendOfTheSameBytes(benchmark::State &state)
-{
-    Scene &s = scene();
-    const auto [one, other] = lastJournalEntries(s);
-    const QString path = s.folder.filePath("append-only.journal");
-    AppPaths::writeFileAtomically(path, QByteArray());
-    qint64 length = 0;
-    bool first = true;
-    for (auto _ : state) {
-        const QByteArray &entry = first ? one : other;
-        first = !first;
-        AppPaths::appendToFile(path, length, entry, true);
-        length += entry.size();
-    }
-    state.counters["bytes_per_append"] = double(length) / double(state.iterations());
 }
 
 // A rewrite of the heavy history with a journal beside it (one cycle appended before each, not
@@ -406,8 +407,7 @@ void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
     state.counters["bytes_per_write"] = double(bytes.size());
 }
 
-BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_DurableAppendOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 BENCHMARK(BM_IdleCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_Compaction)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
