@@ -37,9 +37,9 @@ public:
         QString directory, std::shared_ptr<Clock> clock, QTimeZone zone = QTimeZone::systemTimeZone());
     ~BatterySessionRepository() override;
 
-    // Past this size the next save rewrites the file instead of appending. Replaying this much at
-    // launch takes a few milliseconds, and a rewrite of the heaviest history (about 350 KB) costs
-    // no more than the appends it saves.
+    // Past this size the next save rewrites the file instead of appending: about 900 cycles of the
+    // heaviest monitor, over which its rewrite (about 350 KB) adds some 390 bytes a cycle to the
+    // 200 appended. Replaying this much at launch takes about as long as reading that history.
     static constexpr qint64 journalLimitBytes = 256 * 1024;
 
     QUrl stateURL() const { return QUrl::fromLocalFile(m_statePath); }
