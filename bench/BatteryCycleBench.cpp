@@ -1,10 +1,14 @@
 // One refresh cycle of the battery store (reading, steps, save) in the heaviest state it reaches:
 // a monitor near its 72-hour end holding six hours of samples, its events and foreground tally,
-// and a long history of finished checks. Beside it, an idle cycle over the same history (no
-// check, no monitor, nothing changed) and one atomic write of the heavy state's bytes.
+// and a long history of finished checks. The cycle appends what changed to the history's journal;
+// after each, one durable append of the same bytes is timed beside it. Then an idle cycle over
+// the same history (no check, no monitor, nothing changed), a rewrite of the heavy history (a
+// compaction: a phase change, a finished check, the journal past its limit, quit), loading it
+// with and without a full journal, and one atomic write of its bytes.
 #include "BenchSupport.h"
 
 #include "battery/BatterySessionRepository.h"
+#include "battery/BatteryStateJournal.h"
 #include "battery/BatteryStore.h"
 #include "platform/AppPaths.h"
 
@@ -20,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -141,6 +147,9 @@ struct Scene
         }
         power->onPower = false;
         repository->persisting = true;
+        // The first save rewrites the history; the cycles after it append.
+        clock->advance(30);
+        runUntilDone(store->refreshNow());
     }
 
     static constexpr int checkCount = 200;
@@ -159,21 +168,130 @@ Scene &scene()
     return instance;
 }
 
+// What the history's files hold on disk: a rewrite replaces the file, so its inode changes.
+struct Written
+{
+    ino_t history = 0;
+    qint64 historySize = 0;
+    qint64 journalSize = 0;
+
+    static Written now(const BatterySessionRepository &repository)
+    {
+        Written written;
+        struct stat info
+        {
+        };
+        if (::stat(QFile::encodeName(repository.stateURL().toLocalFile()).constData(), &info) == 0) {
+            written.history = info.st_ino;
+            written.historySize = info.st_size;
+        }
+        if (::stat(QFile::encodeName(repository.journalURL().toLocalFile()).constData(), &info) == 0)
+            written.journalSize = info.st_size;
+        return written;
+    }
+    // Bytes written to reach `after` from this, and whether the history was rewritten.
+    std::pair<qint64, bool> to(const Written &after) const
+    {
+        const bool rewritten = after.history != history;
+        const qint64 appended = rewritten ? after.journalSize : after.journalSize - journalSize;
+        return { (rewritten ? after.historySize : 0) + appended, rewritten };
+    }
+};
+
+// The bytes a cycle appended, read back from the journal's end.
+QByteArray journalTail(const BatterySessionRepository &repository, qint64 from)
+{
+    QFile journal(repository.journalURL().toLocalFile());
+    if (!journal.open(QIODevice::ReadOnly) || !journal.seek(from))
+        return QByteArray();
+    return journal.readAll();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each cycle is followed by one durable append (open, write, fdatasync, close) of the bytes it
+// appended, to a file of its own beside the journal: the two meet the disk in the same state.
+// The time reported is the cycle's; the append's and the ratio are counters.
 void BM_RefreshCycle(benchmark::State &state)
 {
     Scene &s = scene();
+    const QString besidePath = s.folder.filePath("append-only.journal");
+    AppPaths::writeFileAtomically(besidePath, QByteArray());
+    qint64 besideLength = 0;
+    double bytes = 0;
+    double rewrites = 0;
+    double cycleSeconds = 0;
+    double appendSeconds = 0;
+    Written before = Written::now(s.repository->real);
     for (auto _ : state) {
         s.clock->advance(30); // a new sample every other cycle, the oldest pruned with it
+        const auto cycleStart = std::chrono::steady_clock::now();
         runUntilDone(s.store->refreshNow());
+        const double cycle = secondsSince(cycleStart);
+        const Written after = Written::now(s.repository->real);
+        const auto [written, rewritten] = before.to(after);
+        bytes += double(written);
+        rewrites += rewritten ? 1 : 0;
+        const QByteArray appended = rewritten ? QByteArray() : journalTail(s.repository->real, before.journalSize);
+        const auto appendStart = std::chrono::steady_clock::now();
+        AppPaths::appendToFile(besidePath, besideLength, appended, true);
+        appendSeconds += secondsSince(appendStart);
+        besideLength += appended.size();
+        cycleSeconds += cycle;
+        state.SetIterationTime(cycle);
+        before = after;
     }
     const auto &monitor = s.store->activeMonitor();
     if (!monitor || monitor->phase != BatteryMonitorPhase::recording)
         state.SkipWithError("the monitor is no longer recording");
-    const qint64 bytes = QFileInfo(s.repository->real.stateURL().toLocalFile()).size();
-    state.counters["bytes_per_cycle"] = double(bytes);
+    state.counters["bytes_per_cycle"] = bytes / double(state.iterations());
+    state.counters["append_ms"] = appendSeconds * 1000 / double(state.iterations());
+    state.counters["cycle_per_append"] = cycleSeconds / appendSeconds;
+    state.counters["rewrites"] = rewrites;
+    state.counters["history_bytes"] = double(before.historySize);
     state.counters["samples"] = monitor ? double(monitor->samples.size()) : 0;
     state.counters["events"] = monitor ? double(monitor->events.size()) : 0;
     state.counters["checks"] = double(s.store->checkHistory().size());
+}
+
+// A rewrite of the heavy history with a journal beside it (one cycle appended before each, not
+// timed), as a phase change, a finished check, the journal's limit or quitting makes it.
+void BM_Compaction(benchmark::State &state)
+{
+    Scene &s = scene();
+    BatteryStoredState stored;
+    stored.checkHistory = s.store->checkHistory();
+    stored.activeMonitor = s.store->activeMonitor();
+    QTemporaryDir folder(dataLocation() + "/velmorant-bench-compaction-XXXXXX");
+    BatterySessionRepository repository(folder.path(), s.clock);
+    runUntilDone(repository.save(stored));
+    double bytes = 0;
+    Date stamp = s.clock->now();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto &samples = stored.activeMonitor->samples;
+        samples.erase(samples.begin());
+        samples.push_back(samples.back());
+        samples.back().capturedAt = samples.back().capturedAt.addingSeconds(60);
+        runUntilDone(repository.save(stored));
+        if (!QFileInfo::exists(repository.journalURL().toLocalFile()))
+            state.SkipWithError("the cycle did not append");
+        const Written before = Written::now(repository);
+        stamp = stamp.addingSeconds(60);
+        stored.lastMonitorCompletedAt = stamp; // a report's completion: rewritten
+        state.ResumeTiming();
+        runUntilDone(repository.save(stored));
+        state.PauseTiming();
+        const auto [written, rewritten] = before.to(Written::now(repository));
+        if (!rewritten)
+            state.SkipWithError("the history was not rewritten");
+        bytes += double(written);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_compaction"] = bytes / double(state.iterations());
 }
 
 // The common case: no check, no monitor, nothing changed since the last cycle.
@@ -199,16 +317,6 @@ struct IdleScene
         runUntilDone(store->refreshNow());
     }
 
-    // The state file's identity: an atomic write replaces the file, so its inode changes.
-    ino_t stateFile() const
-    {
-        struct stat info
-        {
-        };
-        ::stat(QFile::encodeName(repository->real.stateURL().toLocalFile()).constData(), &info);
-        return info.st_ino;
-    }
-
     QTemporaryDir folder;
     std::shared_ptr<BenchClock> clock = std::make_shared<BenchClock>();
     std::shared_ptr<Power> power = std::make_shared<Power>();
@@ -220,17 +328,70 @@ void BM_IdleCycle(benchmark::State &state)
 {
     static IdleScene s;
     double written = 0;
+    Written before = Written::now(s.repository->real);
     for (auto _ : state) {
-        const ino_t before = s.stateFile();
         s.clock->advance(30);
         runUntilDone(s.store->refreshNow());
-        if (s.stateFile() != before)
-            written += double(QFileInfo(s.repository->real.stateURL().toLocalFile()).size());
+        const Written after = Written::now(s.repository->real);
+        written += double(before.to(after).first);
+        before = after;
     }
     if (s.store->activeCheck() || s.store->activeMonitor())
         state.SkipWithError("the store is not idle");
     state.counters["bytes_per_cycle"] = written / double(state.iterations());
     state.counters["checks"] = double(s.store->checkHistory().size());
+}
+
+QCoro::Task<void> loadInto(BatterySessionRepository &repository, BatteryStoredState *loaded)
+{
+    *loaded = co_await repository.load();
+}
+
+// Loading the heavy history at launch, alone (range 0) and with a journal just below the size at
+// which the history is rewritten (range 1): one-minute samples, an event every tenth cycle and the
+// foreground tally, as the monitor writes them.
+void BM_Load(benchmark::State &state)
+{
+    Scene &s = scene();
+    BatteryStoredState stored;
+    stored.checkHistory = s.store->checkHistory();
+    stored.activeMonitor = s.store->activeMonitor();
+    QTemporaryDir folder(dataLocation() + "/velmorant-bench-load-XXXXXX");
+    const QByteArray history = BatterySessionRepository::encodeState(stored);
+    AppPaths::writeFileAtomically(folder.filePath("battery-state-v1.json"), history);
+    QByteArray journal = BatteryStateJournal::header(BatteryStateJournal::digest(history), stored);
+    int entries = 0;
+    BatteryStoredState next = stored;
+    while (state.range(0) == 1) {
+        BatteryStoredState before = next;
+        auto &monitor = *next.activeMonitor;
+        monitor.samples.erase(monitor.samples.begin());
+        monitor.samples.push_back(monitor.samples.back());
+        monitor.samples.back().capturedAt = monitor.samples.back().capturedAt.addingSeconds(60);
+        if (entries % 10 == 0)
+            monitor.events.push_back(
+                { monitor.samples.back().capturedAt, BatterySessionEventKind::thermalState, "fair" });
+        if (!monitor.foregroundActivity.empty())
+            monitor.foregroundActivity[size_t(entries) % monitor.foregroundActivity.size()].sampledActiveSeconds += 30;
+        const QByteArray entry = *BatteryStateJournal::entry(before, next);
+        if (journal.size() + entry.size() > BatterySessionRepository::journalLimitBytes) {
+            next = before;
+            break;
+        }
+        journal += entry;
+        ++entries;
+    }
+    if (entries > 0)
+        AppPaths::writeFileAtomically(folder.filePath("battery-state-v1.journal"), journal);
+    BatterySessionRepository repository(folder.path(), s.clock);
+    BatteryStoredState loaded;
+    for (auto _ : state)
+        runUntilDone(loadInto(repository, &loaded));
+    if (loaded.activeMonitor
+        != BatterySessionRepository::decodeState(BatterySessionRepository::encodeState(next)).activeMonitor)
+        state.SkipWithError("the journal was not replayed");
+    state.counters["journal_bytes"] = entries > 0 ? double(journal.size()) : 0;
+    state.counters["entries"] = entries;
 }
 
 void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
@@ -246,8 +407,10 @@ void BM_AtomicWriteOfTheSameBytes(benchmark::State &state)
     state.counters["bytes_per_write"] = double(bytes.size());
 }
 
-BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RefreshCycle)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 BENCHMARK(BM_IdleCycle)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Compaction)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
 BENCHMARK(BM_AtomicWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace

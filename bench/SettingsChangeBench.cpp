@@ -1,8 +1,8 @@
 // One change of the settings record as the e-mail field makes it (a keystroke), on the main thread,
 // with a record as large as the store keeps it: ten coverage checks, an order of five items, fifty
-// queued quote events and a finished intake. Beside it, one encode of the same record: the change
-// should cost the main thread little more than that, whatever the disk does, because the writing
-// happens on the settings writer's own thread.
+// queued quote events and a finished intake. Beside it, one copy of the same record: the change
+// should cost the main thread a few copies, whatever the disk does, because the encoding and the
+// writing happen on the settings writer's own thread. One encode is measured for comparison.
 #include "StoreBenchSupport.h"
 
 #include "platform/AttestationTokenProvider.h"
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace velmorant;
 using namespace velmorant::bench;
@@ -196,6 +197,17 @@ void BM_EmailKeystroke(benchmark::State &state)
     state.counters["record_bytes"] = bytes ? double(bytes->size()) : 0;
 }
 
+void BM_CopyRecord(benchmark::State &state)
+{
+    const AppSettings record = scene().store->settings();
+    std::vector<AppSettings> copies;
+    copies.reserve(size_t(state.max_iterations));
+    for (auto _ : state)
+        copies.push_back(record);
+    // Released after the timed loop: only the copy is measured.
+    benchmark::DoNotOptimize(copies.data());
+}
+
 void BM_EncodeRecord(benchmark::State &state)
 {
     const AppSettings record = scene().store->settings();
@@ -204,6 +216,7 @@ void BM_EncodeRecord(benchmark::State &state)
 }
 
 BENCHMARK(BM_EmailKeystroke)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_CopyRecord)->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_EncodeRecord)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "battery/BatteryMonitorReport.h"
 #include "battery/BatteryStateFile.h"
+#include "battery/BatteryStateJournal.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -10,6 +11,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace velmorant {
 
@@ -20,6 +25,8 @@ const Log batterySessionRepositoryLog("BatteryRepository");
 const CodingOptions fileCoding { DateForm::iso8601 };
 // Far above any history this application writes; a larger file is not ours.
 constexpr qint64 maxStateBytes = 64 * 1024 * 1024;
+// Far above the journal's limit plus one entry.
+constexpr qint64 maxJournalBytes = 16 * 1024 * 1024;
 
 // The layout written by earlier versions: finished checks only, with their own health keys.
 struct LegacyBatteryHealthReading
@@ -149,7 +156,212 @@ void keepUnreadableHistory(const QString &statePath, const QString &reason)
     }
 }
 
+// A journal is kept aside like the history: whatever it holds stays for inspection, and the
+// history loads without it.
+void keepUnreadableJournal(const QString &journalPath, const QString &reason)
+{
+    try {
+        const QString kept = AppPaths::keepUnreadable(journalPath);
+        batterySessionRepositoryLog.error(QStringLiteral("The battery journal could not be used (%1); kept as %2.")
+                                              .arg(reason, QFileInfo(kept).fileName()));
+    } catch (const Error &error) {
+        batterySessionRepositoryLog.error(
+            QStringLiteral("The battery journal could not be used (%1) nor kept aside (%2).")
+                .arg(reason, Log::priv(error.localizedDescription())));
+    }
+}
+
 } // namespace
+
+// What the repository knows of its files. Touched only by jobs on the worker.
+struct BatterySessionRepository::Files
+{
+    QString statePath;
+    QString journalPath;
+    QString reportsPath;
+    // The digest of the bytes of this repository's last rewrite of the state file; a rewrite with
+    // the same bytes and no journal skips the write.
+    std::optional<QByteArray> stateDigest;
+    // The state the file and the journal hold together, once this repository saved it.
+    std::optional<BatteryStoredState> saved;
+    // The length of the journal's whole lines while a journal of ours is on disk.
+    std::optional<qint64> journalLength;
+
+    BatteryStoredState load();
+    void save(BatteryStoredState state);
+    void rewrite(BatteryStoredState state);
+    void append(const QByteArray &change);
+    void removeJournal();
+    BatteryStoredState withJournal(BatteryStoredState state, const QByteArray &stateBytes);
+};
+
+BatteryStoredState BatterySessionRepository::Files::load()
+{
+    // Whatever is on disk now (or was moved aside below) is no longer known to hold what was saved.
+    saved.reset();
+    stateDigest.reset();
+    journalLength.reset();
+    const auto orphanJournal = [this](const QString &reason) {
+        if (AppPaths::entryKind(journalPath) == AppPaths::EntryKind::regularFile)
+            keepUnreadableJournal(journalPath, reason);
+    };
+    QByteArray bytes;
+    try {
+        bytes = AppPaths::readFile(statePath, maxStateBytes);
+    } catch (const AppPaths::ReadError &error) {
+        switch (error.reason()) {
+        case AppPaths::ReadError::Reason::missing:
+            batterySessionRepositoryLog.info(QStringLiteral("No existing battery state was available to load"));
+            orphanJournal(QStringLiteral("there is no history beside it"));
+            break;
+        case AppPaths::ReadError::Reason::notRegularFile:
+            // Nothing to keep; the next save puts a file in its place.
+            if (AppPaths::firstNotice(statePath))
+                batterySessionRepositoryLog.error(
+                    QStringLiteral("The battery history is not a regular file; starting with an empty "
+                                   "history."));
+            orphanJournal(QStringLiteral("there is no history beside it"));
+            break;
+        case AppPaths::ReadError::Reason::tooLarge:
+            keepUnreadableHistory(statePath, QStringLiteral("larger than %1 bytes").arg(maxStateBytes));
+            orphanJournal(QStringLiteral("the history beside it could not be read"));
+            break;
+        case AppPaths::ReadError::Reason::failed:
+            keepUnreadableHistory(statePath, QStringLiteral("it could not be read"));
+            orphanJournal(QStringLiteral("the history beside it could not be read"));
+            break;
+        }
+        return BatteryStoredState::empty();
+    }
+    try {
+        BatteryStoredState state = withJournal(decodeState(bytes), bytes);
+        dropForeignReportLocations(state, reportsPath);
+        return state;
+    } catch (const DecodingError &error) {
+        const QString where = error.path().isEmpty() ? QString() : QStringLiteral(" at %1").arg(error.path());
+        keepUnreadableHistory(
+            statePath, QStringLiteral("decoding failed%1: %2").arg(where, Log::priv(error.description())));
+        orphanJournal(QStringLiteral("the history beside it could not be read"));
+        return BatteryStoredState::empty();
+    }
+}
+
+BatteryStoredState BatterySessionRepository::Files::withJournal(BatteryStoredState state, const QByteArray &stateBytes)
+{
+    QByteArray journal;
+    try {
+        journal = AppPaths::readFile(journalPath, maxJournalBytes);
+    } catch (const AppPaths::ReadError &error) {
+        switch (error.reason()) {
+        case AppPaths::ReadError::Reason::missing:
+            break;
+        case AppPaths::ReadError::Reason::notRegularFile:
+            // Nothing to keep; the next rewrite of the history removes it.
+            if (AppPaths::firstNotice(journalPath))
+                batterySessionRepositoryLog.error(
+                    QStringLiteral("The battery journal is not a regular file; it is ignored."));
+            break;
+        case AppPaths::ReadError::Reason::tooLarge:
+            keepUnreadableJournal(journalPath, QStringLiteral("larger than %1 bytes").arg(maxJournalBytes));
+            break;
+        case AppPaths::ReadError::Reason::failed:
+            keepUnreadableJournal(journalPath, QStringLiteral("it could not be read"));
+            break;
+        }
+        return state;
+    }
+    BatteryStateJournal::Replay replay = BatteryStateJournal::replay(std::move(state), stateBytes, journal);
+    switch (replay.outcome) {
+    case BatteryStateJournal::Replay::Outcome::replayed:
+        if (replay.tornTail)
+            batterySessionRepositoryLog.info(
+                QStringLiteral("The battery journal ended in an incomplete entry, which was ignored."));
+        // Removed, torn end and all, when the first save rewrites the history.
+        journalLength = replay.wholeBytes;
+        break;
+    case BatteryStateJournal::Replay::Outcome::folded:
+        journalLength = replay.wholeBytes;
+        break;
+    case BatteryStateJournal::Replay::Outcome::unreadable:
+        keepUnreadableJournal(journalPath, replay.reason);
+        break;
+    }
+    return std::move(replay.state);
+}
+
+void BatterySessionRepository::Files::save(BatteryStoredState state)
+{
+    if (saved) {
+        const std::optional<QByteArray> change = BatteryStateJournal::entry(*saved, state);
+        if (change && change->isEmpty())
+            return;
+        if (change && journalLength.value_or(0) + change->size() <= journalLimitBytes) {
+            try {
+                append(*change);
+                saved = std::move(state);
+                return;
+            } catch (const Error &error) {
+                batterySessionRepositoryLog.warning(
+                    QStringLiteral("Could not append to the battery journal (%1); rewriting the history.")
+                        .arg(error.localizedDescription()));
+            }
+        }
+    }
+    rewrite(std::move(state));
+}
+
+void BatterySessionRepository::Files::append(const QByteArray &change)
+{
+    if (!journalLength) {
+        // Created whole, so a journal always starts with its header.
+        const QByteArray bytes = BatteryStateJournal::header(*stateDigest, *saved) + change;
+        AppPaths::writeFileAtomically(journalPath, bytes);
+        journalLength = bytes.size();
+        return;
+    }
+    AppPaths::appendToFile(journalPath, *journalLength, change, true);
+    *journalLength += change.size();
+}
+
+void BatterySessionRepository::Files::rewrite(BatteryStoredState state)
+{
+    // Rewrites are rare (the cycles between them append), so nothing of the text is kept for the next.
+    const QByteArray bytes = batteryStateFileText(state);
+    const QByteArray digest = BatteryStateJournal::digest(bytes);
+    if (stateDigest == digest && !journalLength) {
+        saved = std::move(state);
+        return;
+    }
+    saved.reset();
+    if (journalLength) {
+        // Should the process stop between replacing the file and removing the journal, the journal
+        // says it is already in the file. Without this line such a journal would be kept aside at
+        // the next launch; nothing would be lost.
+        const QByteArray closing = BatteryStateJournal::closing(digest);
+        try {
+            AppPaths::appendToFile(journalPath, *journalLength, closing, false);
+            *journalLength += closing.size();
+        } catch (const Error &) {
+        }
+    }
+    stateDigest.reset();
+    AppPaths::ensureFolder(QFileInfo(statePath).path());
+    AppPaths::writeFileAtomically(statePath, bytes);
+    stateDigest = digest;
+    removeJournal();
+    saved = std::move(state);
+}
+
+void BatterySessionRepository::Files::removeJournal()
+{
+    const int error = ::unlink(QFile::encodeName(journalPath).constData()) == 0 ? 0 : errno;
+    // One left behind ends with its closing line when that could be written, and then reads as
+    // already folded in at the next launch.
+    if (error != 0 && error != ENOENT && AppPaths::firstNotice(journalPath))
+        batterySessionRepositoryLog.error(QStringLiteral("Could not remove the battery journal: %1")
+                                              .arg(QString::fromLocal8Bit(std::strerror(error))));
+    journalLength.reset();
+}
 
 QString BatterySessionRepository::defaultDirectory()
 {
@@ -159,16 +371,32 @@ QString BatterySessionRepository::defaultDirectory()
 
 BatterySessionRepository::BatterySessionRepository(QString directory, std::shared_ptr<Clock> clock, QTimeZone zone)
     : m_statePath(QDir(directory).filePath(QStringLiteral("battery-state-v1.json")))
+    , m_journalPath(QDir(directory).filePath(QStringLiteral("battery-state-v1.journal")))
     , m_reportsPath(QDir(directory).filePath(QStringLiteral("Reports")))
     , m_clock(std::move(clock))
     , m_zone(std::move(zone))
-    , m_historyText(std::make_shared<CheckHistoryText>())
-    , m_lastWritten(std::make_shared<std::optional<QByteArray>>())
+    , m_files(std::make_shared<Files>())
     , m_worker(std::make_unique<SerialWorker>())
 {
+    m_files->statePath = m_statePath;
+    m_files->journalPath = m_journalPath;
+    m_files->reportsPath = m_reportsPath;
 }
 
-BatterySessionRepository::~BatterySessionRepository() = default;
+BatterySessionRepository::~BatterySessionRepository()
+{
+    // The journal is folded into the history before the worker, which finishes its queue, goes.
+    m_worker->post([files = m_files] {
+        if (!files->journalLength || !files->saved)
+            return;
+        try {
+            files->rewrite(*files->saved);
+        } catch (const Error &error) {
+            batterySessionRepositoryLog.error(
+                QStringLiteral("Could not persist battery state: ") + error.localizedDescription());
+        }
+    });
+}
 
 QByteArray BatterySessionRepository::encodeState(const BatteryStoredState &state)
 {
@@ -211,63 +439,16 @@ bool BatterySessionRepository::isReportLocation(const QUrl &location, const QStr
 
 QCoro::Task<BatteryStoredState> BatterySessionRepository::load()
 {
-    const QString statePath = m_statePath;
-    const QString reportsPath = m_reportsPath;
     // Jobs are named first: g++ 12 mishandles temporaries inside a co_await expression.
-    auto job = [statePath, reportsPath, lastWritten = m_lastWritten] {
-        // Whatever is on disk now (or was moved aside below) is no longer known to hold those bytes.
-        lastWritten->reset();
-        QByteArray bytes;
-        try {
-            bytes = AppPaths::readFile(statePath, maxStateBytes);
-        } catch (const AppPaths::ReadError &error) {
-            switch (error.reason()) {
-            case AppPaths::ReadError::Reason::missing:
-                batterySessionRepositoryLog.info(QStringLiteral("No existing battery state was available to load"));
-                break;
-            case AppPaths::ReadError::Reason::notRegularFile:
-                // Nothing to keep; the next save puts a file in its place.
-                if (AppPaths::firstNotice(statePath))
-                    batterySessionRepositoryLog.error(
-                        QStringLiteral("The battery history is not a regular file; starting with an empty "
-                                       "history."));
-                break;
-            case AppPaths::ReadError::Reason::tooLarge:
-                keepUnreadableHistory(statePath, QStringLiteral("larger than %1 bytes").arg(maxStateBytes));
-                break;
-            case AppPaths::ReadError::Reason::failed:
-                keepUnreadableHistory(statePath, QStringLiteral("it could not be read"));
-                break;
-            }
-            return BatteryStoredState::empty();
-        }
-        try {
-            BatteryStoredState state = decodeState(bytes);
-            dropForeignReportLocations(state, reportsPath);
-            return state;
-        } catch (const DecodingError &error) {
-            const QString where = error.path().isEmpty() ? QString() : QStringLiteral(" at %1").arg(error.path());
-            keepUnreadableHistory(
-                statePath, QStringLiteral("decoding failed%1: %2").arg(where, Log::priv(error.description())));
-            return BatteryStoredState::empty();
-        }
-    };
+    auto job = [files = m_files] { return files->load(); };
     co_return co_await m_worker->run(std::move(job));
 }
 
 QCoro::Task<void> BatterySessionRepository::save(BatteryStoredState state)
 {
-    const QString statePath = m_statePath;
-    auto job = [statePath, historyText = m_historyText, lastWritten = m_lastWritten, state = std::move(state)] {
+    auto job = [files = m_files, state = std::move(state)]() mutable {
         try {
-            const QByteArray bytes = batteryStateFileText(state, historyText.get());
-            // The file already holds these bytes.
-            if (lastWritten->has_value() && **lastWritten == bytes)
-                return;
-            lastWritten->reset();
-            AppPaths::ensureFolder(QFileInfo(statePath).path());
-            AppPaths::writeFileAtomically(statePath, bytes);
-            *lastWritten = bytes;
+            files->save(std::move(state));
         } catch (const Error &error) {
             batterySessionRepositoryLog.error(
                 QStringLiteral("Could not persist battery state: ") + error.localizedDescription());

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmorant::AppPaths {
 
@@ -174,6 +175,39 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes, QFile::Pe
     if (::rename(temporary.temporaryPath.constData(), QFile::encodeName(path).constData()) != 0)
         throw Error(QStringLiteral("Could not replace %1: %2").arg(path, systemError(errno)));
     temporary.temporaryPath.clear();
+}
+
+void appendToFile(const QString &path, qint64 length, const QByteArray &bytes, bool durable)
+{
+    // O_NONBLOCK: a pipe with no reader fails at once instead of waiting for one.
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw Error(QStringLiteral("Could not open %1 for appending: %2").arg(path, systemError(errno)));
+    OpenFile file { fd, {} };
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        throw Error(QStringLiteral("Could not append to %1: %2").arg(path, systemError(errno)));
+    if (!S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("%1 is not a regular file.").arg(path));
+    if (info.st_size < length)
+        throw Error(QStringLiteral("%1 is shorter than what was written to it.").arg(path));
+    if (info.st_size > length && ::ftruncate(fd, length) != 0)
+        throw Error(QStringLiteral("Could not append to %1: %2").arg(path, systemError(errno)));
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            throw Error(QStringLiteral("Could not append to %1: %2").arg(path, systemError(result < 0 ? errno : EIO)));
+        written += result;
+    }
+    if (durable && ::fdatasync(fd) != 0)
+        throw Error(QStringLiteral("Could not append to %1: %2").arg(path, systemError(errno)));
+    if (::close(std::exchange(file.fd, -1)) != 0)
+        throw Error(QStringLiteral("Could not append to %1: %2").arg(path, systemError(errno)));
 }
 
 EntryKind entryKind(const QString &path)

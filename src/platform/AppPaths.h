@@ -30,6 +30,12 @@ bool isInside(const QString &path, const QString &folder);
 // replaced by the new file and its target is never opened. Throws Error on failure.
 void writeFileAtomically(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = ownerOnly);
 
+// Appends bytes to the regular file at path, which holds `length` bytes of ours: anything after
+// them (the torn end of an earlier append) is cut off first, and a shorter file is refused. A
+// link at path is not followed, and a pipe or device there is neither waited on nor written. When
+// durable, the bytes are on the disk before it returns. Throws Error on failure.
+void appendToFile(const QString &path, qint64 length, const QByteArray &bytes, bool durable);
+
 // Why a kept file could not be read.
 class ReadError : public Error
 {

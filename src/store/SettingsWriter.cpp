@@ -29,13 +29,7 @@ SettingsWriter::~SettingsWriter() = default;
 
 void SettingsWriter::save(const AppSettings &settings)
 {
-    auto bytes = encodeSettings(settings);
-    if (!bytes) {
-        settingsWriterLog.warning(
-            QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
-        return;
-    }
-    enqueue({ std::move(bytes) });
+    enqueue({ settings });
 }
 
 void SettingsWriter::removeStoredRecord()
@@ -81,10 +75,17 @@ void SettingsWriter::enqueue(Pending pending)
         if (!next)
             return;
         try {
-            if (next->bytes)
-                store.defaults().setData(store.key(), *next->bytes);
-            else
+            if (!next->record) {
                 store.defaults().remove(store.key());
+                return;
+            }
+            const std::optional<QByteArray> bytes = encodeSettings(*next->record);
+            if (!bytes) {
+                settingsWriterLog.warning(
+                    QStringLiteral("The settings hold a number that cannot be written; the stored value is kept."));
+                return;
+            }
+            store.defaults().setData(store.key(), *bytes);
         } catch (const Error &error) {
             settingsWriterLog.error(
                 QStringLiteral("Could not save the settings: %1").arg(error.localizedDescription()));

@@ -3,7 +3,6 @@
 #include "platform/SerialWorker.h"
 #include "store/AppSettingsStore.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 
 #include <memory>
@@ -11,10 +10,11 @@
 
 namespace velmorant {
 
-// Saves the settings record without making the caller wait for the disk. The record is
-// encoded by the caller's thread (a record that cannot be encoded is not saved); the bytes go
-// to one worker that writes in order and, when several saves wait, writes only the newest.
-// Each save replaces the whole stored value, so a crash leaves a whole earlier or later record.
+// Saves the settings record without making the caller encode it or wait for the disk. A save
+// hands a copy of the record to one worker that encodes and writes in order and, when several
+// saves wait, encodes and writes only the newest. A record that cannot be encoded is logged and
+// not saved: the stored value stays the last one written. Each save replaces the whole stored
+// value, so a crash leaves a whole earlier or later record.
 class SettingsWriter
 {
 public:
@@ -33,10 +33,10 @@ public:
     QCoro::Task<void> flushed();
 
 private:
-    // Absent bytes remove the key.
+    // An absent record removes the key.
     struct Pending
     {
-        std::optional<QByteArray> bytes;
+        std::optional<AppSettings> record;
     };
     struct Queue;
 

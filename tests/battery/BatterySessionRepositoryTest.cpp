@@ -1,5 +1,6 @@
 #include "battery/BatterySessionRepository.h"
 
+#include "battery/BatteryStateJournal.h"
 #include "support/Await.h"
 #include "support/ManualClock.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,12 +77,47 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+struct stat statOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+// A monitor recording for `minutes` minutes, one sample a minute, in whole seconds as the file keeps them.
+BatteryStoredState monitoring(const char *idTail, int minutes)
+{
+    BatteryStoredState state = BatteryStoredState::empty();
+    BatteryMonitorSession monitor;
+    monitor.id = *Uuid::fromString(QStringLiteral("0A8E2D5C-4C1B-4E44-9C7D-") + QLatin1String(idTail));
+    monitor.createdAt = at("2026-03-01T08:00:00Z");
+    monitor.startedAt = at("2026-03-01T08:00:30Z");
+    monitor.phase = BatteryMonitorPhase::recording;
+    monitor.initialChargePercent = 100;
+    for (int minute = 1; minute <= minutes; ++minute)
+        monitor.samples.push_back(
+            { monitor.createdAt.addingSeconds(60.0 * minute), 100 - minute / 10, 4100, false, 30 });
+    state.activeMonitor = monitor;
+    return state;
+}
+
+// One monitoring cycle: a new sample.
+void addSample(BatteryStoredState &state)
+{
+    auto &samples = state.activeMonitor->samples;
+    samples.push_back(
+        { samples.back().capturedAt.addingSeconds(60), samples.back().chargePercent - 1, 4100, false, 31 });
+}
+
 class BatteryRepository : public testing::Test
 {
 protected:
     QString directory() const { return root.filePath("Velmorant/Battery"); }
     QString statePath() const { return directory() + "/battery-state-v1.json"; }
     QString reportsPath() const { return directory() + "/Reports"; }
+    QString journalPath() const { return directory() + "/battery-state-v1.journal"; }
 
     BatteryMonitorSession session(BatteryMonitorPhase phase, std::optional<Date> completedAt) const
     {
@@ -376,6 +414,234 @@ TEST_F(BatteryRepository, SavingTheBytesLastWrittenLeavesTheFileAlone)
     QFile::remove(root.filePath("Velmorant"));
     await(repository.save(state));
     EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(state));
+}
+
+TEST_F(BatteryRepository, MonitoringCyclesAppendWhatChangedToTheJournal)
+{
+    BatteryStoredState state = monitoring("5D3B51F0A010", 300);
+    await(repository.save(state));
+    const QByteArray history = readFile(statePath());
+    const ino_t inode = statOf(statePath()).st_ino;
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+
+    qint64 journalSize = 0;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        addSample(state);
+        if (cycle == 1)
+            state.activeMonitor->events.push_back(
+                { at("2026-03-01T13:02:00Z"), BatterySessionEventKind::sleep, "Mac entered sleep" });
+        await(repository.save(state));
+        const qint64 size = QFileInfo(journalPath()).size();
+        // The first append also writes the journal's header.
+        EXPECT_LT(size - journalSize, cycle == 0 ? 500 : 300) << "of a " << history.size() << "-byte history";
+        EXPECT_GT(size, journalSize);
+        journalSize = size;
+    }
+    EXPECT_EQ(readFile(statePath()), history) << "the history itself is not rewritten";
+    EXPECT_EQ(statOf(statePath()).st_ino, inode);
+    EXPECT_EQ(statOf(journalPath()).st_mode & 0777, 0600u);
+
+    await(repository.save(state));
+    EXPECT_EQ(QFileInfo(journalPath()).size(), journalSize) << "an unchanged state writes nothing";
+
+    BatterySessionRepository reader(directory(), clock, QTimeZone::utc());
+    EXPECT_EQ(await(reader.load()), state);
+}
+
+TEST_F(BatteryRepository, PhaseChangesFinishedChecksReportsAndTheLimitRewriteTheHistory)
+{
+    BatteryCheckRecord finished;
+    finished.id = Uuid::random();
+    finished.createdAt = at("2026-02-01T08:00:00Z");
+    finished.phase = BatteryCheckPhase::complete;
+    finished.phaseStartedAt = at("2026-02-02T08:00:00Z");
+    const auto longEvent = [](BatteryStoredState &s) {
+        s.activeMonitor->events.push_back({ at("2026-03-01T09:00:00Z"), BatterySessionEventKind::thermalState,
+            QString(BatterySessionRepository::journalLimitBytes / 2, QLatin1Char('x')) });
+    };
+    struct Case
+    {
+        const char *name;
+        // Every change but the last is appended; the last rewrites the history.
+        std::vector<std::function<void(BatteryStoredState &)>> changes;
+    };
+    const std::vector<Case> cases {
+        { "the monitor completes", { [](BatteryStoredState &s) {
+             s.activeMonitor->phase = BatteryMonitorPhase::complete;
+             s.activeMonitor->completedAt = at("2026-03-01T12:00:00Z");
+         } } },
+        { "a check finishes", { [&](BatteryStoredState &s) { s.checkHistory.push_back(finished); } } },
+        { "a report is written", { [&](BatteryStoredState &s) {
+             const QString report = reportsPath() + "/Velmorant-Battery-Report-2026-03-01-1200-Incomplete.txt";
+             writeFile(report, "report");
+             s.lastIncompleteMonitorReportURL = QUrl::fromLocalFile(report);
+         } } },
+        { "the journal would pass its limit", { longEvent, longEvent } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BatteryStoredState state = monitoring("5D3B51F0A011", 30);
+        await(repository.save(state));
+        addSample(state);
+        await(repository.save(state));
+        for (size_t i = 0; i + 1 < c.changes.size(); ++i) {
+            c.changes[i](state);
+            await(repository.save(state));
+        }
+        ASSERT_TRUE(QFileInfo::exists(journalPath()));
+        c.changes.back()(state);
+        await(repository.save(state));
+        EXPECT_FALSE(QFileInfo::exists(journalPath()));
+        EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(state));
+        EXPECT_EQ(await(repository.load()), state);
+    }
+
+    // And when the repository goes, as the application quits.
+    BatteryStoredState state = monitoring("5D3B51F0A012", 30);
+    {
+        BatterySessionRepository quitting(directory(), clock, QTimeZone::utc());
+        await(quitting.save(state));
+        addSample(state);
+        await(quitting.save(state));
+        ASSERT_TRUE(QFileInfo::exists(journalPath()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(state));
+}
+
+TEST_F(BatteryRepository, TornLastJournalEntryIsIgnoredAndLoggedNotAnError)
+{
+    BatteryStoredState state = monitoring("5D3B51F0A013", 30);
+    await(repository.save(state));
+    addSample(state);
+    await(repository.save(state));
+    const BatteryStoredState beforeTheCrash = state;
+    addSample(state);
+    await(repository.save(state));
+    // The last append stopped part-way.
+    const QByteArray journal = readFile(journalPath());
+    writeFile(journalPath(), journal.left(journal.size() - 20));
+
+    BatterySessionRepository relaunched(directory(), clock, QTimeZone::utc());
+    LogCapture capture;
+    EXPECT_EQ(await(relaunched.load()), beforeTheCrash);
+    EXPECT_EQ(LogCapture::lines(),
+        QStringList { "info The battery journal ended in an incomplete entry, which was ignored." });
+
+    // The next save folds the journal, torn end and all, into a rewritten history.
+    BatteryStoredState next = beforeTheCrash;
+    addSample(next);
+    await(relaunched.save(next));
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(next));
+    addSample(next);
+    await(relaunched.save(next));
+    EXPECT_EQ(await(relaunched.load()), next);
+}
+
+TEST_F(BatteryRepository, JournalsThatDoNotContinueTheHistoryBesideThemAreKeptAside)
+{
+    BatteryStoredState first = monitoring("5D3B51F0A014", 30);
+    await(repository.save(first));
+    const QByteArray firstHistory = readFile(statePath());
+    addSample(first);
+    await(repository.save(first));
+    const QByteArray firstJournal = readFile(journalPath());
+    ASSERT_FALSE(firstJournal.isEmpty());
+    const BatteryStoredState second = monitoring("5D3B51F0A015", 40);
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> history;
+        QByteArray journal;
+        BatteryStoredState loads;
+    };
+    const std::vector<Case> cases {
+        { "the history of another monitor session", BatterySessionRepository::encodeState(second), firstJournal,
+            second },
+        { "a journal of a newer version", firstHistory,
+            QByteArray(firstJournal).replace("\"version\":1", "\"version\":2"),
+            BatterySessionRepository::decodeState(firstHistory) },
+        { "no history", std::nullopt, firstJournal, BatteryStoredState::empty() },
+        { "an unreadable history", QByteArray("{"), firstJournal, BatteryStoredState::empty() },
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        QFile::remove(statePath());
+        if (c.history)
+            writeFile(statePath(), *c.history);
+        writeFile(journalPath(), c.journal);
+        const QString kept = journalPath() + ".unreadable" + (i == 0 ? QString() : QStringLiteral(".%1").arg(i + 1));
+        LogCapture capture;
+        EXPECT_EQ(await(repository.load()), c.loads);
+        EXPECT_FALSE(QFileInfo::exists(journalPath()));
+        EXPECT_EQ(readFile(kept), c.journal) << "kept whole under its own name";
+        const QStringList journalLines = LogCapture::lines().filter("battery journal");
+        ASSERT_EQ(journalLines.size(), 1) << LogCapture::lines().join('\n').toStdString();
+        EXPECT_TRUE(journalLines.front().startsWith("error ")) << journalLines.front().toStdString();
+        EXPECT_TRUE(journalLines.front().contains(QFileInfo(kept).fileName()));
+    }
+    EXPECT_TRUE(QFileInfo::exists(statePath() + ".unreadable")) << "the unreadable history is kept aside too";
+}
+
+TEST_F(BatteryRepository, JournalAlreadyFoldedIntoTheHistoryIsNotReplayedTwice)
+{
+    BatteryStoredState state = monitoring("5D3B51F0A016", 30);
+    await(repository.save(state));
+    addSample(state);
+    await(repository.save(state));
+    addSample(state);
+    await(repository.save(state));
+    const QByteArray journal = readFile(journalPath());
+    state.activeMonitor->phase = BatteryMonitorPhase::complete;
+    await(repository.save(state));
+    const QByteArray history = readFile(statePath());
+    ASSERT_EQ(history, BatterySessionRepository::encodeState(state));
+
+    // As a process stopped after replacing the history but before removing the journal leaves them.
+    writeFile(journalPath(), journal + BatteryStateJournal::closing(BatteryStateJournal::digest(history)));
+    LogCapture capture;
+    EXPECT_EQ(await(repository.load()), state);
+    EXPECT_EQ(LogCapture::lines(), QStringList());
+    EXPECT_EQ(QDir(directory()).entryList(QDir::Files).size(), 2) << "nothing kept aside";
+    await(repository.save(state));
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    EXPECT_EQ(readFile(statePath()), history);
+}
+
+TEST_F(BatteryRepository, JournalIsNeitherWrittenThroughALinkNorWaitedOnAsAPipe)
+{
+    BatteryStoredState state = monitoring("5D3B51F0A017", 30);
+    await(repository.save(state));
+    addSample(state);
+    await(repository.save(state));
+    const QString outside = root.filePath("elsewhere/journal");
+    const QByteArray theirs = readFile(journalPath());
+    writeFile(outside, theirs);
+    QFile::remove(journalPath());
+    ASSERT_TRUE(QFile::link(outside, journalPath()));
+
+    addSample(state);
+    await(repository.save(state));
+    EXPECT_EQ(readFile(outside), theirs) << "the link's target is untouched";
+    EXPECT_FALSE(QFileInfo(journalPath()).isSymLink());
+    EXPECT_EQ(readFile(statePath()), BatterySessionRepository::encodeState(state)) << "rewritten instead";
+
+    ASSERT_EQ(mkfifo(QFile::encodeName(journalPath()).constData(), 0600), 0);
+    LogCapture capture;
+    EXPECT_EQ(await(repository.load()), state);
+    EXPECT_EQ(await(repository.load()), state);
+    EXPECT_EQ(LogCapture::lines(), QStringList { "error The battery journal is not a regular file; it is ignored." })
+        << "logged once";
+    addSample(state);
+    await(repository.save(state));
+    addSample(state);
+    await(repository.save(state));
+    EXPECT_TRUE(S_ISREG(statOf(journalPath()).st_mode)) << "the pipe gave way to a journal of ours";
+    EXPECT_EQ(await(repository.load()), state);
 }
 
 TEST_F(BatteryRepository, ReportsAreNamedByCompletionAndKind)

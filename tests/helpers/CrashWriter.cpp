@@ -1,5 +1,6 @@
-// Rewrites the battery history, the catalogue cache and the settings record, one generation
-// after another, until it is killed. Prints each generation once all three files hold it.
+// Saves the battery history (mostly appending to its journal), the catalogue cache and the
+// settings record, one generation after another, until it is killed. Prints each generation once
+// all three files hold it.
 //
 //   velmorant_crash_writer <folder> <first generation>
 #include "support/StoredFileGenerations.h"
@@ -23,6 +24,8 @@ QCoro::Task<void> writeForever(QString root, std::int64_t generation)
     ORVDataCache cache(generations::cacheFile(root));
     const AppSettingsStore settings(
         DefaultsDomain(generations::settingsFile(root)), generations::settingsKey.toString());
+    // As the application does: what the last writer left is read (its journal replayed) first.
+    co_await battery.load();
     for (;; ++generation) {
         co_await battery.save(generations::batteryState(generation));
         co_await cache.storeMappings(

@@ -1,11 +1,15 @@
-// A writer process is killed with SIGKILL at random moments while it rewrites the battery
-// history, the catalogue cache and the settings record. After every kill each file must hold a
-// whole value the writer wrote: the one it last reported or the one it was writing, never a torn
-// or older one. VELMORANT_CRASH_KILLS sets the number of kills (a few dozen by default).
+// A writer process is killed with SIGKILL at random moments while it saves the battery history
+// (appending to its journal or rewriting it), the catalogue cache and the settings record. After
+// every kill each must hold a whole value the writer wrote: the one it last reported or the one it
+// was writing, never a torn or older one. VELMORANT_CRASH_KILLS sets the number of kills (a few
+// dozen by default).
 #include "support/StoredFileGenerations.h"
 
+#include "battery/BatterySessionRepository.h"
 #include "platform/DefaultsDomain.h"
+#include "support/Await.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,22 +39,31 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Each reader fails the test unless the file is absent or holds a whole generation.
-std::optional<std::int64_t> batteryGeneration(const QString &root)
+// Each reader fails the test unless the file is absent or holds a whole generation. The battery
+// history is read as the application reads it: the file, then its journal replayed. Nothing may
+// have to be kept aside.
+std::optional<std::int64_t> batteryGeneration(const QString &root, int &journalsReplayed)
 {
     const QString path = generations::batteryFile(root);
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    const QByteArray bytes = contents(path);
-    try {
-        const auto state = decodeJson<BatteryStoredState>(bytes, CodingOptions { DateForm::iso8601 });
-        const auto generation = generations::generationOf(state);
-        EXPECT_TRUE(generation && state == generations::batteryState(*generation)) << bytes.toStdString();
-        return generation;
-    } catch (const DecodingError &error) {
-        ADD_FAILURE() << "battery history: " << error.what() << "\n" << bytes.toStdString();
+    if (!QFileInfo::exists(path)) {
+        EXPECT_FALSE(QFileInfo::exists(generations::batteryJournal(root))) << "a journal without its history";
         return std::nullopt;
     }
+    const QByteArray bytes = contents(path);
+    const QByteArray journal = contents(generations::batteryJournal(root));
+    if (!journal.isEmpty())
+        ++journalsReplayed;
+    BatterySessionRepository repository(generations::batteryFolder(root), std::make_shared<SystemClock>());
+    const BatteryStoredState state = await(repository.load());
+    const QStringList kept
+        = QDir(generations::batteryFolder(root)).entryList({ "*.unreadable*" }, QDir::AllEntries | QDir::System);
+    EXPECT_TRUE(kept.isEmpty()) << kept.join(' ').toStdString() << "\n"
+                                << bytes.toStdString() << "\n"
+                                << journal.toStdString();
+    const auto generation = generations::generationOf(state);
+    EXPECT_TRUE(generation && state == generations::batteryState(*generation)) << bytes.toStdString() << "\n"
+                                                                               << journal.toStdString();
+    return generation;
 }
 
 std::optional<std::int64_t> cacheGeneration(const QString &root)
@@ -123,6 +136,7 @@ TEST(CrashSafety, KilledWriterLeavesWholeFiles)
     std::int64_t next = 1;
     const int kills = killCount();
     int killedWhileWriting = 0;
+    int journalsReplayed = 0;
 
     for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE(kill);
@@ -149,7 +163,7 @@ TEST(CrashSafety, KilledWriterLeavesWholeFiles)
         if (reported)
             ++killedWhileWriting;
 
-        const Generations found { batteryGeneration(root.path()), cacheGeneration(root.path()),
+        const Generations found { batteryGeneration(root.path(), journalsReplayed), cacheGeneration(root.path()),
             settingsGeneration(root.path()) };
         expectWholeGeneration("battery history", found.battery, previous.battery, reported, first);
         expectWholeGeneration("catalogue cache", found.cache, previous.cache, reported, first);
@@ -164,7 +178,9 @@ TEST(CrashSafety, KilledWriterLeavesWholeFiles)
     }
     RecordProperty("kills", kills);
     RecordProperty("killedWhileWriting", killedWhileWriting);
-    std::printf("%d kills survived, %d of them between reported writes\n", kills, killedWhileWriting);
+    RecordProperty("journalsReplayed", journalsReplayed);
+    std::printf("%d kills survived, %d of them between reported writes, %d with a battery journal\n", kills,
+        killedWhileWriting, journalsReplayed);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "support/Await.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,56 @@ TEST_F(SettingsWriterTest, KeepsTheStoredRecordWhenTheNewOneCannotBeEncoded)
     writer.save(broken);
     test::await(writer.flushed());
     EXPECT_EQ(store.load().lastKnownEmail, QStringLiteral("kept"));
+}
+
+// Notes whether each settings message was written on the thread of the application object.
+class SettingsMessages
+{
+public:
+    SettingsMessages() { s_previous = qInstallMessageHandler(&SettingsMessages::handle); }
+    ~SettingsMessages() { qInstallMessageHandler(s_previous); }
+    static QStringList lines()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (QByteArray(context.category) != "com.pennavorthltd.Velmorant.Settings")
+            return;
+        const bool mainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        QMutexLocker lock(&s_mutex);
+        s_lines << (mainThread ? "main thread: " : "writer: ") + message;
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST_F(SettingsWriterTest, EncodesOnItsOwnThreadWhereARecordThatCannotBeEncodedIsLogged)
+{
+    SettingsWriter writer(store);
+    writer.save(withEmail(QStringLiteral("kept")));
+    test::await(writer.flushed());
+    AppSettings broken = withEmail(QStringLiteral("lost"));
+    broken.lastCoverage = CoverageRecord {};
+    broken.lastCoverage->checkedAt = Date { std::numeric_limits<double>::quiet_NaN() };
+    {
+        SettingsMessages messages;
+        writer.save(broken);
+        // The writer has its own copy: what the caller does with the record afterwards is not saved.
+        broken.lastCoverage.reset();
+        test::await(writer.flushed());
+        EXPECT_EQ(messages.lines(),
+            QStringList { "writer: The settings hold a number that cannot be written; the stored value is kept." });
+    }
+    EXPECT_EQ(store.load().lastKnownEmail, QStringLiteral("kept")) << "the last record written stays";
+
+    writer.save(withEmail(QStringLiteral("next")));
+    test::await(writer.flushed());
+    EXPECT_EQ(store.load().lastKnownEmail, QStringLiteral("next"));
 }
 
 TEST_F(SettingsWriterTest, DestructionWritesWhatWasQueued)

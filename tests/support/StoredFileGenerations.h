@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +26,10 @@ inline QString batteryFile(const QString &root)
 {
     return QDir(batteryFolder(root)).filePath(QStringLiteral("battery-state-v1.json"));
 }
+inline QString batteryJournal(const QString &root)
+{
+    return QDir(batteryFolder(root)).filePath(QStringLiteral("battery-state-v1.journal"));
+}
 inline QString cacheFile(const QString &root)
 {
     return QDir(root).filePath(QStringLiteral("DataConnect/orv-cache-v1.json"));
@@ -39,28 +44,42 @@ inline Uuid numberedUuid(std::int64_t number)
     return *Uuid::fromString(QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0')));
 }
 
-// Sizes vary with the generation, so a torn write cannot pass for a whole value.
+// Sizes vary with the generation, so a torn write cannot pass for a whole value. A monitor
+// records one sample a generation (the last twenty kept) and an event every third one, so most
+// generations append to the history's journal; the finished checks change every eighth
+// generation, which rewrites the history itself.
 inline BatteryStoredState batteryState(std::int64_t generation)
 {
     BatteryStoredState state;
-    for (std::int64_t i = 0; i < generation % 4; ++i) {
+    const std::int64_t era = generation / 8;
+    for (std::int64_t i = 0; i < era % 4; ++i) {
         BatteryCheckRecord check;
         check.id = numberedUuid(i);
-        check.createdAt = Date { double(generation) };
+        check.createdAt = Date { double(era) };
         check.phase = BatteryCheckPhase::complete;
-        check.phaseStartedAt = Date { double(generation) };
-        check.interruptionNotes = { QStringLiteral("generation %1").arg(generation) };
+        check.phaseStartedAt = Date { double(era) };
+        check.interruptionNotes = { QStringLiteral("era %1").arg(era) };
         state.checkHistory.push_back(check);
     }
-    state.lastMonitorCompletedAt = Date { double(generation) };
+    BatteryMonitorSession monitor;
+    monitor.id = numberedUuid(77);
+    monitor.phase = BatteryMonitorPhase::recording;
+    for (std::int64_t i = std::max<std::int64_t>(1, generation - 19); i <= generation; ++i)
+        monitor.samples.push_back({ Date { double(i) }, int(i % 100), std::nullopt, false, std::nullopt });
+    for (std::int64_t i = std::max<std::int64_t>(1, generation - 29); i <= generation; ++i) {
+        if (i % 3 == 0)
+            monitor.events.push_back(
+                { Date { double(i) }, BatterySessionEventKind::sleep, QStringLiteral("generation %1").arg(i) });
+    }
+    state.activeMonitor = monitor;
     return state;
 }
 
 inline std::optional<std::int64_t> generationOf(const BatteryStoredState &state)
 {
-    if (!state.lastMonitorCompletedAt)
+    if (!state.activeMonitor || state.activeMonitor->samples.empty())
         return std::nullopt;
-    return std::int64_t(state.lastMonitorCompletedAt->secondsSinceReferenceDate);
+    return std::int64_t(state.activeMonitor->samples.back().capturedAt.secondsSinceReferenceDate);
 }
 
 inline QString cacheKey(std::int64_t generation)
