@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         if (testInputs.liveChatURL)
             links.liveChatURL = *testInputs.liveChatURL;
         // The web profile is made when a page first opens and outlives the windows' views.
-        web::WebContent webContent(links, opener);
+        web::WebContent webContent(links, opener, platform.clock);
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 

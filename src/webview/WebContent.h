@@ -6,8 +6,9 @@
 #include <memory>
 
 namespace velmorant {
+class Clock;
 class FileOpener;
-}
+} // namespace velmorant
 
 namespace velmorant::web {
 
@@ -18,7 +19,8 @@ class WebProfile;
 class WebContent
 {
 public:
-    WebContent(ui::LinkConfig links, std::shared_ptr<FileOpener> opener);
+    // The clock tells a navigation right after the owner's press from one a page starts itself.
+    WebContent(ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock);
     ~WebContent();
     WebContent(const WebContent &) = delete;
     WebContent &operator=(const WebContent &) = delete;
@@ -32,6 +34,7 @@ private:
 
     ui::LinkConfig m_links;
     std::shared_ptr<FileOpener> m_opener;
+    std::shared_ptr<const Clock> m_clock;
     std::unique_ptr<WebProfile> m_profile;
     ui::WebContentViewFactory m_views;
 };
