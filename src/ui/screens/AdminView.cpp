@@ -6,6 +6,7 @@
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -24,12 +25,6 @@
 namespace velmorant::ui {
 
 namespace {
-
-void setTextIfChanged(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
 
 QFrame *divider(QWidget *parent)
 {

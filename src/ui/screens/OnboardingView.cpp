@@ -11,6 +11,7 @@
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ToggleSwitch.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 #include "ui/shared/WindowFunctions.h"
 
 #include <QButtonGroup>
@@ -82,12 +83,6 @@ QLabel *wrappingLabel(const QString &text, TextStyle style, QWidget *parent)
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-void setTextIfChanged(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 const QString notificationsText = QStringLiteral("Allow notifications");

@@ -4,6 +4,7 @@
 #include "ui/shared/RemoteImageLoader.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -19,12 +20,6 @@ constexpr int orderPictureRadius = 12;
 constexpr int orderPlaceholderSize = 38;
 constexpr int orderCardSpacingWide = 18;
 constexpr int orderCardSpacingStacked = 16;
-
-void setOrderText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
 
 } // namespace
 
@@ -190,10 +185,10 @@ QWidget *OrderItemBlock::buildGrid(const std::vector<OrderCell> &cells, int mini
 
 void OrderItemBlock::setContent(const OrderItemPresentation &item)
 {
-    setOrderText(m_name, item.name);
+    setTextIfChanged(m_name, item.name);
     const auto apply = [](const std::vector<OrderCell> &cells, const std::vector<QLabel *> &values) {
         for (std::size_t index = 0; index < cells.size() && index < values.size(); ++index)
-            setOrderText(values[index], cells[index].value);
+            setTextIfChanged(values[index], cells[index].value);
     };
     apply(item.specification, m_specificationValues);
     apply(item.prices, m_priceValues);

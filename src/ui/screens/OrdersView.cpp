@@ -8,6 +8,7 @@
 #include "ui/shared/RemoteImageLoader.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -29,18 +30,6 @@ QVBoxLayout *ordersPanelColumn(GlassPanel *panel, int spacing)
     column->setAlignment(Qt::AlignTop);
     panel->setContent(content);
     return column;
-}
-
-// Buttons are named by their panel and their title without blanks: "OrdersSummaryPanel.ReviewusonTrustpilot".
-void nameOrdersButton(QPushButton *button, const QString &block)
-{
-    button->setObjectName(block + QLatin1Char('.') + QString(button->text()).remove(QLatin1Char(' ')));
-}
-
-void setOrdersText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 } // namespace
@@ -144,9 +133,9 @@ GlassPanel *OrdersView::buildNoOrderPanel()
     auto *buttons = new QHBoxLayout;
     QPushButton *registerButton
         = prominentButton(QStringLiteral("Register/check coverage"), QStringLiteral("checkmark.seal"), inside);
-    nameOrdersButton(registerButton, block);
+    setBlockObjectName(registerButton, block);
     QPushButton *track = borderedButton(QStringLiteral("Track in browser"), QStringLiteral("safari"), inside);
-    nameOrdersButton(track, block);
+    setBlockObjectName(track, block);
     buttons->addWidget(registerButton);
     buttons->addWidget(track);
     buttons->addStretch(1);
@@ -226,7 +215,7 @@ GlassPanel *OrdersView::buildSummaryPanel()
     column->addWidget(orderDivider(inside));
     QPushButton *review
         = borderedButton(QStringLiteral("Review us on Trustpilot"), QStringLiteral("star.fill"), inside);
-    nameOrdersButton(review, block);
+    setBlockObjectName(review, block);
     review->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(review);
 
@@ -280,10 +269,10 @@ void OrdersView::refresh()
     const OrderSummary &summary = p.summary;
     const QString values[] = { summary.orderNumber, summary.orderDate, summary.total, summary.tax, summary.delivery };
     for (std::size_t index = 0; index < m_summaryValues.size(); ++index)
-        setOrdersText(m_summaryValues[index], values[index]);
+        setTextIfChanged(m_summaryValues[index], values[index]);
     if (m_paymentMethodRow->text() != summary.paymentMethod)
         m_paymentMethodRow->setText(summary.paymentMethod);
-    setOrdersText(m_paymentDate, summary.paymentDate);
+    setTextIfChanged(m_paymentDate, summary.paymentDate);
 
     showAddress(m_billing, p.billing);
     showAddress(m_delivery, p.delivery);
@@ -315,8 +304,8 @@ void OrdersView::showItems(const std::vector<OrderItem> &items)
 
 void OrdersView::showAddress(const AddressPanel &panel, const OrderAddressPresentation &address)
 {
-    setOrdersText(panel.name, address.name);
-    setOrdersText(panel.lines, address.lines.join(QLatin1Char('\n')));
+    setTextIfChanged(panel.name, address.name);
+    setTextIfChanged(panel.lines, address.lines.join(QLatin1Char('\n')));
     panel.lines->setVisible(!address.lines.isEmpty());
 }
 

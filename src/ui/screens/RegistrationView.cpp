@@ -12,6 +12,7 @@
 #include "ui/shared/StatusPill.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,18 +149,6 @@ QVBoxLayout *group(QVBoxLayout *column, int spacing)
     layout->setSpacing(spacing);
     column->addLayout(layout);
     return layout;
-}
-
-// Buttons are named by their block and their title without blanks: "RegistrationCodeStep.Sendanewcode".
-void nameButton(QPushButton *button, const QString &block)
-{
-    button->setObjectName(block + QLatin1Char('.') + QString(button->text()).remove(QLatin1Char(' ')));
-}
-
-void setShownText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 // A value set again unchanged would drop the owner's selection in it.
@@ -303,9 +292,9 @@ GlassPanel *RegistrationView::buildCodeStep()
     m_verifyButton = prominentButton(QStringLiteral("Verify Code"), QString(), inside);
     m_verifyButton->setObjectName(QStringLiteral("VerifyActivationCodeButton"));
     m_sendNewCodeButton = borderedButton(QStringLiteral("Send a new code"), QString(), inside);
-    registration_view::nameButton(m_sendNewCodeButton, block);
+    setBlockObjectName(m_sendNewCodeButton, block);
     QPushButton *support = borderedButton(QStringLiteral("Contact support"), QString(), inside);
-    registration_view::nameButton(support, block);
+    setBlockObjectName(support, block);
     m_verifyingProgress = new BusyIndicator(registration_view::progressSize, inside);
     m_verifyingProgress->setObjectName(block + QStringLiteral(".Progress"));
     actions->addWidget(m_verifyButton);
@@ -363,11 +352,11 @@ GlassPanel *RegistrationView::buildCoverageCard()
 
     auto *actions = new QHBoxLayout;
     m_checkAgainButton = borderedButton(QStringLiteral("Check again"), QStringLiteral("arrow.clockwise"), inside);
-    registration_view::nameButton(m_checkAgainButton, block);
+    setBlockObjectName(m_checkAgainButton, block);
     m_updateDetailsButton = borderedButton(QStringLiteral("Update Details"), QStringLiteral("pencil"), inside);
     m_updateDetailsButton->setObjectName(QStringLiteral("UpdateRegistrationDetailsButton"));
     m_coverageSupportButton = prominentButton(QStringLiteral("Contact support"), QStringLiteral("envelope"), inside);
-    registration_view::nameButton(m_coverageSupportButton, block);
+    setBlockObjectName(m_coverageSupportButton, block);
     actions->addWidget(m_checkAgainButton);
     actions->addWidget(m_updateDetailsButton);
     actions->addWidget(m_coverageSupportButton);
@@ -420,9 +409,9 @@ void RegistrationView::refresh()
         registrationInputs(*m_store), m_isEditingDetails, m_store->clock().now(), m_store->timeZone());
     const RegistrationPresentation &p = m_presentation;
 
-    registration_view::setShownText(m_title, p.title);
+    setTextIfChanged(m_title, p.title);
     m_title->setAccessibleName(p.title);
-    registration_view::setShownText(m_subtitle, p.subtitle);
+    setTextIfChanged(m_subtitle, p.subtitle);
 
     m_form->setVisible(p.showsForm);
     registration_view::showStoredText(m_email->edit(), m_store->registrationEmail());
@@ -469,7 +458,7 @@ void RegistrationView::refresh()
         registration_view::setShownValue(m_planStart, plan.startDate);
         registration_view::setShownValue(m_planEnd, plan.endDate);
         registration_view::setShownValue(m_planBilling, plan.billingPeriod);
-        registration_view::setShownText(m_planNote, plan.note);
+        setTextIfChanged(m_planNote, plan.note);
     }
     m_planBanner->setVisible(p.showsPlanBanner);
 }

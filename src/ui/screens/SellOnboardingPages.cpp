@@ -8,6 +8,7 @@
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -59,12 +60,6 @@ QWidget *tilePair(QWidget *parent, AdaptiveGridLayout *&grid)
     grid = new AdaptiveGridLayout(1, tileSpacing, holder);
     grid->setColumnsPerRow({ 2 });
     return holder;
-}
-
-void setTextIfChanged(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 } // namespace

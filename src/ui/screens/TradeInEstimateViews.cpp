@@ -5,6 +5,7 @@
 #include "ui/shared/Colours.h"
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -46,12 +47,6 @@ void enlarge(QPushButton *button, int minimumLabelWidth, int extra)
 int textWidth(const QLabel *label)
 {
     return label->fontMetrics().boundingRect(label->text()).width() + 2;
-}
-
-void setTextIfChanged(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 // A figure: the caption over the amount, the amount selectable.

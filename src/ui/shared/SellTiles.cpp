@@ -3,6 +3,7 @@
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
+#include "ui/shared/WidgetText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,12 +41,6 @@ void setLock(QLabel *label, const QColor &colour)
 {
     label->setPixmap(
         ViewStyle::symbolPixmap(lockSymbol, QFontMetrics(Typography::font(TextStyle::caption2)).height(), colour));
-}
-
-void setTextIfChanged(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 // A row of the label and its lock, centred.
