@@ -60,8 +60,8 @@ TEST(NotificationsPresentationTest, PermissionButtonByStateAndRequest)
         inputs.marketingEnabled = true;
         const NotificationsPresentation p = presentNotifications(inputs);
         EXPECT_EQ(p.button,
-            (PermissionButtonContent { QString::fromLatin1(row.text), QString::fromLatin1(row.symbol), row.enabled,
-                row.action }));
+            (PermissionButtonContent {
+                QString::fromLatin1(row.text), QString::fromLatin1(row.symbol), row.enabled, row.action }));
         // Only a denial shows the notice and locks the row; the stored values still show.
         const bool denied = row.state == P::denied;
         EXPECT_EQ(p.showsBlockedNotice, denied);
@@ -114,8 +114,7 @@ TEST(NotificationsPresentationTest, ContactBodyByState)
         { "success", ContactState::success(snapshot(), now), true, false, {}, false, false },
         { "loading over cache", ContactState::loading(snapshot()), true, true, {}, false, false },
         { "loading without cache", ContactState::loading(), true, true, {}, false, true },
-        { "failure over cache", ContactState::failure(offline, snapshot()), true, false, offline.title(), true,
-            false },
+        { "failure over cache", ContactState::failure(offline, snapshot()), true, false, offline.title(), true, false },
         { "failure without cache", ContactState::failure(offline), true, false, offline.title(), true, true },
         { "empty", ContactState::empty(QStringLiteral("Nothing stored for this address.")), false, false,
             QStringLiteral("No preference found"), false, true },
@@ -132,16 +131,19 @@ TEST(NotificationsPresentationTest, ContactBodyByState)
             EXPECT_EQ(shown.row.disabled, row.rowsLocked) << shown.row.title.toStdString();
     }
 
-    const ContactPreferencesPresentation failed = presentContactPreferences(contactInputs(ContactState::failure(offline)));
-    EXPECT_EQ(failed.message, (MessageText { QStringLiteral("exclamationmark.triangle"), offline.title(),
-                                  offline.message() }));
+    const ContactPreferencesPresentation failed
+        = presentContactPreferences(contactInputs(ContactState::failure(offline)));
+    EXPECT_EQ(failed.message,
+        (MessageText { QStringLiteral("exclamationmark.triangle"), offline.title(), offline.message() }));
     const ContactPreferencesPresentation empty
         = presentContactPreferences(contactInputs(ContactState::empty(QStringLiteral("Nothing stored."))));
-    EXPECT_EQ(empty.message, (MessageText { QStringLiteral("tray"), QStringLiteral("No preference found"),
-                                 QStringLiteral("Nothing stored.") }));
+    EXPECT_EQ(empty.message,
+        (MessageText {
+            QStringLiteral("tray"), QStringLiteral("No preference found"), QStringLiteral("Nothing stored.") }));
     const ContactPreferencesPresentation idle = presentContactPreferences(contactInputs(ContactState::idle()));
-    EXPECT_EQ(idle.message, (MessageText { QStringLiteral("clock"), QStringLiteral("Not loaded"),
-                                QStringLiteral("Contact preferences have not been loaded yet.") }));
+    EXPECT_EQ(idle.message,
+        (MessageText { QStringLiteral("clock"), QStringLiteral("Not loaded"),
+            QStringLiteral("Contact preferences have not been loaded yet.") }));
     // The rows in order, each writing its own kinds.
     EXPECT_EQ(idle.rows[0].row.title, QStringLiteral("Email"));
     EXPECT_EQ(idle.rows[1].row.title, QStringLiteral("SMS"));

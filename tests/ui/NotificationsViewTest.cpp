@@ -89,7 +89,8 @@ protected:
     {
         api->preferencesLoad.answers.push_back(loaded);
         view->show();
-        ASSERT_TRUE(test::processEventsUntil([&] { return appStore->contactPreferencesState().is<ContactState::Success>(); }));
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return appStore->contactPreferencesState().is<ContactState::Success>(); }));
         settle();
     }
 
@@ -147,7 +148,8 @@ TEST_F(NotificationsViewTest, FirstShowingLocksTheRowsUntilTheLoadAnswers)
 
     api->preferencesLoad.answers.push_back(preferences());
     api->preferencesLoad.gate.open();
-    ASSERT_TRUE(test::processEventsUntil([&] { return appStore->contactPreferencesState().is<ContactState::Success>(); }));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return appStore->contactPreferencesState().is<ContactState::Success>(); }));
     settle();
     // The same rows, now with the answer.
     EXPECT_EQ(child(QStringLiteral("EmailContactPreferenceRow")), emailRow);
@@ -179,7 +181,8 @@ TEST_F(NotificationsViewTest, SmsMarketingWithoutANumberShowsTheErrorAndSendsNot
     const QString error = QStringLiteral("Enter a valid mobile number before saving SMS or WhatsApp preferences.");
     EXPECT_EQ(phoneNote(), error);
     EXPECT_EQ(phone()->accessibleDescription(), error);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("ContactPreferencesWidget.PhoneNote"))->palette().color(QPalette::WindowText),
+    EXPECT_EQ(
+        child<QLabel>(QStringLiteral("ContactPreferencesWidget.PhoneNote"))->palette().color(QPalette::WindowText),
         Colours::red);
     EXPECT_TRUE(api->preferenceUpdates.empty());
     EXPECT_TRUE(toggle(QStringLiteral("SMSMarketingToggle"))->isChecked());
@@ -238,7 +241,8 @@ TEST_F(NotificationsViewTest, EditsSurviveAFailedSaveAndRetryReplacesThem)
 
     api->preferencesLoad.answers.push_back(preferences());
     button(QStringLiteral("ContactPreferencesWidget.Retry"))->click();
-    ASSERT_TRUE(test::processEventsUntil([&] { return appStore->contactPreferencesState().is<ContactState::Success>(); }));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return appStore->contactPreferencesState().is<ContactState::Success>(); }));
     settle();
     EXPECT_TRUE(marketing->isChecked());
     EXPECT_FALSE(shown(QStringLiteral("ContactPreferenceUnsavedChangesLabel")));

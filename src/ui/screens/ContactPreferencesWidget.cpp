@@ -71,8 +71,7 @@ ContactPreferencesWidget::ContactPreferencesWidget(
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    QLabel *title
-        = ViewStyle::label(QStringLiteral("Contact preferences"), TextStyle::title2, QFont::DemiBold, this);
+    QLabel *title = ViewStyle::label(QStringLiteral("Contact preferences"), TextStyle::title2, QFont::DemiBold, this);
     title->setObjectName(title->text());
     title->setAccessibleName(title->text());
     QLabel *subtitle = ViewStyle::label(QStringLiteral("Control marketing and transactional contact preferences for "

@@ -80,9 +80,8 @@ ContactRowPresentation contactRow(const ContactRowDefinition &definition, const 
         transactional.syncStatus == ContactPreferenceSyncStatus::unavailable,
     };
     if (const std::optional<QString> issue = syncIssue(marketing, transactional))
-        presentation.issue
-            = MessageText { QStringLiteral("exclamationmark.triangle"), rowTitle + QStringLiteral(" preference issue"),
-                  *issue };
+        presentation.issue = MessageText { QStringLiteral("exclamationmark.triangle"),
+            rowTitle + QStringLiteral(" preference issue"), *issue };
     return presentation;
 }
 
@@ -183,7 +182,8 @@ ContactPreferencesPresentation presentContactPreferences(const ContactPreference
             failure->error.message() };
         presentation.showsRetry = true;
     } else if (const auto *empty = state.as<ContactState::Empty>()) {
-        presentation.message = MessageText { QStringLiteral("tray"), QStringLiteral("No preference found"), empty->message };
+        presentation.message
+            = MessageText { QStringLiteral("tray"), QStringLiteral("No preference found"), empty->message };
     } else if (state.is<ContactState::Idle>()) {
         presentation.message = MessageText { QStringLiteral("clock"), QStringLiteral("Not loaded"),
             QStringLiteral("Contact preferences have not been loaded yet.") };

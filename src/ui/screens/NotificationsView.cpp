@@ -72,13 +72,13 @@ NotificationsView::NotificationsView(
     page->addStretch(1);
 
     AppStore *observed = m_store.get();
-    for (auto changed : { &AppStore::settingsChanged, &AppStore::notificationStateChanged,
-             &AppStore::isRequestingNotificationsChanged, &AppStore::orderDetailsChanged,
-             &AppStore::coverageRecordChanged, &AppStore::registrationEmailChanged, &AppStore::postCodeChanged,
-             &AppStore::registrationStateChanged, &AppStore::isDeviceRegisteredChanged,
-             &AppStore::deviceProfileChanged, &AppStore::contactPreferencesStateChanged,
-             &AppStore::contactPreferencesDraftChanged, &AppStore::contactPreferencePhoneNumberChanged,
-             &AppStore::contactPreferencePhoneErrorChanged, &AppStore::isUpdatingContactPreferencesChanged })
+    for (auto changed :
+        { &AppStore::settingsChanged, &AppStore::notificationStateChanged, &AppStore::isRequestingNotificationsChanged,
+            &AppStore::orderDetailsChanged, &AppStore::coverageRecordChanged, &AppStore::registrationEmailChanged,
+            &AppStore::postCodeChanged, &AppStore::registrationStateChanged, &AppStore::isDeviceRegisteredChanged,
+            &AppStore::deviceProfileChanged, &AppStore::contactPreferencesStateChanged,
+            &AppStore::contactPreferencesDraftChanged, &AppStore::contactPreferencePhoneNumberChanged,
+            &AppStore::contactPreferencePhoneErrorChanged, &AppStore::isUpdatingContactPreferencesChanged })
         connect(observed, changed, this, &NotificationsView::scheduleRefresh);
     refresh();
 }
@@ -91,8 +91,7 @@ QWidget *NotificationsView::buildHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    QLabel *title
-        = ViewStyle::label(QStringLiteral("Notifications"), TextStyle::largeTitle, QFont::DemiBold, header);
+    QLabel *title = ViewStyle::label(QStringLiteral("Notifications"), TextStyle::largeTitle, QFont::DemiBold, header);
     title->setAccessibleName(title->text());
     QLabel *subtitle
         = ViewStyle::label(QStringLiteral("Choose how you'd like to hear from us."), TextStyle::title3, header);
@@ -141,11 +140,11 @@ GlassPanel *NotificationsView::buildLocalSection()
     auto *notice = new QVBoxLayout(m_blockedNotice);
     notice->setContentsMargins(0, 0, 0, 0);
     notice->setSpacing(10);
-    notice->addWidget(new StateMessage({ QStringLiteral("gearshape"),
-                                           QStringLiteral("Notifications are blocked in System Settings"),
-                                           QStringLiteral("Open Notifications in System Settings, choose Velmorant, "
-                                                          "and allow notifications to receive local device alerts.") },
-        m_blockedNotice));
+    notice->addWidget(
+        new StateMessage({ QStringLiteral("gearshape"), QStringLiteral("Notifications are blocked in System Settings"),
+                             QStringLiteral("Open Notifications in System Settings, choose Velmorant, "
+                                            "and allow notifications to receive local device alerts.") },
+            m_blockedNotice));
     column->addWidget(m_blockedNotice);
 
     column->addWidget(new PreferenceTableHeader(inside));
