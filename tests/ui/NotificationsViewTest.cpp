@@ -166,6 +166,22 @@ TEST_F(NotificationsViewTest, FirstShowingLocksTheRowsUntilTheLoadAnswers)
     EXPECT_EQ(opener->opened[0], QUrl(QStringLiteral("https://shop.test/mobile-terms-of-service/")));
     EXPECT_EQ(opener->opened[1], QUrl(QStringLiteral("https://shop.test/privacy-policy/")));
     test::saveScreenshot(*view, QStringLiteral("notifications-loaded"), QSize(980, 1400));
+
+    // The switch columns line up with the header cells.
+    for (QLabel *cell : view->findChildren<QLabel *>()) {
+        if (cell->text() == QLatin1String("Marketing") || cell->text() == QLatin1String("Transactional")) {
+            EXPECT_EQ(cell->width(), 128);
+        }
+    }
+    EXPECT_EQ(toggle(QStringLiteral("SMSMarketingToggle"))->parentWidget()->width(), 128);
+    EXPECT_EQ(toggle(QStringLiteral("NotificationsTransactionalToggle"))->parentWidget()->width(), 128);
+
+    // Without a storefront neither link can be formed: both are left out.
+    LinkConfig bare = notificationsLinkConfig();
+    bare.storefrontOrigin = QUrl();
+    ContactPreferencesWidget alone(appStore, std::make_shared<const ExternalLinkService>(bare, opener));
+    for (const char *name : { "ContactPreferencesWidget.Mobileterms", "ContactPreferencesWidget.Privacypolicy" })
+        EXPECT_FALSE(test::namedChild(alone, QString::fromLatin1(name))->isVisibleTo(&alone)) << name;
 }
 
 TEST_F(NotificationsViewTest, SmsMarketingWithoutANumberShowsTheErrorAndSendsNothing)

@@ -46,18 +46,6 @@ void showMessage(StateMessage *message, const std::optional<MessageText> &text)
         message->setContent(banner(*text));
 }
 
-QCoro::Task<void> saveChanges(std::shared_ptr<AppStore> store)
-{
-    QCoro::Task<void> saved = store->saveContactPreferences();
-    co_await std::move(saved);
-}
-
-QCoro::Task<void> loadAgain(std::shared_ptr<AppStore> store)
-{
-    QCoro::Task<void> loaded = store->loadContactPreferences();
-    co_await std::move(loaded);
-}
-
 } // namespace
 
 ContactPreferencesWidget::ContactPreferencesWidget(
@@ -252,13 +240,13 @@ void ContactPreferencesWidget::save()
 {
     // The button can stay enabled for one pass after a save starts elsewhere: one request per press.
     if (m_store->canSaveContactPreferences())
-        m_store->startDetached(saveChanges);
+        m_store->startDetached([](std::shared_ptr<AppStore> store) { return store->saveContactPreferences(); });
     refresh();
 }
 
 void ContactPreferencesWidget::retry()
 {
-    m_store->startDetached(loadAgain);
+    m_store->startDetached([](std::shared_ptr<AppStore> store) { return store->loadContactPreferences(); });
     refresh();
 }
 

@@ -46,12 +46,6 @@ QCoro::Task<void> refreshNotificationsAndContacts(std::shared_ptr<AppStore> stor
     co_await std::move(loaded);
 }
 
-QCoro::Task<void> requestPermission(std::shared_ptr<AppStore> store)
-{
-    QCoro::Task<void> requested = store->requestNotificationPermission();
-    co_await std::move(requested);
-}
-
 } // namespace
 
 NotificationsView::NotificationsView(
@@ -172,7 +166,7 @@ void NotificationsView::pressPermissionButton()
     if (button.enabled && button.action == PermissionAction::openSettings)
         m_store->notificationService().openNotificationSettings();
     else if (button.enabled && button.action == PermissionAction::requestPermission)
-        m_store->startDetached(requestPermission);
+        m_store->startDetached([](std::shared_ptr<AppStore> store) { return store->requestNotificationPermission(); });
     refresh();
 }
 
