@@ -157,6 +157,9 @@ TEST_F(NotificationsViewTest, FirstShowingLocksTheRowsUntilTheLoadAnswers)
     EXPECT_EQ(toggle(QStringLiteral("EmailMarketingToggle"))->accessibleName(), QStringLiteral("On"));
     EXPECT_TRUE(toggle(QStringLiteral("SMSTransactionalToggle"))->isEnabled());
     EXPECT_FALSE(shown(QStringLiteral("ContactPreferencesWidget.Progress")));
+    // Values from the store never write back: nothing is edited.
+    EXPECT_FALSE(shown(QStringLiteral("ContactPreferenceUnsavedChangesLabel")));
+    EXPECT_EQ(appStore->contactPreferencesDraft()->emailMarketing, true);
     EXPECT_EQ(api->preferenceLoads.at(0).email, billingEmail);
 
     // The consent links open the storefront's pages.
