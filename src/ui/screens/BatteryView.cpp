@@ -7,6 +7,7 @@
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/LinkButton.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
@@ -141,15 +142,7 @@ QPushButton *named(QPushButton *result, const QString &card)
 
 QPushButton *linkButton(const QString &title, const QString &card, QWidget *parent)
 {
-    QPushButton *result = button(title, card, parent);
-    result->setFlat(true);
-    result->setCursor(Qt::PointingHandCursor);
-    result->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Highlight));
-    result->setPalette(palette);
-    result->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return result;
+    return named(ui::linkButton(title, parent), card);
 }
 
 QVBoxLayout *column(QWidget *widget, int spacing)
