@@ -123,7 +123,7 @@ ProtectionCard protectionCard(
     return { content, stack, header };
 }
 
-// Buttons are named by their card and their title without blanks: "BatteryMonitorCard.ShowinFinder".
+// Buttons are named by their card and their title without blanks: "BatteryMonitorCard.ShowinFolder".
 QPushButton *button(const QString &title, const QString &card, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
@@ -663,7 +663,7 @@ QWidget *BatteryView::buildMonitorCard()
     auto *reports = new QHBoxLayout(m_reportRow);
     reports->setContentsMargins(0, 0, 0, 0);
     QPushButton *openLatest = button(QStringLiteral("Open Latest Report"), identifier, m_reportRow);
-    QPushButton *reveal = button(QStringLiteral("Show in Finder"), identifier, m_reportRow);
+    QPushButton *reveal = button(QStringLiteral("Show in Folder"), identifier, m_reportRow);
     QPushButton *save = button(QStringLiteral("Save a Copy\u2026"), identifier, m_reportRow);
     for (QPushButton *action : { openLatest, reveal, save })
         reports->addWidget(action);

@@ -135,9 +135,9 @@ GlassPanel *NotificationsView::buildLocalSection()
     notice->setContentsMargins(0, 0, 0, 0);
     notice->setSpacing(10);
     notice->addWidget(
-        new StateMessage({ QStringLiteral("gearshape"), QStringLiteral("Notifications are blocked in System Settings"),
-                             QStringLiteral("Open Notifications in System Settings, choose Velmorant, "
-                                            "and allow notifications to receive local device alerts.") },
+        new StateMessage({ QStringLiteral("gearshape"), QStringLiteral("Notifications are blocked on this desktop"),
+                             QStringLiteral("No notification service answered Velmorant. Turn notifications on in your "
+                                            "desktop's settings to receive local device alerts.") },
             m_blockedNotice));
     column->addWidget(m_blockedNotice);
 
