@@ -36,12 +36,17 @@ mapped() {
     grep -oE '/(libQt6WebEngine[^/ ]*|[^/ ]*_dri\.so[^/ ]*|libLLVM[^/ ]*|libgallium[^/ ]*|lib(GLX|EGL)_mesa[^/ ]*)$' \
         "/proc/$1/maps" | sort -u | sed 's|^/||' | tr '\n' ' ' || true
 }
-# Where a process's resident memory is: the largest mappings by file (anonymous memory and the heap
-# by their kind), from /proc/PID/smaps.
-breakdown() {
+# A process's resident memory by file mapped (anonymous memory and the heap by their kind), in KB,
+# from /proc/PID/smaps.
+by_file() {
     awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "[anonymous]" : $6); sub(".*/", "", name) }
          /^Rss:/ { rss[name] += $2 }
-         END { for (n in rss) printf "%8.1f MB  %s\n", rss[n] / 1024, n }' "/proc/$1/smaps" | sort -rn |
+         END { for (n in rss) print n "\t" rss[n] }' "/proc/$1/smaps" | LC_ALL=C sort
+}
+# What the program holds beyond the empty window, file by file: the largest differences first.
+beyond() {
+    LC_ALL=C join -t $'\t' -a 1 -e 0 -o 0,1.2,2.2 "$1" "$2" |
+        awk -F '\t' '{ printf "%8.1f MB  %s\n", ($2 - $3) / 1024, $1 }' | sort -rn |
         awk -v rows="${DETAIL_ROWS:-12}" 'NR <= rows { print; next } { rest += $1; count++ }
             END { if (count) printf "%8.1f MB  the other %d\n", rest, count }'
 }
@@ -71,7 +76,7 @@ run() {
     fi
     result_rss=$(rss_mb "$pid")
     result_maps=$(mapped "$pid")
-    result_detail=$(breakdown "$pid")
+    by_file "$pid" >"$work/$name-$platform.rss"
     result_timing=$(grep -o 'The web-engine module is loaded: .*' "$home.log" | head -n1 || true)
     kill "$session" "$pid" 2>/dev/null || true
     wait "$session" 2>/dev/null || true
@@ -99,7 +104,8 @@ for platform in offscreen xcb; do
     empty=$result_rss
     run program "$program"
     report "velmorant"
-    sed 's/^/                                        /' <<<"$result_detail"
+    echo "           beyond the empty window, by file:"
+    beyond "$work/program-$platform.rss" "$work/empty-$platform.rss" | sed 's/^/           /'
     printf '%-10s %-28s %8s\n' "" "velmorant / empty window" "$(awk -v a="$result_rss" -v b="$empty" 'BEGIN { printf "%.2f", a / b }')"
     if [ "$hooks" != - ]; then
         run hooks-main "$hooks" --ui-testing-open-main

@@ -175,10 +175,9 @@ void LiveChatEngineView::stop()
 void LiveChatEngineView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
-    const QList<QWebEnginePage::WebAction> kept
-        = { QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload, QWebEnginePage::Undo,
-              QWebEnginePage::Redo, QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste,
-              QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::SelectAll };
+    const QList<QWebEnginePage::WebAction> kept = { QWebEnginePage::Back, QWebEnginePage::Forward,
+        QWebEnginePage::Reload, QWebEnginePage::Undo, QWebEnginePage::Redo, QWebEnginePage::Cut, QWebEnginePage::Copy,
+        QWebEnginePage::Paste, QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::SelectAll };
     QList<QAction *> allowed;
     for (QWebEnginePage::WebAction action : kept)
         allowed.append(pageAction(action));

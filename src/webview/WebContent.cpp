@@ -36,10 +36,7 @@ public:
         Q_EMIT loadStateChanged();
     }
     bool isLoading() const override { return false; }
-    std::optional<QString> errorMessage() const override
-    {
-        return m_failed ? std::optional(m_failure) : std::nullopt;
-    }
+    std::optional<QString> errorMessage() const override { return m_failed ? std::optional(m_failure) : std::nullopt; }
 
 private:
     QString m_failure;

@@ -36,8 +36,8 @@ QStringList engineAndGLMappings()
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return { QStringLiteral("/proc/self/maps unreadable") };
-    static const QRegularExpression library(
-        QStringLiteral("/(libQt6WebEngine[^/]*|[^/]*_dri\\.so[^/]*|libLLVM[^/]*|libgallium[^/]*|lib(GLX|EGL)_mesa[^/]*)$"));
+    static const QRegularExpression library(QStringLiteral(
+        "/(libQt6WebEngine[^/]*|[^/]*_dri\\.so[^/]*|libLLVM[^/]*|libgallium[^/]*|lib(GLX|EGL)_mesa[^/]*)$"));
     QStringList found;
     for (const QByteArray &line : maps.readAll().split('\n')) {
         const QRegularExpressionMatch match = library.match(QString::fromLocal8Bit(line));

@@ -91,8 +91,7 @@ QWebEngineView *engineView(LiveChatWebView *view)
     return qobject_cast<QWebEngineView *>(view->pageWidget());
 }
 
-template <typename Owner>
-QWebEngineView *engineView(const Owner &view)
+template <typename Owner> QWebEngineView *engineView(const Owner &view)
 {
     return engineView(view.get());
 }

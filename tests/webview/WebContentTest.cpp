@@ -1,9 +1,9 @@
 // The web pages where the web-engine module or the profile's folders are not to be had.
+#include "webview/WebContent.h"
 #include "support/FakeFileOpener.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "webview/LiveChatController.h"
-#include "webview/WebContent.h"
 
 #include <QFile>
 #include <QLibraryInfo>
@@ -57,8 +57,8 @@ TEST(WebContentTest, AModuleThatCannotBeLoadedGivesItsTextInPlaceOfThePageAndALo
         std::unique_ptr<ui::WebContentView> first(content.factory()(nullptr));
         EXPECT_EQ(failureAfterLoading(first.get()), WebContent::moduleFailureText());
         EXPECT_FALSE(content.hasEngine());
-        ASSERT_EQ(log.count(QStringLiteral("The web-engine module cannot be loaded: ")), 1) << qPrintable(
-            log.messages().join(QLatin1Char('\n')));
+        ASSERT_EQ(log.count(QStringLiteral("The web-engine module cannot be loaded: ")), 1)
+            << qPrintable(log.messages().join(QLatin1Char('\n')));
         // Tried once: the next page fails the same way without another attempt.
         std::unique_ptr<ui::WebContentView> second(content.factory()(nullptr));
         EXPECT_EQ(failureAfterLoading(second.get()), WebContent::moduleFailureText());
@@ -82,7 +82,8 @@ TEST(WebContentTest, AProfileFolderThatCannotBeMadeGivesTheReasonAndALogLine)
     const std::optional<QString> failure = failureAfterLoading(view.get());
     qputenv("XDG_DATA_HOME", kept);
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->startsWith(LiveChatController::failureText() + QStringLiteral(" Could not create the folder ")))
+    EXPECT_TRUE(
+        failure->startsWith(LiveChatController::failureText() + QStringLiteral(" Could not create the folder ")))
         << qPrintable(*failure);
     EXPECT_EQ(log.count(QStringLiteral("The web profile's folders cannot be made: ")), 1);
     EXPECT_FALSE(content.hasEngine());
