@@ -4,6 +4,7 @@
 #include "ui/screens/BatteryChartGeometry.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
+#include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
@@ -145,13 +146,7 @@ QPushButton *linkButton(const QString &title, const QString &card, QWidget *pare
     return named(ui::linkButton(title, parent), card);
 }
 
-QVBoxLayout *column(QWidget *widget, int spacing)
-{
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+using ScreenWidgets::column;
 
 GlassPanel *card(const QString &identifier, QWidget *content, QWidget *parent)
 {

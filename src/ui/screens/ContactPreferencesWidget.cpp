@@ -2,6 +2,7 @@
 
 #include "store/AppStore.h"
 #include "ui/screens/PreferenceTable.h"
+#include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
@@ -26,13 +27,7 @@ namespace {
 
 const QString block = QStringLiteral("ContactPreferencesWidget");
 
-QVBoxLayout *column(QWidget *widget, int spacing)
-{
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+using ScreenWidgets::column;
 
 BannerContent banner(const MessageText &text)
 {
