@@ -46,8 +46,8 @@ xcb_window_t VirtualDisplay::windowWithRole(const QByteArray &role)
     xcb_window_t found = XCB_WINDOW_NONE;
     const xcb_window_t *children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
-        auto *attributes
-            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+        auto *attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
         const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         free(attributes);
         if (!mapped)
@@ -102,8 +102,9 @@ QImage VirtualDisplay::capture()
     // A 24-bit screen comes as 32 bits a pixel, the top byte unused.
     if (reply->depth == 24
         && xcb_get_image_data_length(reply) == int(screen->width_in_pixels) * screen->height_in_pixels * 4)
-        image = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
-                    .copy();
+        image
+            = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
+                  .copy();
     free(reply);
     return image;
 }

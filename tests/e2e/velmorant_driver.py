@@ -1,0 +1,255 @@
+#!/usr/bin/python3
+"""Drives Velmorant as an owner would, through its accessibility tree (AT-SPI).
+
+A child of the end-to-end test. Qt puts no objectName on the AT-SPI tree, so controls are found by
+role and accessible name and windows by title. Every wait polls until a deadline. Buttons are
+pressed through the Action interface; text is typed as key events after a click on the field
+(setting the text through the Text interface fires no edit signal).
+
+Asks the test for what only it can do, one line on standard output each, and reads one line back:
+"SHOT <name> <role>" (a picture of the window of that X11 role, or of the whole screen),
+"TRAY-ACTIVATE" (a left click on the tray icon), "TRAY-MENU <label>" (a tray menu entry) and
+"NOTIFIED <text>" (the notification stand-in showed a notification holding the text).
+Ends with status 0 when the whole run passed, else 1 with the reason on standard error.
+"""
+import argparse
+import sys
+import time
+
+import pyatspi
+
+TIMEOUT = 30.0
+POLL = 0.05
+
+
+class Failure(Exception):
+    pass
+
+
+def ask(line):
+    sys.stdout.write(line + "\n")
+    sys.stdout.flush()
+    reply = sys.stdin.readline().strip()
+    if reply != "OK":
+        raise Failure("%s: %s" % (line, reply or "no answer"))
+
+
+def log(text):
+    sys.stderr.write("driver: %s\n" % text)
+    sys.stderr.flush()
+
+
+def poll(what, probe, timeout=TIMEOUT):
+    """The first true value of probe() before the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an element went away while it was read: read again
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("no %s within %d s" % (what, timeout))
+        time.sleep(POLL)
+
+
+# --- the tree ---------------------------------------------------------------------------------------
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        child = desktop.getChildAtIndex(index)
+        if child is not None and child.name == "Velmorant":
+            return child
+    return None
+
+
+def showing(element):
+    return element.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def descendants(root):
+    """Every showing element under root, breadth first."""
+    pending = [root]
+    while pending:
+        element = pending.pop(0)
+        if element is None:
+            continue
+        yield element
+        for index in range(element.childCount):
+            child = element.getChildAtIndex(index)
+            if child is not None and showing(child):
+                pending.append(child)
+
+
+def windows():
+    app = application()
+    if app is None:
+        return []
+    return [app.getChildAtIndex(i) for i in range(app.childCount) if app.getChildAtIndex(i) is not None]
+
+
+def window(title):
+    """The showing window with this title."""
+    def probe():
+        for candidate in windows():
+            if candidate.name == title and showing(candidate):
+                return candidate
+        return None
+    return poll("window \"%s\"" % title, probe)
+
+
+def find(root, role, name=None, timeout=TIMEOUT, enabled=False):
+    """The first showing element of this role (and name) under root."""
+    def probe():
+        for element in descendants(root):
+            if element.getRoleName() == role and (name is None or element.name == name):
+                if enabled and not element.getState().contains(pyatspi.STATE_ENABLED):
+                    continue
+                return element
+        return None
+    try:
+        return poll("%s \"%s\"" % (role, name), probe, timeout)
+    except Failure:
+        dump(root)
+        raise
+
+
+def has_text(root, text):
+    return any(element.name == text or text_of(element) == text for element in descendants(root))
+
+
+def wait_text(root, text, timeout=TIMEOUT):
+    try:
+        return poll("text \"%s\"" % text, lambda: has_text(root, text), timeout)
+    except Failure:
+        dump(root)
+        raise
+
+
+def text_of(element):
+    try:
+        text = element.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return None
+
+
+def dump(root, depth=0):
+    """The showing tree under root, for the reason of a failure."""
+    try:
+        state = element_state(root)
+        sys.stderr.write("%s%s \"%s\"%s%s\n" % ("  " * depth, root.getRoleName(), root.name,
+                                                 (" text=\"%s\"" % text_of(root)) if text_of(root) else "", state))
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is not None and showing(child):
+                dump(child, depth + 1)
+    except Exception as error:  # a part that went away
+        sys.stderr.write("%s(gone: %s)\n" % ("  " * depth, error))
+
+
+def element_state(element):
+    state = element.getState()
+    words = []
+    if state.contains(pyatspi.STATE_CHECKED):
+        words.append("checked")
+    if not state.contains(pyatspi.STATE_ENABLED):
+        words.append("disabled")
+    if state.contains(pyatspi.STATE_SELECTED):
+        words.append("selected")
+    return (" [" + ",".join(words) + "]") if words else ""
+
+
+# --- acting ---------------------------------------------------------------------------------------
+
+def act(element, action):
+    actions = element.queryAction()
+    for index in range(actions.nActions):
+        if actions.getName(index) == action:
+            actions.doAction(index)
+            return
+    raise Failure("%s \"%s\" has no action %s" % (element.getRoleName(), element.name, action))
+
+
+def press(root, name, role="push button"):
+    button = find(root, role, name, enabled=True)
+    act(button, "Press")
+    return button
+
+
+def checked(element):
+    return element.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def set_checked(root, name, wanted, role="check box"):
+    box = find(root, role, name, enabled=True)
+    if checked(box) != wanted:
+        act(box, "Toggle")
+        poll("\"%s\" %s" % (name, "on" if wanted else "off"), lambda: checked(box) == wanted)
+    return box
+
+
+def click(element):
+    extents = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(extents.x + extents.width // 2, extents.y + extents.height // 2,
+                                        pyatspi.MOUSE_B1C)
+
+
+def type_into(root, name, text, role="text"):
+    """Clicks the field and types the text as key events; waits until the field shows it."""
+    field = find(root, role, name, enabled=True)
+    click(field)
+    poll("focus in \"%s\"" % name, lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
+    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+    poll("\"%s\" typed into \"%s\"" % (text, name), lambda: text_of(field) == text)
+    return field
+
+
+def shot(name, role="main"):
+    ask("SHOT %s %s" % (name, role))
+
+
+def section(main, title):
+    """Selects a dashboard section in the sidebar and waits until it is the current one."""
+    item = find(main, "list item", title)
+    act(item, "Toggle")
+    poll("section \"%s\" selected" % title, lambda: item.getState().contains(pyatspi.STATE_SELECTED))
+    return item
+
+
+# --- the run --------------------------------------------------------------------------------------
+
+def registration_road(code):
+    main = window("Velmorant")
+    wait_text(main, "Set Up Velmorant")
+    shot("01-setup")
+    set_checked(main, "Sell", True)
+    find(main, "push button", "Finish Setup")
+    shot("02-setup-selling")
+    set_checked(main, "Buy", True)
+    set_checked(main, "Allow notifications", True)
+    set_checked(main, "I agree to the Privacy Policy.", True)
+    shot("03-setup-buying")
+    press(main, "Finish Setup")
+
+    section(main, "Register")
+    shot("04-register")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--code", required=True, help="the code the fake service e-mails")
+    options = parser.parse_args()
+    try:
+        poll("Velmorant on the accessibility bus", application, 60)
+        registration_road(options.code)
+    except Failure as failure:
+        log("FAILED: %s" % failure)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
