@@ -14,6 +14,8 @@
 
 #include <QAbstractHttpServer>
 #include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDate>
 #include <QDir>
@@ -109,6 +111,18 @@ protected:
             QStringLiteral("org.kde.StatusNotifierWatcher"), lifetime));
         prepareServices();
         prepareHome();
+        // As a desktop session does: services the bus starts (the accessibility bus and its
+        // registry, which turns the driver's clicks and keys into X events) see this display.
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusConnection connection = bus.connect(QStringLiteral("e2e-environment"));
+        const QDBusMessage updated
+            = connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                  QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                                  QStringLiteral("UpdateActivationEnvironment"))
+                << QVariant::fromValue(QMap<QString, QString> { { QStringLiteral("DISPLAY"), display.name() },
+                       { QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")) },
+                       { QStringLiteral("HOME"), home.path() } }));
+        ASSERT_NE(updated.type(), QDBusMessage::ErrorMessage) << updated.errorMessage().toStdString();
     }
 
     void TearDown() override
@@ -153,14 +167,14 @@ protected:
     {
         for (const char *folder : { "runtime", "config", "data", "cache", "state", "bin" }) {
             ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(folder)));
-            QFile::setPermissions(home.filePath(QString::fromLatin1(folder)),
-                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(
+                home.filePath(QString::fromLatin1(folder)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         // Records each address it is given and opens nothing.
         QFile opener(home.filePath(QStringLiteral("bin/xdg-open")));
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + home.filePath(QStringLiteral("opened.txt")).toUtf8()
-            + "\"\n");
+        opener.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + home.filePath(QStringLiteral("opened.txt")).toUtf8() + "\"\n");
         opener.close();
         QFile::setPermissions(opener.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -171,7 +185,8 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
-        environment.insert(QStringLiteral("PATH"), home.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+        environment.insert(
+            QStringLiteral("PATH"), home.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
         environment.insert(QStringLiteral("DISPLAY"), display.name());
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -264,7 +279,14 @@ protected:
                 const QDBusReply<int> count = watcher.call(QStringLiteral("ItemCount"));
                 return count.isValid() && count.value() > 0;
             });
-            return registered ? trayCall(QStringLiteral("ActivateLastItem")) : QStringLiteral("ERR no tray item");
+            if (!registered)
+                return QStringLiteral("ERR no tray item");
+            const QString activated = trayCall(QStringLiteral("ActivateLastItem"));
+            if (activated != QLatin1String("OK"))
+                return activated;
+            return processEventsUntil([&] { return display.hasWindowWithRole("menu-bar-extra"); })
+                ? QStringLiteral("OK")
+                : QStringLiteral("ERR no panel on the display");
         }
         if (verb == QLatin1String("TRAY-MENU"))
             return trayCall(QStringLiteral("ClickLastItemMenuEntry"), { rest });
@@ -272,13 +294,17 @@ protected:
             // A notification whose summary or body holds the text.
             const auto found = [&] {
                 for (const QJsonObject &shown : shownNotifications()) {
-                    if (shown.value(u"summary").toString().contains(rest) || shown.value(u"body").toString().contains(rest))
+                    if (shown.value(u"summary").toString().contains(rest)
+                        || shown.value(u"body").toString().contains(rest))
                         return true;
                 }
                 return false;
             };
             return processEventsUntil(found, 20000) ? QStringLiteral("OK") : QStringLiteral("ERR not shown");
         }
+        if (verb == QLatin1String("CHAT-SERVED"))
+            return processEventsUntil([&] { return chat.requests > 0; }, 30000) ? QStringLiteral("OK")
+                                                                                : QStringLiteral("ERR not asked for");
         return QStringLiteral("ERR unknown request");
     }
 
@@ -430,8 +456,8 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
 
     // Every file the application saved is its owner's alone.
     for (const char *folder : { "config", "data", "state" }) {
-        QDirIterator files(home.filePath(QString::fromLatin1(folder)), QDir::Files | QDir::Hidden,
-            QDirIterator::Subdirectories);
+        QDirIterator files(
+            home.filePath(QString::fromLatin1(folder)), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
             if (file.contains(QLatin1String("QtWebEngine"))) // the web engine's own files

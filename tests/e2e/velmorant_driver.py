@@ -9,7 +9,8 @@ pressed through the Action interface; text is typed as key events after a click 
 Asks the test for what only it can do, one line on standard output each, and reads one line back:
 "SHOT <name> <role>" (a picture of the window of that X11 role, or of the whole screen),
 "TRAY-ACTIVATE" (a left click on the tray icon), "TRAY-MENU <label>" (a tray menu entry) and
-"NOTIFIED <text>" (the notification stand-in showed a notification holding the text).
+"NOTIFIED <text>" (the notification stand-in showed a notification holding the text) and
+"CHAT-SERVED" (the loopback chat page was asked for).
 Ends with status 0 when the whole run passed, else 1 with the reason on standard error.
 """
 import argparse
@@ -17,6 +18,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 30.0
 POLL = 0.05
@@ -39,10 +41,27 @@ def log(text):
     sys.stderr.flush()
 
 
+# Popup windows (the tray panel) are not among the application's children on Qt's tree: they are
+# found from the events they send when shown, as a screen reader finds them.
+heard = []
+
+
+def hear(event):
+    heard.append(event.source)
+    del heard[:-200]
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def poll(what, probe, timeout=TIMEOUT):
     """The first true value of probe() before the deadline."""
     deadline = time.monotonic() + timeout
     while True:
+        pump()
         try:
             value = probe()
         except Exception:  # an element went away while it was read: read again
@@ -97,7 +116,13 @@ def window(title):
             if candidate.name == title and showing(candidate):
                 return candidate
         return None
-    return poll("window \"%s\"" % title, probe)
+    try:
+        return poll("window \"%s\"" % title, probe)
+    except Failure:
+        for candidate in windows():
+            log("window %s \"%s\"%s" % (candidate.getRoleName(), candidate.name,
+                                           "" if showing(candidate) else " (hidden)"))
+        raise
 
 
 def find(root, role, name=None, timeout=TIMEOUT, enabled=False):
@@ -219,6 +244,47 @@ def section(main, title):
     return item
 
 
+def tray_panel():
+    """The tray icon's panel: the window titled "Velmorant" with an "Open" button."""
+    def top(element):
+        while element is not None:
+            parent = element.parent
+            if parent is None or parent.getRoleName() == "application":
+                return element
+            element = parent
+        return None
+
+    def is_panel(candidate):
+        try:
+            return candidate.name == "Velmorant" and showing(candidate) and any(
+                element.getRoleName() == "push button" and element.name == "Open"
+                for element in descendants(candidate))
+        except Exception:  # gone
+            return False
+
+    def probe():
+        sources = list(reversed(heard[-20:]))
+        heard.clear()
+        for candidate in windows() + [top(source) for source in sources]:
+            if candidate is not None and is_panel(candidate):
+                return candidate
+        return None
+    try:
+        return poll("the tray panel", probe)
+    except Failure:
+        for candidate in windows():
+            log("window %s \"%s\"%s" % (candidate.getRoleName(), candidate.name,
+                                           "" if showing(candidate) else " (hidden)"))
+        raise
+
+
+def tab(root, title):
+    """Opens a tab and waits until it is the selected one."""
+    tabs = find(root, "page tab list")
+    act(find(tabs, "page tab", title), "Press")
+    poll("tab \"%s\" open" % title, lambda: tabs.name == title)  # the list is named for the open tab
+
+
 # --- the run --------------------------------------------------------------------------------------
 
 def registration_road(code):
@@ -235,7 +301,55 @@ def registration_road(code):
     press(main, "Finish Setup")
 
     section(main, "Register")
+    type_into(main, "Email", " Owner+Mac@Example.com ")
+    type_into(main, "Postcode", "sw1a1aa")
     shot("04-register")
+    press(main, "Check Coverage")
+    type_into(main, "6-digit code", code)
+    shot("05-register-code")
+    press(main, "Verify Code")
+    wait_text(main, "Coverage Status")
+    wait_text(main, "PV-100234")
+    shot("06-register-covered")
+
+    section(main, "Order")
+    wait_text(main, "PV-100234")
+    shot("07-order")
+
+    section(main, "Overview")
+    wait_text(main, "Registered to order PV-100234")
+    shot("09-overview")
+    section(main, "My Mac")
+    wait_text(main, "MacBookPro18,1")
+    shot("10-my-mac")
+    section(main, "Battery")
+    wait_text(main, "73%")
+    shot("11-battery")
+    section(main, "Support")
+    # The web engine's page content is not on Qt's accessibility tree: the test sees it served.
+    find(main, "document web")
+    ask("CHAT-SERVED")
+    shot("12-support")
+
+    press(main, "Settings")
+    settings = window("Velmorant Settings")
+    wait_text(settings, "Launch Velmorant at login")
+    shot("13-settings-general", "settings")
+    tab(settings, "Data")
+    find(settings, "push button", "Reset Onboarding")
+    shot("14-settings-data", "settings")
+    tab(settings, "Legals")
+    shot("15-settings-legals", "settings")
+    tab(settings, "General")
+
+    # The tray icon's panel, as a left click on it opens it.
+    ask("TRAY-ACTIVATE")
+    panel = tray_panel()
+    shot("16-tray-panel", "menu-bar-extra")
+    dump(panel)
+    press(panel, "Open")
+    dump(application())
+    raise Failure("explore")
 
 
 def main():
@@ -243,6 +357,7 @@ def main():
     parser.add_argument("--code", required=True, help="the code the fake service e-mails")
     options = parser.parse_args()
     try:
+        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         poll("Velmorant on the accessibility bus", application, 60)
         registration_road(options.code)
     except Failure as failure:

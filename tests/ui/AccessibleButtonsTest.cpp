@@ -1,5 +1,5 @@
-#include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/AccessibleButtons.h"
+#include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/ToggleSwitch.h"
 
 #include <QAccessible>
