@@ -300,7 +300,21 @@ protected:
                 }
                 return false;
             };
-            return processEventsUntil(found, 20000) ? QStringLiteral("OK") : QStringLiteral("ERR not shown");
+            if (processEventsUntil(found, 20000))
+                return QStringLiteral("OK");
+            QStringList seen;
+            for (const QJsonObject &shown : shownNotifications())
+                seen << shown.value(u"summary").toString() + QStringLiteral(": ") + shown.value(u"body").toString();
+            return QStringLiteral("ERR not shown; shown: ") + seen.join(QStringLiteral(" | "));
+        }
+        if (verb == QLatin1String("CLOSE")) {
+            const xcb_window_t window = display.windowWithRole(rest.toLatin1());
+            if (window == XCB_WINDOW_NONE)
+                return QStringLiteral("ERR no such window");
+            display.close(window);
+            return processEventsUntil([&] { return !display.hasWindowWithRole(rest.toLatin1()); })
+                ? QStringLiteral("OK")
+                : QStringLiteral("ERR still open");
         }
         if (verb == QLatin1String("CHAT-SERVED"))
             return processEventsUntil([&] { return chat.requests > 0; }, 30000) ? QStringLiteral("OK")

@@ -10,7 +10,8 @@ Asks the test for what only it can do, one line on standard output each, and rea
 "SHOT <name> <role>" (a picture of the window of that X11 role, or of the whole screen),
 "TRAY-ACTIVATE" (a left click on the tray icon), "TRAY-MENU <label>" (a tray menu entry) and
 "NOTIFIED <text>" (the notification stand-in showed a notification holding the text) and
-"CHAT-SERVED" (the loopback chat page was asked for).
+"CHAT-SERVED" (the loopback chat page was asked for) and "CLOSE <role>" (a window manager's close
+button on the window of that X11 role: the virtual display has no window manager).
 Ends with status 0 when the whole run passed, else 1 with the reason on standard error.
 """
 import argparse
@@ -139,6 +140,21 @@ def find(root, role, name=None, timeout=TIMEOUT, enabled=False):
     except Failure:
         dump(root)
         raise
+
+
+def find_now(root, role, name):
+    for element in descendants(root):
+        if element.getRoleName() == role and element.name == name:
+            return element
+    return None
+
+
+def poll_quietly(probe, timeout):
+    """Like poll, but false instead of a failure at the deadline."""
+    try:
+        return poll("", probe, timeout)
+    except Failure:
+        return False
 
 
 def has_text(root, text):
@@ -278,6 +294,39 @@ def tray_panel():
         raise
 
 
+def row_button(root, title, name):
+    """The button named so in the row whose title label is given (rows share button names)."""
+    label = find(root, "label", title)
+    row = label.parent
+    after = False
+    for index in range(row.childCount):
+        child = row.getChildAtIndex(index)
+        if child is None:
+            continue
+        if child.getRoleName() == "label" and child.name == title:
+            after = True
+        elif after and child.getRoleName() == "push button" and child.name == name:
+            return child
+    raise Failure("no \"%s\" in the row \"%s\"" % (name, title))
+
+
+def alert(button):
+    """The showing alert window that offers this button."""
+    def probe():
+        for candidate in windows():
+            if candidate.getRoleName() in ("alert", "dialog") and showing(candidate):
+                if find_now(candidate, "push button", button):
+                    return candidate
+        return None
+    try:
+        return poll("an alert with \"%s\"" % button, probe)
+    except Failure:
+        for candidate in windows():
+            log("window %s \"%s\"%s" % (candidate.getRoleName(), candidate.name,
+                                           "" if showing(candidate) else " (hidden)"))
+        raise
+
+
 def tab(root, title):
     """Opens a tab and waits until it is the selected one."""
     tabs = find(root, "page tab list")
@@ -346,10 +395,32 @@ def registration_road(code):
     ask("TRAY-ACTIVATE")
     panel = tray_panel()
     shot("16-tray-panel", "menu-bar-extra")
-    dump(panel)
     press(panel, "Open")
-    dump(application())
-    raise Failure("explore")
+
+
+def admin_road():
+    # Without a window manager "Open" does not activate the window that is already active, so no
+    # activation asks the access question again: a new window's start task asks it, signed now.
+    main = window("Velmorant")
+    if not poll_quietly(lambda: find_now(main, "list item", "Admin"), 5):
+        ask("CLOSE main")
+        ask("TRAY-ACTIVATE")
+        press(tray_panel(), "Open")
+        main = window("Velmorant")
+    section(main, "Admin")
+    wait_text(main, "Warranty expiry - day of expiry")
+    shot("17-admin")
+    act(row_button(main, "Warranty expiry - day of expiry", "Force Send"), "Press")
+    ask("NOTIFIED warranty")
+
+    press(main, "Reset All Local Data")
+    dialog = alert("Cancel")
+    shot("18-admin-reset-alert", "screen")
+    press(dialog, "Cancel")
+    poll("the alert closed", lambda: not showing(dialog) or dialog not in windows())
+    # Nothing was reset: the order is still linked.
+    section(main, "Order")
+    wait_text(main, "PV-100234")
 
 
 def main():
@@ -360,6 +431,7 @@ def main():
         pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         poll("Velmorant on the accessibility bus", application, 60)
         registration_road(options.code)
+        admin_road()
     except Failure as failure:
         log("FAILED: %s" % failure)
         return 1

@@ -37,6 +37,9 @@ public:
     };
     WindowSizes windowSizes(xcb_window_t window);
 
+    // Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void close(xcb_window_t window);
+
     // The whole screen as it is shown now.
     QImage capture();
     // One window's part of the screen as it is shown now (null when the window is gone).
