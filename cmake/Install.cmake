@@ -10,9 +10,6 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # notifications' "desktop-entry" and its icon's name.
 set(VELMORANT_APP_ID com.pennavorthltd.Velmorant)
 set(VELMORANT_SUMMARY "Desktop companion for owners of a Pennavorth computer")
-# A library the application loads at run time goes here:
-#   install(TARGETS <library> LIBRARY DESTINATION ${VELMORANT_INSTALL_LIBRARYDIR})
-set(VELMORANT_INSTALL_LIBRARYDIR ${CMAKE_INSTALL_LIBDIR}/velmorant)
 
 # The README's first paragraph describes the application in the metadata and the package.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
@@ -31,6 +28,10 @@ configure_file(${PROJECT_SOURCE_DIR}/data/${VELMORANT_APP_ID}.metainfo.xml.in
 
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(TARGETS velmorant RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web-engine module the program loads when a page first opens, where the program looks for it
+# (VELMORANT_INSTALL_LIBRARYDIR, cmake/Velmorant.cmake): 0644, as a shared library.
+install(TARGETS velmorant_webengine LIBRARY DESTINATION ${VELMORANT_INSTALL_LIBRARYDIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${VELMORANT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${VELMORANT_APP_ID}.svg DESTINATION ${icons}/scalable/apps)
 # For hosts that recolour symbolic icons (tray hosts among them).

@@ -1,3 +1,9 @@
+include(GNUInstallDirs)
+# A library the application loads at run time goes here:
+#   install(TARGETS <library> LIBRARY DESTINATION ${VELMORANT_INSTALL_LIBRARYDIR})
+# and, in the build folder, at the same path from the program's folder (see velmorant_webengine).
+set(VELMORANT_INSTALL_LIBRARYDIR ${CMAKE_INSTALL_LIBDIR}/velmorant)
+
 # Precompiled headers: the Qt, QCoro and standard headers the libraries use most, compiled once
 # per build folder by velmorant_pch and reused by every library (REUSE_FROM needs the same flags,
 # so both carry the same options and Qt modules). Only outside headers belong here: a change to

@@ -14,6 +14,7 @@
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/SoftwareUpdater.h"
 #include "webview/WebContent.h"
+#include "webview/WebEngineLoader.h"
 
 #include "BuildConfig.h"
 
@@ -25,7 +26,7 @@ using namespace velmorant;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL sharing at launch: the web engine and its GL context come with the first page.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmorant"));
     QApplication::setOrganizationDomain(QStringLiteral("pennavorthltd.com"));
@@ -66,8 +67,9 @@ int main(int argc, char **argv)
         ui::LinkConfig links = ui::LinkConfig::fromBuild();
         if (testInputs.liveChatURL)
             links.liveChatURL = *testInputs.liveChatURL;
-        // The web profile is made when a page first opens and outlives the windows' views.
-        web::WebContent webContent(links, opener, platform.clock);
+        // The web-engine module and its profile are loaded when a page first opens and outlive the
+        // windows' views.
+        web::WebContent webContent(links, opener, platform.clock, web::installedWebEngineModulePath());
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webview/WebEngineModule.h"
 #include "webview/WebNavigationRule.h"
 
 #include <QObject>
@@ -17,24 +18,13 @@ class FileOpener;
 
 namespace velmorant::web {
 
-// What the controller drives of a page.
-class WebPageDriver
-{
-public:
-    virtual ~WebPageDriver() = default;
-    virtual void load(const QUrl &url) = 0;
-    virtual void stop() = 0;
-};
-
-enum class WebLoadStatus { started, succeeded, failed, stopped };
-
 // The live-chat view's logic over its page: loads the address handed in (not again while it stays
 // the same), follows the page's loading into a loading flag and a failure text, applies the
 // navigation rule and gives up on a load after the time-out. A navigation counts as the owner's
 // only when the engine calls it a click and the owner pressed a key or button in the view within
 // the input window before it: the engine reports a script's navigation and a script's click() as
 // link clicks too.
-class LiveChatController : public QObject
+class LiveChatController : public QObject, public WebPageEvents
 {
     Q_OBJECT
 public:
@@ -53,14 +43,14 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
 
     // From the view: the owner pressed a mouse button or a key in it.
-    void noteUserInput();
+    void noteUserInput() override;
     // From the page: whether a navigation may go ahead (an outside click is handed to the desktop).
     // Its userInitiated is the engine's word, which counts only just after the owner's input.
-    bool acceptNavigation(const WebNavigation &navigation);
+    bool acceptNavigation(const WebNavigation &navigation) override;
     // From the page: a link or script asking for a new window; loads in this view or goes outside.
-    void handleNewWindow(const QUrl &url, bool userInitiated);
+    void handleNewWindow(const QUrl &url, bool userInitiated) override;
     // From the page: a main-frame load's progress.
-    void handleLoading(WebLoadStatus status, const QUrl &url);
+    void handleLoading(WebLoadStatus status, const QUrl &url) override;
 
 Q_SIGNALS:
     // isLoading or errorMessage was written.

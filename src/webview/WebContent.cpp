@@ -1,20 +1,66 @@
 #include "webview/WebContent.h"
 
 #include "core/Clock.h"
+#include "platform/Error.h"
 #include "platform/FileOpener.h"
+#include "platform/Log.h"
+#include "webview/LiveChatController.h"
 #include "webview/LiveChatWebView.h"
-#include "webview/WebProfile.h"
+#include "webview/WebEngineLoader.h"
 
 namespace velmorant::web {
 
-WebContent::WebContent(ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock)
+namespace {
+
+const Log &webContentLog()
+{
+    static const Log log("WebView");
+    return log;
+}
+
+// In place of a page that cannot open: loads nothing and fails with the text at the first address.
+class UnavailableWebContentView : public ui::WebContentView
+{
+public:
+    UnavailableWebContentView(QString failure, QWidget *parent)
+        : ui::WebContentView(parent)
+        , m_failure(std::move(failure))
+    {
+    }
+
+    void setUrl(const QUrl &) override
+    {
+        if (m_failed)
+            return;
+        m_failed = true;
+        Q_EMIT loadStateChanged();
+    }
+    bool isLoading() const override { return false; }
+    std::optional<QString> errorMessage() const override { return m_failed ? std::optional(m_failure) : std::nullopt; }
+
+private:
+    QString m_failure;
+    bool m_failed = false;
+};
+
+} // namespace
+
+WebContent::WebContent(
+    ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock, QString modulePath)
     : m_links(std::move(links))
     , m_opener(std::move(opener))
     , m_clock(std::move(clock))
+    , m_modulePath(std::move(modulePath))
 {
 }
 
 WebContent::~WebContent() = default;
+
+QString WebContent::moduleFailureText()
+{
+    return LiveChatController::failureText()
+        + QStringLiteral(" Velmorant's web page component is missing or damaged; reinstalling Velmorant restores it.");
+}
 
 ui::WebContentViewFactory WebContent::factory()
 {
@@ -23,10 +69,28 @@ ui::WebContentViewFactory WebContent::factory()
 
 ui::WebContentView *WebContent::makeView(QWidget *parent)
 {
-    if (!m_profile) {
-        m_profile = WebProfile::createDefault();
-        m_views = LiveChatWebView::factory(*m_profile, m_links, m_opener, m_clock);
+    if (!m_engine && !m_moduleFailure) {
+        WebEngineSettings settings;
+        try {
+            settings = defaultWebEngineSettings();
+        } catch (const Error &error) {
+            webContentLog().error(QStringLiteral("The web profile's folders cannot be made: %1")
+                                      .arg(Log::priv(error.localizedDescription())));
+            return new UnavailableWebContentView(
+                LiveChatController::failureText() + QLatin1Char(' ') + error.localizedDescription(), parent);
+        }
+        LoadedWebEngine loaded = loadWebEngine(m_modulePath, settings);
+        if (!loaded.engine) {
+            webContentLog().error(QStringLiteral("The web-engine module cannot be loaded: %1").arg(loaded.failure));
+            m_moduleFailure = moduleFailureText();
+        } else {
+            webContentLog().info(QStringLiteral("The web-engine module is loaded: %1").arg(loaded.timing));
+            m_engine = std::move(loaded.engine);
+            m_views = LiveChatWebView::factory(*m_engine, m_links, m_opener, m_clock);
+        }
     }
+    if (m_moduleFailure)
+        return new UnavailableWebContentView(*m_moduleFailure, parent);
     return m_views(parent);
 }
 

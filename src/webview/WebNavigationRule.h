@@ -1,19 +1,12 @@
 #pragma once
 
+#include "webview/WebEngineModule.h"
+
 #include <QList>
 #include <QStringList>
 #include <QUrl>
 
 namespace velmorant::web {
-
-// One navigation the page asks for.
-struct WebNavigation
-{
-    QUrl url;
-    bool isMainFrame = true;
-    // A click by the user: a followed link, or a new window the user's click asked for.
-    bool userInitiated = false;
-};
 
 enum class WebNavigationDecision {
     loadInPlace, // in this view

@@ -1,13 +1,22 @@
-// Loads one address in the live-chat view on the default profile (XDG folders from the
-// environment) and quits once the load ends: 0 loaded, 1 failed, 2 timed out. Run twice by the web
-// view tests to show cookies outlive the process.
+// Opens one address as the application opens its pages: no web-engine library linked, no GL
+// sharing at launch, and the first view, made once the event loop runs, loads the web-engine module
+// from the path beside the program (this helper sits in the program's build folder) onto the
+// default profile (XDG folders from the environment). Quits once the load ends: 0 loaded, 1 failed,
+// 2 timed out, 3 bad arguments, 4 a web-engine or GL driver library was mapped before the first
+// view, 5 none was mapped after it. Run by the web-view tests, twice to show cookies outlive the
+// process.
 #include "core/Clock.h"
 #include "platform/FileOpener.h"
-#include "webview/LiveChatWebView.h"
-#include "webview/WebProfile.h"
+#include "ui/shared/LinkConfig.h"
+#include "webview/WebContent.h"
+#include "webview/WebEngineLoader.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -20,6 +29,24 @@ public:
     void reveal(const QString &) override { }
 };
 
+// The web engine's libraries and Mesa's GL drivers (the DRI driver, its LLVM, the GLX and EGL
+// vendor libraries) among the process's mappings.
+QStringList engineAndGLMappings()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return { QStringLiteral("/proc/self/maps unreadable") };
+    static const QRegularExpression library(QStringLiteral(
+        "/(libQt6WebEngine[^/]*|[^/]*_dri\\.so[^/]*|libLLVM[^/]*|libgallium[^/]*|lib(GLX|EGL)_mesa[^/]*)$"));
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QRegularExpressionMatch match = library.match(QString::fromLocal8Bit(line));
+        if (match.hasMatch() && !found.contains(match.captured(1)))
+            found.append(match.captured(1));
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -27,27 +54,38 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (argc != 2)
         return 3;
     const QUrl address(QString::fromLocal8Bit(argv[1]));
+    velmorant::ui::LinkConfig links;
+    links.liveChatURL = address;
+    velmorant::web::WebContent content(links, std::make_shared<NoOpener>(), std::make_shared<velmorant::SystemClock>(),
+        velmorant::web::installedWebEngineModulePath());
     int result = 2;
-    {
-        std::unique_ptr<velmorant::web::WebProfile> profile = velmorant::web::WebProfile::createDefault();
-        auto *view = new velmorant::web::LiveChatWebView(*profile,
-            velmorant::web::WebNavigationRule::forPages({ address }, true), std::make_shared<NoOpener>(),
-            std::make_shared<velmorant::SystemClock>());
+    velmorant::ui::WebContentView *view = nullptr;
+    QTimer::singleShot(0, &app, [&] {
+        if (const QStringList early = engineAndGLMappings(); !early.isEmpty()) {
+            std::fprintf(stderr, "mapped before the first view: %s\n", qPrintable(early.join(QLatin1Char(' '))));
+            result = 4;
+            app.quit();
+            return;
+        }
+        view = content.factory()(nullptr);
         QObject::connect(view, &velmorant::ui::WebContentView::loadStateChanged, &app, [&] {
-            if (!view->isLoading()) {
-                result = view->errorMessage() ? 1 : 0;
-                app.quit();
-            }
+            if (view->isLoading())
+                return;
+            result = view->errorMessage() ? 1 : 0;
+            if (view->errorMessage())
+                std::fprintf(stderr, "%s\n", qPrintable(*view->errorMessage()));
+            if (!engineAndGLMappings().join(QLatin1Char(' ')).contains(QLatin1String("libQt6WebEngineCore")))
+                result = 5;
+            app.quit();
         });
-        QTimer::singleShot(30'000, &app, &QCoreApplication::quit);
         view->setUrl(address);
-        app.exec();
-        delete view;
-    }
+    });
+    QTimer::singleShot(30'000, &app, &QCoreApplication::quit);
+    app.exec();
+    delete view;
     return result;
 }

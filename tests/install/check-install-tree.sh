@@ -20,7 +20,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 }
 rm -f "$root.log"
 
+module=usr/lib/velmorant/libvelmorant_webengine.so
 expected="usr/bin/velmorant
+$module
 usr/share/applications/$id.desktop
 usr/share/icons/hicolor/scalable/apps/$id.svg
 usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg
@@ -29,7 +31,8 @@ actual=$(cd "$root" && find . ! -type d -printf '%P\n' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
-# Root-owned in the package; here: folders and the program 0755, everything else 0644.
+# Root-owned in the package; here: folders and the program 0755, everything else 0644 (the module too,
+# as shared libraries are).
 while IFS= read -r line; do
     mode=${line%% *} path=${line#* }
     want=0644
@@ -55,4 +58,13 @@ done
 # Nothing installed points back into the build or the source.
 ! grep -rlF -e "$build" -e "$source" "$root/usr/share" || fail "a build or source path is installed"
 ! readelf -d "$root/usr/bin/velmorant" | grep -qE 'R(UN)?PATH' || fail "the program carries a library search path"
+! readelf -d "$root/$module" | grep -qE 'R(UN)?PATH' || fail "the web-engine module carries a library search path"
+
+# The web engine comes with the module, found where the program looks: its relative path from the
+# program's folder, compiled in (as UTF-16), leads to the installed module.
+! readelf -d "$root/usr/bin/velmorant" | grep -qE 'NEEDED.*WebEngine' || fail "the program links the web engine"
+readelf -d "$root/$module" | grep -qE 'NEEDED.*libQt6WebEngineWidgets' || fail "the module does not link the web engine"
+relative=$(strings -a -el "$root/usr/bin/velmorant" | grep -m1 -E '^\.\./.*/libvelmorant_webengine\.so$' || true)
+[ -n "$relative" ] || fail "the program names no path to the web-engine module"
+[ "$(realpath -m "$root/usr/bin/$relative")" = "$(realpath -m "$root/$module")" ] || fail "the program looks for the module at $relative"
 echo "install tree OK: $(echo "$expected" | wc -l) files"

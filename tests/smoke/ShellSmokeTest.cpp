@@ -156,6 +156,8 @@ const SectionRow sectionRows[] = {
     { "orders", {}, "intel-mac", QStringLiteral("Register/check coverage") },
     { "orders", { QStringLiteral("--ui-testing-menu-registered") }, "intel-mac",
         QStringLiteral("Register/check coverage"), "ordersRegistered" },
+    // The notifications screen rather than an empty page.
+    { "notifications", {}, "intel-mac", QStringLiteral("Choose how you'd like to hear from us.") },
     // The real web view cannot reach the build's placeholder chat page: the fallback shows.
     { "support", {}, "intel-mac", QStringLiteral("Chat unavailable") },
     // The seeded estimate's store credit, worked out from its cash value.

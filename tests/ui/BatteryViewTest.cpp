@@ -417,7 +417,7 @@ TEST_F(BatteryViewTest, TheMonitorRecordsSixHoursShowsTheReadoutAndReachesItsRep
     EXPECT_TRUE(text("BatteryMonitorLastCompleted").startsWith(QStringLiteral("Last completed 1 Mar 2026, ")));
     const QUrl report = *store->lastMonitorReportURL();
     press("BatteryMonitorCard.OpenLatestReport");
-    press("BatteryMonitorCard.ShowinFinder");
+    press("BatteryMonitorCard.ShowinFolder");
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened.front(), report);
     EXPECT_EQ(opener->revealed, QStringList { report.toLocalFile() });

@@ -271,7 +271,7 @@ TEST(TradeInPresentationTest, PillsAndCaptionsPerVerdict)
         { S::locked, true, { checking, QStringLiteral("arrow.clockwise"), Tint::secondary }, checkingCaption },
         { S::unavailable, false,
             { QStringLiteral("Unable to Check"), QStringLiteral("questionmark.circle.fill"), Tint::secondary },
-            QStringLiteral("Refresh or check System Settings.") },
+            QStringLiteral("Refresh or check it yourself.") },
         { S::unlocked, false, { QStringLiteral("Unlocked"), QStringLiteral("checkmark.circle.fill"), Tint::green },
             QStringLiteral("Ready for trade-in.") },
         { S::locked, false, { QStringLiteral("Locked"), QStringLiteral("lock.fill"), Tint::orange },

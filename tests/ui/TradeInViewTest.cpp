@@ -258,7 +258,7 @@ TEST_F(TradeInViewTest, TheLiveCheckHereAnswersUnableToCheckForBothLocks)
         [&] { return appStore->deviceLockCheckState().kind() == DeviceLockCheckState::Kind::complete; }));
     settle();
     const QString unable = QStringLiteral("Unable to Check");
-    const QString advice = QStringLiteral("Refresh or check System Settings.");
+    const QString advice = QStringLiteral("Refresh or check it yourself.");
     EXPECT_EQ(lockTexts(), (QStringList { unable, advice, unable, advice }));
     EXPECT_EQ(pill("TradeInDeviceManagementLockStatus")->tint(), Tint::secondary);
     EXPECT_EQ(lockFreshness(), QStringLiteral("Lock status checked today"));

@@ -1,8 +1,9 @@
 // The live-chat view on the real engine, against a page server on loopback.
 #include "support/FakeFileOpener.h"
 #include "support/ManualClock.h"
+#include "webengine/WebProfile.h"
 #include "webview/LiveChatWebView.h"
-#include "webview/WebProfile.h"
+#include "webview/WebEngineLoader.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
@@ -84,6 +85,17 @@ private:
     quint16 m_port = 0;
 };
 
+// The engine's view the page is drawn in.
+QWebEngineView *engineView(LiveChatWebView *view)
+{
+    return qobject_cast<QWebEngineView *>(view->pageWidget());
+}
+
+template <typename Owner> QWebEngineView *engineView(const Owner &view)
+{
+    return engineView(view.get());
+}
+
 bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -116,12 +128,12 @@ QVariant runScript(QWebEnginePage *page, const QString &script)
 // route input to the page.
 void waitForInputToReachThePage(LiveChatWebView *view)
 {
-    QWebEnginePage *page = view->webView()->page();
+    QWebEnginePage *page = engineView(view)->page();
     runScript(page,
         QStringLiteral("window.pressed = false;"
                        " document.addEventListener('mousedown', function() { window.pressed = true; })"));
     for (int attempt = 0; attempt < 20; ++attempt) {
-        QTest::mouseClick(view->webView()->focusProxy(), Qt::LeftButton, {}, QPoint(390, 290));
+        QTest::mouseClick(engineView(view)->focusProxy(), Qt::LeftButton, {}, QPoint(390, 290));
         if (processEventsUntil([&] { return runScript(page, QStringLiteral("window.pressed")).toBool(); }, 250))
             return;
     }
@@ -132,13 +144,13 @@ void waitForInputToReachThePage(LiveChatWebView *view)
 void clickElement(LiveChatWebView *view, const QString &id)
 {
     waitForInputToReachThePage(view);
-    const QVariant box = runScript(view->webView()->page(),
+    const QVariant box = runScript(engineView(view)->page(),
         QStringLiteral("(function() { const r = document.getElementById('%1').getBoundingClientRect();"
                        " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
             .arg(id));
     const QVariantList centre = box.toList();
     ASSERT_EQ(centre.size(), 2);
-    QWidget *target = view->webView()->focusProxy();
+    QWidget *target = engineView(view)->focusProxy();
     ASSERT_TRUE(target);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
 }
@@ -162,11 +174,30 @@ protected:
         return processEventsUntil([&] { return !view->isLoading(); });
     }
 
+    // The page client's exit code, or -1 when it did not end by itself; its XDG folders under home.
+    static int runClient(const QTemporaryDir &home, const QUrl &url)
+    {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::ForwardedChannels);
+        client.start(QStringLiteral(VELMORANT_WEBVIEW_PAGE_CLIENT), { url.toString() });
+        EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }, 40000));
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+        return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    }
+
     QTemporaryDir storage;
     PageServer server;
     std::shared_ptr<test::FakeFileOpener> opener = std::make_shared<test::FakeFileOpener>();
     std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>(Date { 0 }, 100);
-    WebProfile profile { storage.filePath(QStringLiteral("WebEngine")), storage.filePath(QStringLiteral("cache")) };
+    WebProfile profile { webEngineSettings(
+        storage.filePath(QStringLiteral("WebEngine")), storage.filePath(QStringLiteral("cache"))) };
 };
 
 TEST_F(LiveChatWebEngineTest, LoadsOnceFailsOnARefusedPortAndIgnoresAStop)
@@ -192,7 +223,7 @@ TEST_F(LiveChatWebEngineTest, LoadsOnceFailsOnARefusedPortAndIgnoresAStop)
     view->setUrl(server.url("/hang"));
     ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/hang")) == 1 && view->isLoading(); }));
     states.clear();
-    view->webView()->page()->triggerAction(QWebEnginePage::Stop);
+    engineView(view)->page()->triggerAction(QWebEnginePage::Stop);
     processEventsUntil([] { return false; }, 300);
     EXPECT_TRUE(states.empty());
     EXPECT_TRUE(view->isLoading());
@@ -209,7 +240,7 @@ TEST_F(LiveChatWebEngineTest, LoadsOnceFailsOnARefusedPortAndIgnoresAStop)
 TEST_F(LiveChatWebEngineTest, NewWindowLinksLoadInPlaceAndOutsideLinksGoToTheDesktop)
 {
     std::unique_ptr<LiveChatWebView> view(makeView());
-    QWebEnginePage *page = view->webView()->page();
+    QWebEnginePage *page = engineView(view)->page();
     view->setUrl(server.url("/chat"));
     ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 1 && !view->isLoading(); }));
 
@@ -239,7 +270,7 @@ TEST_F(LiveChatWebEngineTest, NewWindowLinksLoadInPlaceAndOutsideLinksGoToTheDes
 TEST_F(LiveChatWebEngineTest, AScriptNeverOpensTheDesktopByItself)
 {
     std::unique_ptr<LiveChatWebView> view(makeView());
-    QWebEnginePage *page = view->webView()->page();
+    QWebEnginePage *page = engineView(view)->page();
     view->setUrl(server.url("/script"));
     ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/script")) == 1 && !view->isLoading(); }));
 
@@ -269,7 +300,7 @@ TEST_F(LiveChatWebEngineTest, AScriptNeverOpensTheDesktopByItself)
 TEST_F(LiveChatWebEngineTest, GeolocationIsDenied)
 {
     std::unique_ptr<LiveChatWebView> view(makeView());
-    QWebEnginePage *page = view->webView()->page();
+    QWebEnginePage *page = engineView(view)->page();
     view->setUrl(server.url("/chat"));
     ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/chat")) == 1 && !view->isLoading(); }));
     runScript(page,
@@ -291,27 +322,23 @@ TEST_F(LiveChatWebEngineTest, TheProfileKeepsCookiesForTheNextProcess)
     EXPECT_EQ(QFileInfo(storage.filePath(QStringLiteral("WebEngine"))).permissions() & 0x0077, 0);
 
     QTemporaryDir home;
-    const auto runClient = [&](const QUrl &url) {
-        QProcess client;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        client.setProcessEnvironment(environment);
-        client.setProcessChannelMode(QProcess::ForwardedChannels);
-        client.start(QStringLiteral(VELMORANT_WEBVIEW_PAGE_CLIENT), { url.toString() });
-        EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }, 40000));
-        if (client.state() != QProcess::NotRunning) {
-            client.kill();
-            client.waitForFinished(5000);
-        }
-        return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
-    };
-    ASSERT_EQ(runClient(server.url("/set")), 0);
-    ASSERT_EQ(runClient(server.url("/check")), 0);
+    ASSERT_EQ(runClient(home, server.url("/set")), 0);
+    ASSERT_EQ(runClient(home, server.url("/check")), 0);
     const qsizetype check = server.paths.lastIndexOf(QStringLiteral("/check"));
     ASSERT_GE(check, 0);
     EXPECT_TRUE(server.cookies[check].contains("chat_session=kept")) << server.cookies[check].constData();
-    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("data/com.pennavorthltd.Velmorant/WebEngine"))));
+    const QFileInfo storage(home.filePath(QStringLiteral("data/com.pennavorthltd.Velmorant/WebEngine")));
+    EXPECT_TRUE(storage.isDir());
+    EXPECT_EQ(storage.permissions() & 0x0077, 0);
+}
+
+// As in the application: a process with no web-engine library and no GL driver mapped opens the
+// chat page through the module beside the program (the client's exit code says which step failed).
+TEST_F(LiveChatWebEngineTest, AChatPageOpenedAfterLaunchLoadsTheEngineThenAndThePage)
+{
+    QTemporaryDir home;
+    EXPECT_EQ(runClient(home, server.url("/chat")), 0);
+    EXPECT_EQ(server.hits(QStringLiteral("/chat")), 1);
 }
 
 } // namespace

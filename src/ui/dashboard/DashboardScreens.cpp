@@ -4,6 +4,7 @@
 #include "ui/screens/AdminView.h"
 #include "ui/screens/BatteryView.h"
 #include "ui/screens/MyMacView.h"
+#include "ui/screens/NotificationsView.h"
 #include "ui/screens/OnboardingView.h"
 #include "ui/screens/OrdersView.h"
 #include "ui/screens/OverviewView.h"
@@ -54,6 +55,7 @@ const std::map<DashboardSection, DashboardScreenFactory> &dashboardScreenFactori
         { DashboardSection::myMac, linkedScreen<MyMacView> },
         { DashboardSection::admin, linkedScreen<AdminView> },
         { DashboardSection::register_, linkedScreen<RegistrationView> },
+        { DashboardSection::notifications, linkedScreen<NotificationsView> },
         { DashboardSection::orders,
             [](const DashboardScreenContext &context, QWidget *parent) -> QWidget * {
                 return new OrdersView(context.store, screenLinks(context), context.transport, parent);

@@ -4,9 +4,11 @@
 #include "ui/screens/BatteryChartGeometry.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
+#include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/LinkButton.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
@@ -122,7 +124,7 @@ ProtectionCard protectionCard(
     return { content, stack, header };
 }
 
-// Buttons are named by their card and their title without blanks: "BatteryMonitorCard.ShowinFinder".
+// Buttons are named by their card and their title without blanks: "BatteryMonitorCard.ShowinFolder".
 QPushButton *button(const QString &title, const QString &card, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
@@ -141,24 +143,10 @@ QPushButton *named(QPushButton *result, const QString &card)
 
 QPushButton *linkButton(const QString &title, const QString &card, QWidget *parent)
 {
-    QPushButton *result = button(title, card, parent);
-    result->setFlat(true);
-    result->setCursor(Qt::PointingHandCursor);
-    result->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Highlight));
-    result->setPalette(palette);
-    result->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return result;
+    return named(ui::linkButton(title, parent), card);
 }
 
-QVBoxLayout *column(QWidget *widget, int spacing)
-{
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+using ScreenWidgets::column;
 
 GlassPanel *card(const QString &identifier, QWidget *content, QWidget *parent)
 {
@@ -670,7 +658,7 @@ QWidget *BatteryView::buildMonitorCard()
     auto *reports = new QHBoxLayout(m_reportRow);
     reports->setContentsMargins(0, 0, 0, 0);
     QPushButton *openLatest = button(QStringLiteral("Open Latest Report"), identifier, m_reportRow);
-    QPushButton *reveal = button(QStringLiteral("Show in Finder"), identifier, m_reportRow);
+    QPushButton *reveal = button(QStringLiteral("Show in Folder"), identifier, m_reportRow);
     QPushButton *save = button(QStringLiteral("Save a Copy\u2026"), identifier, m_reportRow);
     for (QPushButton *action : { openLatest, reveal, save })
         reports->addWidget(action);

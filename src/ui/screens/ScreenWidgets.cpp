@@ -237,6 +237,14 @@ void SymbolTextLabel::applySymbol()
     setProperty("symbolName", m_symbol);
 }
 
+QVBoxLayout *ScreenWidgets::column(QWidget *widget, int spacing)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 void ScreenWidgets::setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour)
 {
     label->setPixmap(ViewStyle::symbolPixmap(symbol, size, colour));

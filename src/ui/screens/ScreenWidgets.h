@@ -122,6 +122,8 @@ namespace ScreenWidgets {
 // The symbol drawn `size` pixels high in a label of `frameWidth`, centred; "symbolName" set.
 QLabel *symbolLabel(const QString &symbol, int size, int frameWidth, const QColor &colour, QWidget *parent);
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour);
+// A vertical layout on `widget` without margins.
+QVBoxLayout *column(QWidget *widget, int spacing);
 
 } // namespace ScreenWidgets
 

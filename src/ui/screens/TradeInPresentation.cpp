@@ -213,7 +213,7 @@ QString deviceLockCaption(std::optional<DeviceLockStatus> status, bool isCheckin
         return QStringLiteral("Checking local settings\u2026");
     switch (*status) {
     case DeviceLockStatus::unavailable:
-        return QStringLiteral("Refresh or check System Settings.");
+        return QStringLiteral("Refresh or check it yourself.");
     case DeviceLockStatus::unlocked:
         return QStringLiteral("Ready for trade-in.");
     case DeviceLockStatus::locked:

@@ -25,6 +25,8 @@ protected:
         persistSettings(settingsStore, settings);
         AppStore::Dependencies deps = dependencies();
         deps.adminPanelAccessChecker = admin;
+        if (notificationService)
+            deps.notificationService = notificationService;
         appStore = AppStore::create(std::move(deps));
         ASSERT_TRUE(processEventsUntil([&] { return clock->pendingSleepers() >= 1; }));
         analytics->events.clear();
@@ -54,6 +56,8 @@ protected:
         return names;
     }
 
+    // Set: the store uses it in place of the recording one (a live centre's service, say).
+    std::shared_ptr<NotificationPermissionServicing> notificationService;
     std::shared_ptr<ScriptedAdminPanelAccessChecker> admin = std::make_shared<ScriptedAdminPanelAccessChecker>();
     MemorySceneStorage sceneStorage;
     RecordingWindowFunctions windows;

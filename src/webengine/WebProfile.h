@@ -1,11 +1,11 @@
 #pragma once
 
+#include "webview/WebEngineModule.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include <memory>
 
 class QWebEngineProfile;
 class QWebEnginePage;
@@ -13,19 +13,19 @@ class QWebEnginePage;
 namespace velmorant::web {
 
 // The one persistent browsing profile "Velmorant" of the process: cookies and storage kept in the
-// app's data folder, cache in the user's cache folder; downloads refused. Deletes the pages still
-// alive before the profile itself.
-class WebProfile : public QObject
+// storage folder, cache in the cache folder; downloads refused. Its views are LiveChatEngineViews.
+// Deletes the pages still alive before the profile itself.
+class WebProfile : public QObject, public WebEngine
 {
     Q_OBJECT
 public:
     static constexpr const char *name = "Velmorant";
 
-    WebProfile(const QString &storageFolder, const QString &cacheFolder, QObject *parent = nullptr);
+    // The folders exist already (webEngineSettings makes them).
+    explicit WebProfile(const WebEngineSettings &settings, QObject *parent = nullptr);
     ~WebProfile() override;
 
-    // <data folder>/WebEngine and <cache folder>/com.pennavorthltd.Velmorant/WebEngine, made 0700.
-    static std::unique_ptr<WebProfile> createDefault();
+    WebEngineView *makeView(QWidget *parent) override;
 
     QWebEngineProfile *profile() const { return m_profile; }
     // Pages made on this profile; each is deleted before the profile if still alive then.

@@ -1,20 +1,19 @@
-#include "webview/WebProfile.h"
+#include "webengine/WebProfile.h"
 
-#include "platform/AppPaths.h"
+#include "webengine/LiveChatEngineView.h"
 
-#include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 namespace velmorant::web {
 
-WebProfile::WebProfile(const QString &storageFolder, const QString &cacheFolder, QObject *parent)
+WebProfile::WebProfile(const WebEngineSettings &settings, QObject *parent)
     : QObject(parent)
     , m_profile(new QWebEngineProfile(QLatin1String(name)))
 {
-    m_profile->setPersistentStoragePath(AppPaths::ensureFolder(storageFolder));
-    m_profile->setCachePath(AppPaths::ensureFolder(cacheFolder));
+    m_profile->setPersistentStoragePath(settings.storageFolder);
+    m_profile->setCachePath(settings.cacheFolder);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
         [](QWebEngineDownloadRequest *download) { download->cancel(); });
@@ -27,11 +26,9 @@ WebProfile::~WebProfile()
     delete m_profile;
 }
 
-std::unique_ptr<WebProfile> WebProfile::createDefault()
+WebEngineView *WebProfile::makeView(QWidget *parent)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
-        + QLatin1String(AppPaths::bundleIdentifier) + QStringLiteral("/WebEngine");
-    return std::make_unique<WebProfile>(AppPaths::dataFolder() + QStringLiteral("/WebEngine"), cache);
+    return new LiveChatEngineView(*this, parent);
 }
 
 void WebProfile::adopt(QWebEnginePage *page)
@@ -41,3 +38,10 @@ void WebProfile::adopt(QWebEnginePage *page)
 }
 
 } // namespace velmorant::web
+
+// The module's entry (WebEngineModule.h); the application resolves it by name after loading.
+extern "C" Q_DECL_EXPORT velmorant::web::WebEngine *velmorant_web_engine_1(
+    const velmorant::web::WebEngineSettings &settings)
+{
+    return new velmorant::web::WebProfile(settings);
+}
