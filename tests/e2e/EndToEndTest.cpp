@@ -423,6 +423,15 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
     for (const auto &lookup : lookups) {
         EXPECT_EQ(lookup.installationID, "inst-1");
     }
+    // Contact preferences read and one change saved, signed.
+    std::vector<FakeServiceAPI::Request> changes;
+    for (const FakeServiceAPI::Request &request : api.requestsTo(QStringLiteral("/v1/notification-preferences"))) {
+        EXPECT_EQ(request.installationID, "inst-1") << request.method.toStdString();
+        if (request.method == "PATCH")
+            changes.push_back(request);
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.front().json().value(u"sms_marketing"), true) << changes.front().body.toStdString();
     // The admin question unsigned before enrolment, signed after.
     const auto adminChecks = api.requestsTo(adminPath);
     ASSERT_FALSE(adminChecks.empty());

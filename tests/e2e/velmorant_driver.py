@@ -294,8 +294,9 @@ def tray_panel():
         raise
 
 
-def row_button(root, title, name):
-    """The button named so in the row whose title label is given (rows share button names)."""
+def row_control(root, title, role, name=None):
+    """The first control of this role (and name) after the row's title label, among the label's
+    siblings and their content: rows share control names ("Force Send", "On")."""
     label = find(root, "label", title)
     row = label.parent
     after = False
@@ -305,9 +306,13 @@ def row_button(root, title, name):
             continue
         if child.getRoleName() == "label" and child.name == title:
             after = True
-        elif after and child.getRoleName() == "push button" and child.name == name:
-            return child
-    raise Failure("no \"%s\" in the row \"%s\"" % (name, title))
+            continue
+        if not after:
+            continue
+        for element in descendants(child):
+            if element.getRoleName() == role and (name is None or element.name == name):
+                return element
+    raise Failure("no %s \"%s\" in the row \"%s\"" % (role, name, title))
 
 
 def alert(button):
@@ -365,6 +370,18 @@ def registration_road(code):
     wait_text(main, "PV-100234")
     shot("07-order")
 
+    section(main, "Notifications")
+    wait_text(main, "Contact preferences")
+    wait_text(main, "Carrier refused")  # the service's answer, loaded
+    shot("08-notifications")
+    # Marketing texts on, then saved.
+    sms_marketing = row_control(main, "SMS", "check box")
+    act(sms_marketing, "Toggle")
+    save = find(main, "push button", "Save changes", enabled=True)
+    shot("08-notifications-edited")
+    act(save, "Press")
+    poll("the preferences saved", lambda: not save.getState().contains(pyatspi.STATE_ENABLED))
+
     section(main, "Overview")
     wait_text(main, "Registered to order PV-100234")
     shot("09-overview")
@@ -410,7 +427,7 @@ def admin_road():
     section(main, "Admin")
     wait_text(main, "Warranty expiry - day of expiry")
     shot("17-admin")
-    act(row_button(main, "Warranty expiry - day of expiry", "Force Send"), "Press")
+    act(row_control(main, "Warranty expiry - day of expiry", "push button", "Force Send"), "Press")
     ask("NOTIFIED warranty")
 
     press(main, "Reset All Local Data")
@@ -423,6 +440,24 @@ def admin_road():
     wait_text(main, "PV-100234")
 
 
+def quote_road():
+    # Onboarding again from the settings window; the enrolment stays.
+    settings = window("Velmorant Settings")
+    tab(settings, "Data")
+    press(settings, "Reset Onboarding")
+    dialog = alert("Reset")
+    dump(dialog)
+    shot("19-reset-onboarding-alert", "screen")
+    press(dialog, "Reset")
+    main = window("Velmorant")
+    wait_text(main, "Set Up Velmorant")
+    set_checked(main, "Sell", True)
+    set_checked(main, "I agree to the Privacy Policy.", True)
+    press(main, "Finish Setup")
+    dump(main)
+    raise Failure("explore")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--code", required=True, help="the code the fake service e-mails")
@@ -432,6 +467,7 @@ def main():
         poll("Velmorant on the accessibility bus", application, 60)
         registration_road(options.code)
         admin_road()
+        quote_road()
     except Failure as failure:
         log("FAILED: %s" % failure)
         return 1
