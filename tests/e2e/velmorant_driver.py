@@ -295,24 +295,34 @@ def tray_panel():
 
 
 def row_control(root, title, role, name=None):
-    """The first control of this role (and name) after the row's title label, among the label's
-    siblings and their content: rows share control names ("Force Send", "On")."""
-    label = find(root, "label", title)
-    row = label.parent
-    after = False
-    for index in range(row.childCount):
-        child = row.getChildAtIndex(index)
-        if child is None:
-            continue
-        if child.getRoleName() == "label" and child.name == title:
-            after = True
-            continue
-        if not after:
-            continue
-        for element in descendants(child):
-            if element.getRoleName() == role and (name is None or element.name == name):
-                return element
+    """The first control of this role (and name) after the row's title label: rows share control
+    names ("Force Send", "On", "Yes"). Looks among the label's later siblings and their content,
+    then those of its parent, up to three levels."""
+    element = find(root, "label", title)
+    for _ in range(3):
+        row = element.parent
+        after = False
+        for index in range(row.childCount):
+            child = row.getChildAtIndex(index)
+            if child is None:
+                continue
+            if child == element:
+                after = True
+                continue
+            if not after or not showing(child):
+                continue
+            for candidate in descendants(child):
+                if candidate.getRoleName() == role and (name is None or candidate.name == name):
+                    return candidate
+        element = row
     raise Failure("no %s \"%s\" in the row \"%s\"" % (role, name, title))
+
+
+def answer(root, question, choice):
+    box = row_control(root, question, "check box", choice)
+    if not checked(box):
+        act(box, "Toggle")
+    poll("\"%s\" answered %s" % (question, choice), lambda: checked(box))
 
 
 def alert(button):
@@ -330,6 +340,13 @@ def alert(button):
             log("window %s \"%s\"%s" % (candidate.getRoleName(), candidate.name,
                                            "" if showing(candidate) else " (hidden)"))
         raise
+
+
+def page(main, number, title=None):
+    """Waits for the questionnaire's page of this number (of five) and title."""
+    wait_text(main, "Step %d of 5" % number, 60)
+    if title:
+        wait_text(main, title)
 
 
 def tab(root, title):
@@ -446,7 +463,6 @@ def quote_road():
     tab(settings, "Data")
     press(settings, "Reset Onboarding")
     dialog = alert("Reset")
-    dump(dialog)
     shot("19-reset-onboarding-alert", "screen")
     press(dialog, "Reset")
     main = window("Velmorant")
@@ -454,6 +470,46 @@ def quote_road():
     set_checked(main, "Sell", True)
     set_checked(main, "I agree to the Privacy Policy.", True)
     press(main, "Finish Setup")
+    # The road test's answers, page by page.
+    page(main, 1, "Body Condition")
+    set_checked(main, "Good condition", True)
+    shot("20-questionnaire-body")
+    press(main, "Next Step")
+    page(main, 2, "Screen Condition")
+    set_checked(main, "Excellent condition", True)
+    shot("21-questionnaire-screen")
+    press(main, "Next Step")
+    page(main, 3, "Battery Condition")
+    shot("22-questionnaire-battery")
+    press(main, "Next Step")
+    page(main, 4, "Device Functionality")
+    answer(main, "Does Your System Function?", "Yes")
+    shot("23-questionnaire-functionality")
+    press(main, "Next Step")
+    page(main, 5, "Device Info")
+    answer(main, "Trackpad Is Working?", "No")
+    answer(main, "Keyboard Is Working?", "Yes")
+    answer(main, "British Keyboard Layout?", "No")
+    answer(main, "Apple Original UK Charging Block & Cable", "No")
+    shot("24-questionnaire-info")
+    press(main, "Get My Quote")
+
+    # The quote the road test gives for this computer and these answers.
+    wait_text(main, "\u00a3390.00", 60)
+    shot("25-trade-in")
+    press(main, "Start Trade-in")  # the checkout, through the recording opener
+    # Preparation: the owner's checklist, and the lock check run again.
+    for step in ("Back up your Mac", "Sign out of iCloud", "Disable Find My and Activation Lock",
+                 "Erase all content and settings"):
+        set_checked(main, step, True)
+    act(row_control(main, "Lock Check", "push button", "Refresh"), "Press")
+    wait_text(main, "Lock status checked today")
+    shot("26-trade-in-prepared")
+
+    # Admin in selling mode: the SKU lookup resolved against the catalogue.
+    section(main, "Admin")
+    wait_text(main, "Matched verified source")
+    shot("27-admin-selling")
     dump(main)
     raise Failure("explore")
 

@@ -1,5 +1,6 @@
 #include "ui/shared/AccessibleButtons.h"
 #include "ui/screens/ScreenWidgets.h"
+#include "ui/shared/SellBinaryQuestionRow.h"
 #include "ui/shared/ToggleSwitch.h"
 
 #include <QAccessible>
@@ -52,8 +53,32 @@ TEST_F(AccessibleButtonsTest, TheToggleActionClicksACheckableButton)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&card)->role(), QAccessible::CheckBox);
 }
 
-// Check boxes and plain buttons keep Qt's own interface.
-TEST_F(AccessibleButtonsTest, CheckBoxesAndPlainButtonsKeepTheirActions)
+// A questionnaire answer given through assistive technology reaches the page.
+TEST_F(AccessibleButtonsTest, AQuestionAnsweredThroughTheToggleActionIsSelected)
+{
+    SellBinaryQuestionRow row(
+        QStringLiteral("Trackpad Is Working?"), QStringLiteral("rectangle.and.hand.point.up.left"));
+    QSignalSpy selected(&row, &SellBinaryQuestionRow::selected);
+    auto *no = row.findChildren<SellChoiceButton *>().at(1);
+    ASSERT_EQ(no->text(), QStringLiteral("No"));
+    actions(no)->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toBool(), false);
+}
+
+// A card that is not checkable is pressed with a click.
+TEST_F(AccessibleButtonsTest, ThePressActionClicksACard)
+{
+    CardButton card;
+    QSignalSpy clicked(&card, &QAbstractButton::clicked);
+    ASSERT_TRUE(actions(&card)->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions(&card)->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&card)->role(), QAccessible::Button);
+}
+
+// Check boxes and push buttons keep Qt's own interface.
+TEST_F(AccessibleButtonsTest, CheckBoxesAndPushButtonsKeepTheirActions)
 {
     QCheckBox box(QStringLiteral("I agree"));
     QPushButton plain(QStringLiteral("Open"));

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace velmorant::ui {
 
@@ -13,8 +15,13 @@ class ClickingButtonAccessible : public QAccessibleWidget
 {
 public:
     explicit ClickingButtonAccessible(QAbstractButton *button)
-        : QAccessibleWidget(button, QAccessible::CheckBox)
+        : QAccessibleWidget(button, QAccessible::Button)
     {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
     }
 
     QString text(QAccessible::Text kind) const override
@@ -28,20 +35,17 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
+        state.checkable = button()->isCheckable();
         state.checked = button()->isChecked();
         state.pressed = button()->isDown();
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        return QStringList { toggleAction() } + QAccessibleWidget::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList { ownAction() } + QAccessibleWidget::actionNames(); }
 
     void doAction(const QString &action) override
     {
-        if (action != toggleAction()) {
+        if (action != ownAction()) {
             QAccessibleWidget::doAction(action);
             return;
         }
@@ -51,19 +55,21 @@ public:
 
     QStringList keyBindingsForAction(const QString &action) const override
     {
-        if (action == toggleAction())
+        if (action == ownAction())
             return { QStringLiteral("Space") };
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
 private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    QString ownAction() const { return button()->isCheckable() ? toggleAction() : pressAction(); }
 };
 
 QAccessibleInterface *clickingButtonFactory(const QString &, QObject *object)
 {
     auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!button || !button->isCheckable() || qobject_cast<QCheckBox *>(object) || qobject_cast<QRadioButton *>(object))
+    if (!button || qobject_cast<QPushButton *>(object) || qobject_cast<QToolButton *>(object)
+        || qobject_cast<QCheckBox *>(object) || qobject_cast<QRadioButton *>(object))
         return nullptr;
     return new ClickingButtonAccessible(button);
 }

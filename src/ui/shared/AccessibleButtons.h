@@ -3,9 +3,11 @@
 namespace velmorant::ui {
 
 // Assistive technology toggles a checkable button through QAbstractButton::toggle(), which emits
-// no clicked(), so a button that acts on clicked() (a card, a tile, a switch) would change its look
-// and do nothing. From this call on, every checkable button other than a check box or a radio
-// button answers the toggle action with a click. Installed once per process; later calls do nothing.
+// no clicked(), so a card, tile or switch that acts on clicked() would change its look and do
+// nothing. From this call on, the application's own buttons (direct QAbstractButton subclasses:
+// not push, tool, check or radio buttons) answer the toggle action, or the press action when they
+// are not checkable, with a click. Whether a button is checkable is read when asked, as it may be
+// set after the interface was made. Installed once per process; later calls do nothing.
 void installAccessibleButtons();
 
 } // namespace velmorant::ui
