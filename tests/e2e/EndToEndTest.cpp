@@ -468,26 +468,28 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
     EXPECT_EQ(checkoutURL.host(), QUrl(QString::fromUtf8(BuildConfig::storefrontUrl)).host());
     const QUrlQuery query(checkoutURL);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("serial")), serialNumber);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("body_condition")), "good");
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("screen_condition")), "excellent");
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("trackpad_works")), "false");
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("power_or_charger_included")), "false");
+    std::cerr << "e2e: checkout " << checkout->toStdString() << std::endl;
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body_condition")), "Good");
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("screen_condition")), "Excellent");
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("trackpad_works")), "no");
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("power_or_charger_included")), "no");
     for (const QString &address : addresses) {
         EXPECT_TRUE(address.startsWith(QLatin1String("https://")) || address.startsWith(QLatin1String("mailto:")))
             << address.toStdString();
     }
 
-    // Every file the application saved is its owner's alone.
+    // Every file the application saved is its owner's alone: 0600 in 0700 folders (the web
+    // engine's own files sit in such a folder; the login item's desktop entry is read by the desktop).
     for (const char *folder : { "config", "data", "state" }) {
-        QDirIterator files(
-            home.filePath(QString::fromLatin1(folder)), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            if (file.contains(QLatin1String("QtWebEngine"))) // the web engine's own files
+        QDirIterator entries(home.filePath(QString::fromLatin1(folder)),
+            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString entry = entries.next();
+            if (entry.contains(QLatin1String("/autostart")) || entry.contains(QLatin1String("/WebEngine/")))
                 continue;
             struct stat status;
-            ASSERT_EQ(stat(QFile::encodeName(file).constData(), &status), 0);
-            EXPECT_EQ(status.st_mode & 0777, 0600u) << file.toStdString();
+            ASSERT_EQ(stat(QFile::encodeName(entry).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << entry.toStdString();
         }
     }
 }

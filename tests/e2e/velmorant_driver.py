@@ -510,8 +510,21 @@ def quote_road():
     section(main, "Admin")
     wait_text(main, "Matched verified source")
     shot("27-admin-selling")
-    dump(main)
-    raise Failure("explore")
+
+
+def reset_and_quit():
+    main = window("Velmorant")
+    press(main, "Reset All Local Data")
+    press(alert("Reset"), "Reset")
+    wait_text(main, "Set Up Velmorant")
+    shot("28-reset-setup")
+    # Quit from the tray's menu while setup is incomplete: the setup alert first.
+    ask("TRAY-MENU Quit Velmorant")
+    dialog = alert("Exit Setup")
+    wait_text(dialog, "Are you sure you want to exit setup?")
+    shot("29-exit-setup-alert", "screen")
+    press(dialog, "Exit Setup")
+    poll("Velmorant gone", lambda: application() is None)
 
 
 def main():
@@ -524,6 +537,7 @@ def main():
         registration_road(options.code)
         admin_road()
         quote_road()
+        reset_and_quit()
     except Failure as failure:
         log("FAILED: %s" % failure)
         return 1
