@@ -119,9 +119,7 @@ protected:
             = connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                   QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
                                   QStringLiteral("UpdateActivationEnvironment"))
-                << QVariant::fromValue(QMap<QString, QString> { { QStringLiteral("DISPLAY"), display.name() },
-                       { QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")) },
-                       { QStringLiteral("HOME"), home.path() } }));
+                << QVariant::fromValue(activationEnvironment()));
         ASSERT_NE(updated.type(), QDBusMessage::ErrorMessage) << updated.errorMessage().toStdString();
     }
 
@@ -207,6 +205,16 @@ protected:
             QStringLiteral("VELMORANT_TEST_CATALOGUE_EMULATOR"), QStringLiteral("127.0.0.1:%1").arg(catalogue.port()));
         environment.insert(QStringLiteral("VELMORANT_TEST_LIVE_CHAT_URL"), chat.url().toString());
         environment.insert(QStringLiteral("VELMORANT_TEST_DEVICE_PROFILE"), QStringLiteral("ui-test"));
+    }
+
+    // What services the bus starts see: this display and the private folders.
+    QMap<QString, QString> activationEnvironment() const
+    {
+        QMap<QString, QString> variables;
+        for (const char *name : { "DISPLAY", "HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                 "XDG_CACHE_HOME", "XDG_STATE_HOME", "PATH" })
+            variables.insert(QString::fromLatin1(name), environment.value(QString::fromLatin1(name)));
+        return variables;
     }
 
     // The application's windows: the one with this role, or the whole screen for "screen".

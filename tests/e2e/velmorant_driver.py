@@ -89,14 +89,17 @@ def showing(element):
     return element.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def descendants(root):
-    """Every showing element under root, breadth first."""
+def descendants(root, into_lists=False):
+    """Every showing element under root, breadth first. The rows of lists (the sidebar) only when
+    asked: rows go and come as sections do, and a row asked for just after it went makes Qt warn."""
     pending = [root]
     while pending:
         element = pending.pop(0)
         if element is None:
             continue
         yield element
+        if element.getRoleName() == "list" and not into_lists:
+            continue
         for index in range(element.childCount):
             child = element.getChildAtIndex(index)
             if child is not None and showing(child):
@@ -129,7 +132,7 @@ def window(title):
 def find(root, role, name=None, timeout=TIMEOUT, enabled=False):
     """The first showing element of this role (and name) under root."""
     def probe():
-        for element in descendants(root):
+        for element in descendants(root, role == "list item"):
             if element.getRoleName() == role and (name is None or element.name == name):
                 if enabled and not element.getState().contains(pyatspi.STATE_ENABLED):
                     continue
@@ -143,7 +146,7 @@ def find(root, role, name=None, timeout=TIMEOUT, enabled=False):
 
 
 def find_now(root, role, name):
-    for element in descendants(root):
+    for element in descendants(root, role == "list item"):
         if element.getRoleName() == role and element.name == name:
             return element
     return None
