@@ -477,9 +477,11 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
     const QUrlQuery query(checkoutURL);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("serial")), serialNumber);
     std::cerr << "e2e: checkout " << checkout->toStdString() << std::endl;
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("d_model")), "5526"); // the catalogue's match
     EXPECT_EQ(query.queryItemValue(QStringLiteral("body_condition")), "Good");
     EXPECT_EQ(query.queryItemValue(QStringLiteral("screen_condition")), "Excellent");
     EXPECT_EQ(query.queryItemValue(QStringLiteral("trackpad_works")), "no");
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("keyboard_works")), "yes");
     EXPECT_EQ(query.queryItemValue(QStringLiteral("power_or_charger_included")), "no");
     for (const QString &address : addresses) {
         EXPECT_TRUE(address.startsWith(QLatin1String("https://")) || address.startsWith(QLatin1String("mailto:")))
