@@ -233,6 +233,10 @@ template <typename T> void write(PrettyWriter &out, const std::vector<T> &values
 {
     writeArray(out, values);
 }
+template <typename T> void write(PrettyWriter &out, const SharedVector<T> &values)
+{
+    writeArray(out, values.vector());
+}
 template <typename T> void write(PrettyWriter &out, const std::set<T> &values)
 {
     writeArray(out, values);
@@ -265,7 +269,7 @@ template <FieldTable Record> void write(PrettyWriter &out, const Record &record)
     out.endObject();
 }
 
-void writeCheckHistory(PrettyWriter &out, const std::vector<BatteryCheckRecord> &checks, CheckHistoryText *reuse)
+void writeCheckHistory(PrettyWriter &out, const SharedVector<BatteryCheckRecord> &checks, CheckHistoryText *reuse)
 {
     out.beginArray();
     if (reuse && reuse->valid && reuse->checks == checks) {
@@ -295,7 +299,7 @@ QByteArray batteryStateFileText(const BatteryStoredState &state, CheckHistoryTex
     out.beginObject();
     forEachFieldInKeyOrder<BatteryStoredState>([&](const auto &field) {
         if constexpr (std::is_same_v<typename std::remove_cvref_t<decltype(field)>::MemberType,
-                          std::vector<BatteryCheckRecord>>) {
+                          SharedVector<BatteryCheckRecord>>) {
             out.key(field.key);
             writeCheckHistory(out, state.*field.member, reuse);
         } else {

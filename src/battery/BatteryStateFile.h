@@ -15,7 +15,7 @@ namespace velmorant {
 struct CheckHistoryText
 {
     bool valid = false;
-    std::vector<BatteryCheckRecord> checks;
+    SharedVector<BatteryCheckRecord> checks;
     QByteArray text;
 };
 QByteArray batteryStateFileText(const BatteryStoredState &state, CheckHistoryText *reuse = nullptr);

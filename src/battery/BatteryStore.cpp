@@ -121,7 +121,7 @@ void BatteryStore::setNativeHealth(const std::optional<NativeBatteryHealthReadin
     Q_EMIT nativeHealthChanged();
 }
 
-void BatteryStore::setCheckHistory(std::vector<BatteryCheckRecord> history)
+void BatteryStore::setCheckHistory(SharedVector<BatteryCheckRecord> history)
 {
     m_checkHistory = std::move(history);
     Q_EMIT checkHistoryChanged();

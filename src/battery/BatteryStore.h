@@ -76,7 +76,7 @@ public:
     // Published state.
     const std::optional<BatterySnapshot> &snapshot() const { return m_snapshot; }
     const std::optional<NativeBatteryHealthReading> &nativeHealth() const { return m_nativeHealth; }
-    const std::vector<BatteryCheckRecord> &checkHistory() const { return m_checkHistory; }
+    const std::vector<BatteryCheckRecord> &checkHistory() const { return m_checkHistory.vector(); }
     const std::optional<BatteryCheckRecord> &activeCheck() const { return m_activeCheck; }
     const std::optional<BatteryMonitorSession> &activeMonitor() const { return m_activeMonitor; }
     const std::optional<QUrl> &lastMonitorReportURL() const { return m_lastMonitorReportURL; }
@@ -178,7 +178,7 @@ private:
 
     void setSnapshot(const std::optional<BatterySnapshot> &snapshot);
     void setNativeHealth(const std::optional<NativeBatteryHealthReading> &reading);
-    void setCheckHistory(std::vector<BatteryCheckRecord> history);
+    void setCheckHistory(SharedVector<BatteryCheckRecord> history);
     void setActiveCheck(std::optional<BatteryCheckRecord> check);
     void setActiveMonitor(std::optional<BatteryMonitorSession> monitor);
     void setLastMonitorReportURL(const std::optional<QUrl> &location);
@@ -189,7 +189,8 @@ private:
 
     std::optional<BatterySnapshot> m_snapshot;
     std::optional<NativeBatteryHealthReading> m_nativeHealth;
-    std::vector<BatteryCheckRecord> m_checkHistory;
+    // Shared with the state last handed to the repository until a check is added.
+    SharedVector<BatteryCheckRecord> m_checkHistory;
     std::optional<BatteryCheckRecord> m_activeCheck;
     std::optional<BatteryMonitorSession> m_activeMonitor;
     std::optional<QUrl> m_lastMonitorReportURL;

@@ -3,6 +3,7 @@
 #include "battery/BatteryCheckRecord.h"
 #include "battery/BatteryMonitorSession.h"
 #include "core/JsonFields.h"
+#include "core/SharedVector.h"
 
 #include <QUrl>
 
@@ -12,7 +13,8 @@ namespace velmorant {
 struct BatteryStoredState
 {
     int version = 2;
-    std::vector<BatteryCheckRecord> checkHistory;
+    // Shared with the store's own list until either changes.
+    SharedVector<BatteryCheckRecord> checkHistory;
     std::optional<BatteryCheckRecord> activeCheck;
     std::optional<BatteryMonitorSession> activeMonitor;
     std::optional<QUrl> lastMonitorReportURL;

@@ -12,6 +12,7 @@
 #include "core/Date.h"
 #include "core/DecodingError.h"
 #include "core/EnumText.h"
+#include "core/SharedVector.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -310,6 +311,18 @@ template <typename T> struct JsonCoding<QList<T>>
     {
         const auto values = JsonCoding<std::vector<T>>::decode(value, options, path);
         return QList<T>(values.begin(), values.end());
+    }
+};
+
+template <typename T> struct JsonCoding<SharedVector<T>>
+{
+    static QJsonValue encode(const SharedVector<T> &values, const CodingOptions &options)
+    {
+        return JsonCoding<std::vector<T>>::encode(values.vector(), options);
+    }
+    static SharedVector<T> decode(const QJsonValue &value, const CodingOptions &options, const QString &path)
+    {
+        return JsonCoding<std::vector<T>>::decode(value, options, path);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FileOpener.h"
 #include "platform/Log.h"
+#include "ui/shared/UnavailableWebContentView.h"
 #include "webview/LiveChatController.h"
 #include "webview/LiveChatWebView.h"
 #include "webview/WebEngineLoader.h"
@@ -18,30 +19,7 @@ const Log &webContentLog()
     return log;
 }
 
-// In place of a page that cannot open: loads nothing and fails with the text at the first address.
-class UnavailableWebContentView : public ui::WebContentView
-{
-public:
-    UnavailableWebContentView(QString failure, QWidget *parent)
-        : ui::WebContentView(parent)
-        , m_failure(std::move(failure))
-    {
-    }
-
-    void setUrl(const QUrl &) override
-    {
-        if (m_failed)
-            return;
-        m_failed = true;
-        Q_EMIT loadStateChanged();
-    }
-    bool isLoading() const override { return false; }
-    std::optional<QString> errorMessage() const override { return m_failed ? std::optional(m_failure) : std::nullopt; }
-
-private:
-    QString m_failure;
-    bool m_failed = false;
-};
+using ui::UnavailableWebContentView;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "ui/shared/InfoRow.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
+#include "ui/shared/UnavailableWebContentView.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QEvent>
@@ -32,29 +33,6 @@ namespace {
 using Destination = ExternalLinkService::Destination;
 
 constexpr qreal supportChatRadius = 16;
-
-// Stands in for the web view where the process has none: every address fails to load.
-class SupportNoWebContentView : public WebContentView
-{
-public:
-    using WebContentView::WebContentView;
-
-    void setUrl(const QUrl &) override
-    {
-        if (m_failed)
-            return;
-        m_failed = true;
-        Q_EMIT loadStateChanged();
-    }
-    bool isLoading() const override { return false; }
-    std::optional<QString> errorMessage() const override
-    {
-        return m_failed ? std::optional(QStringLiteral("Content could not load in this window.")) : std::nullopt;
-    }
-
-private:
-    bool m_failed = false;
-};
 
 // The chat page clipped to a rounded rectangle and outlined faintly.
 class SupportChatFrame : public QWidget
@@ -261,7 +239,7 @@ GlassPanel *SupportView::buildLiveChat(const WebContentViewFactory &webContent, 
 
     m_chatView = webContent ? webContent(nullptr) : nullptr;
     if (!m_chatView)
-        m_chatView = new SupportNoWebContentView;
+        m_chatView = new UnavailableWebContentView;
     m_chatView->setObjectName(QStringLiteral("SupportLiveChatWebView"));
     auto *frame = new SupportChatFrame(m_chatView, inside);
     frame->setObjectName(QStringLiteral("SupportLiveChatFrame"));
