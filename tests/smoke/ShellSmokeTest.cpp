@@ -2,162 +2,26 @@
 #include "store/AppSettingsStore.h"
 #include "support/Await.h"
 #include "support/PrivateBus.h"
+#include "support/ui/QtWarnings.h"
 #include "support/ui/Screenshot.h"
+#include "support/ui/VirtualDisplay.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 #include <unistd.h>
-
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 namespace velmorant {
 namespace {
 
-// Xvfb on a free display number, which it reports through -displayfd.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24") });
-        if (!m_server.waitForStarted(5000))
-            return;
-        QByteArray number;
-        test::processEventsUntil([&] {
-            m_server.waitForReadyRead(50);
-            number += m_server.readAllStandardOutput();
-            return number.contains('\n');
-        });
-        if (number.trimmed().isEmpty())
-            return;
-        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
-            m_name.clear();
-    }
-    ~VirtualDisplay()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-
-    const QString &name() const { return m_name; }
-
-    // Whether a mapped window carries this WM_WINDOW_ROLE.
-    bool hasWindowWithRole(const QByteArray &role) { return windowWithRole(role) != XCB_WINDOW_NONE; }
-
-    // The mapped window with this WM_WINDOW_ROLE, or none.
-    xcb_window_t windowWithRole(const QByteArray &role)
-    {
-        const xcb_atom_t roleAtom = atom("WM_WINDOW_ROLE");
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        xcb_window_t found = XCB_WINDOW_NONE;
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
-            auto *attributes = xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
-            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!mapped)
-                continue;
-            auto *property = xcb_get_property_reply(m_connection,
-                xcb_get_property(m_connection, 0, children[i], roleAtom, XCB_ATOM_STRING, 0, 64), nullptr);
-            if (property) {
-                const QByteArray value(static_cast<const char *>(xcb_get_property_value(property)),
-                    xcb_get_property_value_length(property));
-                if (value == role)
-                    found = children[i];
-                free(property);
-            }
-        }
-        free(tree);
-        return found;
-    }
-
-    // A window's size and the minimum and maximum sizes it asks the window manager for
-    // (WM_NORMAL_HINTS; empty when it asks for none).
-    struct WindowSizes
-    {
-        QSize size;
-        QSize minimum;
-        QSize maximum;
-    };
-    WindowSizes windowSizes(xcb_window_t window)
-    {
-        WindowSizes sizes;
-        if (auto *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr)) {
-            sizes.size = QSize(geometry->width, geometry->height);
-            free(geometry);
-        }
-        auto *hints = xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
-            nullptr);
-        if (hints && xcb_get_property_value_length(hints) >= int(9 * sizeof(uint32_t))) {
-            // flags, x, y, width, height, min width, min height, max width, max height, …
-            const auto *fields = static_cast<const uint32_t *>(xcb_get_property_value(hints));
-            constexpr uint32_t minimumFlag = 1u << 4;
-            constexpr uint32_t maximumFlag = 1u << 5;
-            if (fields[0] & minimumFlag)
-                sizes.minimum = QSize(int(fields[5]), int(fields[6]));
-            if (fields[0] & maximumFlag)
-                sizes.maximum = QSize(int(fields[7]), int(fields[8]));
-        }
-        free(hints);
-        return sizes;
-    }
-
-    // The whole screen as it is shown now.
-    QImage capture()
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        auto *reply = xcb_get_image_reply(m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
-                screen->height_in_pixels, ~0u),
-            nullptr);
-        if (!reply)
-            return {};
-        QImage image;
-        // A 24-bit screen comes as 32 bits a pixel, the top byte unused.
-        if (reply->depth == 24
-            && xcb_get_image_data_length(reply) == int(screen->width_in_pixels) * screen->height_in_pixels * 4)
-            image = QImage(
-                xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
-                        .copy();
-        free(reply);
-        return image;
-    }
-
-private:
-    xcb_atom_t atom(const char *name)
-    {
-        auto *reply
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, strlen(name), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    }
-
-    QProcess m_server;
-    QString m_name;
-    xcb_connection_t *m_connection = nullptr;
-};
+using test::qtWarnings;
+using test::VirtualDisplay;
 
 class ShellSmokeTest : public ::testing::Test
 {
@@ -257,46 +121,6 @@ TEST_F(ShellSmokeTest, WithoutATrayHostTheWindowAppearsAfterTheWait)
     EXPECT_TRUE(waitForRole("main", 40000));
 }
 
-// Every Qt message of the child is written between these marks: "type category: text".
-constexpr QLatin1StringView messageStart("<<message ");
-constexpr QLatin1StringView messageEnd(" message>>");
-
-// The warnings in a child's standard error: each Qt message of type warning, critical or fatal,
-// and any text written outside a message (not Qt's, so nothing tells how grave it is). Messages
-// in the app's own log categories are left out: here they report expected conditions (no
-// network, no portal), not faults in the widgets.
-QStringList qtWarnings(const QByteArray &standardError)
-{
-    const QString text = QString::fromUtf8(standardError);
-    QStringList warnings;
-    qsizetype position = 0;
-    while (position < text.size()) {
-        qsizetype start = text.indexOf(messageStart, position);
-        if (start < 0)
-            start = text.size();
-        if (const QString outside = text.mid(position, start - position).trimmed(); !outside.isEmpty())
-            warnings.append(outside);
-        if (start == text.size())
-            break;
-        const qsizetype bodyStart = start + messageStart.size();
-        qsizetype end = text.indexOf(messageEnd, bodyStart);
-        if (end < 0)
-            end = text.size();
-        const QString message = text.mid(bodyStart, end - bodyStart);
-        const QString type = message.section(QLatin1Char(' '), 0, 0);
-        const bool serious
-            = type == QLatin1String("warning") || type == QLatin1String("critical") || type == QLatin1String("fatal");
-        const QString category = message.section(QLatin1Char(' '), 1, 1);
-        const bool ours = category.startsWith(QLatin1String("com.pennavorthltd.Velmorant."));
-        // "js:" is an embedded page's console (the engine's own error page writes one), not the widgets.
-        const bool pageConsole = category == QLatin1String("js:");
-        if (serious && !ours && !pageConsole)
-            warnings.append(message);
-        position = std::min(text.size(), end + messageEnd.size());
-    }
-    return warnings;
-}
-
 // One section's run: its launch arguments after "--ui-testing-open-main", the system tree it reads
 // (a folder under tests/fixtures/device) and a text that only a working reading path shows there.
 struct SectionRow
@@ -369,8 +193,7 @@ TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
     environment.insert(QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"),
         QStringLiteral(VELMORANT_TEST_FIXTURES "/device/") + QString::fromLatin1(row.fixture));
     environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
-        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -404,8 +227,7 @@ TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
     environment.insert(
         QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
     environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
-        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -465,8 +287,7 @@ TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning
         QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
     const QString shownTextsFile = home.filePath(QStringLiteral("shown-texts.txt"));
     environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), shownTextsFile);
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
-        messageStart + QStringLiteral("%{type} %{category}: %{message}") + messageEnd);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedOutputChannel);

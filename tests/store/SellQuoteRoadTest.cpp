@@ -1,3 +1,4 @@
+#include "store/InterfaceTestFixtures.h"
 #include "support/FakeCatalogueService.h"
 #include "support/LiveClientsStoreFixture.h"
 #include "support/QuoteRoadMac.h"
@@ -26,17 +27,44 @@ bool keysSortedEverywhere(const QJsonValue &value, const QByteArray &raw)
     return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact) == raw;
 }
 
+// A computer the catalogue fixture knows, and the figures its road gives.
+struct QuoteRoadRow
+{
+    const char *name;
+    DeviceProfile (*profile)(); // called in the test: the fixtures' texts are not made before main
+    QString setupEstimate;
+    QString hash;
+    QString quote;
+    int price;
+    QString serial; // as the quote event carries it
+};
+
+void PrintTo(const QuoteRoadRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const QuoteRoadRow quoteRoadRows[] = {
+    { "quoteRoadMac", quoteRoadMac, QStringLiteral("\u00a3500.00"), QStringLiteral("BAAYYNN"),
+        QStringLiteral("\u00a3390.00"), 390, QStringLiteral("C02ABC123") },
+    // The computer end-to-end runs put in place of this one.
+    { "uiTestDeviceProfile",
+        [] { return uitest::uiTestDeviceProfile(QStringLiteral("Debian GNU/Linux 12 (bookworm)")); },
+        QStringLiteral("\u00a3500.00"), QStringLiteral("BAAYYNN"), QStringLiteral("\u00a3390.00"), 390,
+        QStringLiteral("UITESTSELL") },
+};
+
 // A trade-in quote as the setup page, the questionnaire and the trade-in section drive it: the
 // real catalogue provider and cache over the fake catalogue service, the live quote-event sender
 // to the fake service API.
-class SellQuoteRoad : public LiveClientsStoreFixture
+class SellQuoteRoad : public LiveClientsStoreFixture, public ::testing::WithParamInterface<QuoteRoadRow>
 {
 protected:
     void SetUp() override
     {
         LiveClientsStoreFixture::SetUp();
         clock->setNow(at("2026-03-01T12:00:00Z"));
-        device->profile = quoteRoadMac();
+        device->profile = GetParam().profile();
         persistSettings(settingsStore, AppSettings::defaultValue());
         launchLive(quoteDependencies());
     }
@@ -68,8 +96,9 @@ protected:
     QString cacheFile = folder.filePath(QStringLiteral("DataConnect/orv-cache-v1.json"));
 };
 
-TEST_F(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
+TEST_P(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
 {
+    const QuoteRoadRow &row = GetParam();
     // 1. Selling setup: the draft at its first condition page, priced from the catalogue.
     auto finishing = appStore->finishOnboardingInOrvantaMode(true, false, true, true);
     await(std::move(finishing));
@@ -80,7 +109,7 @@ TEST_F(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
             SellOnboardingStep::battery, SellOnboardingStep::functionality, SellOnboardingStep::info }));
     EXPECT_TRUE(draft().specification.isComplete());
     ASSERT_TRUE(appStore->estimateState().is<AppDataState<TradeInEstimate>::Success>());
-    EXPECT_EQ(appStore->estimateState().value()->displayValue, "£500.00");
+    EXPECT_EQ(appStore->estimateState().value()->displayValue, row.setupEstimate);
     for (const char *query : matchQueries)
         EXPECT_EQ(catalogue.requestCount(QString::fromLatin1(query)), 1) << query;
     EXPECT_FALSE(appStore->settings().hasCompletedOnboarding);
@@ -104,9 +133,9 @@ TEST_F(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
 
     const AppSettings &settings = appStore->settings();
     ASSERT_TRUE(settings.lastCompletedTradeInIntake && settings.lastCompletedTradeInIntake->pricing);
-    EXPECT_EQ(settings.lastCompletedTradeInIntake->pricing->hash, "BAAYYNN");
+    EXPECT_EQ(settings.lastCompletedTradeInIntake->pricing->hash, row.hash);
     ASSERT_TRUE(appStore->estimateState().is<AppDataState<TradeInEstimate>::Success>());
-    EXPECT_EQ(appStore->estimateState().value()->displayValue, "£390.00");
+    EXPECT_EQ(appStore->estimateState().value()->displayValue, row.quote);
     EXPECT_EQ(appStore->estimateState().value()->source, "Firebase SQL Connect + Firebase SQL Connect");
     EXPECT_EQ(catalogue.requestCount(QStringLiteral("GetTradeInHashModifier")), 1);
 
@@ -121,10 +150,10 @@ TEST_F(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
     EXPECT_NE(installationID, installationID.toUpper());
     EXPECT_EQ(body.value(u"occurred_at"), iso8601::format(quotedAt));
     const QJsonObject payload = body.value(u"payload").toObject();
-    EXPECT_EQ(payload.value(u"price"), 390);
+    EXPECT_EQ(payload.value(u"price"), row.price);
     EXPECT_EQ(payload.value(u"event"), "price_offered");
-    EXPECT_EQ(payload.value(u"gradeHash"), "BAAYYNN");
-    EXPECT_EQ(payload.value(u"serial"), "C02ABC123");
+    EXPECT_EQ(payload.value(u"gradeHash"), row.hash);
+    EXPECT_EQ(payload.value(u"serial"), row.serial);
 
     EXPECT_TRUE(settings.pendingInstantQuoteEvents.empty());
     EXPECT_TRUE(settings.rejectedInstantQuoteEvents.empty());
@@ -149,7 +178,7 @@ TEST_F(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
     }
     EXPECT_TRUE(catalogue.requests().empty());
     ASSERT_TRUE(appStore->estimateState().is<AppDataState<TradeInEstimate>::Success>());
-    EXPECT_EQ(appStore->estimateState().value()->displayValue, "£390.00");
+    EXPECT_EQ(appStore->estimateState().value()->displayValue, row.quote);
     EXPECT_TRUE(appStore->estimateState().value()->pricingBreakdown);
     EXPECT_EQ(appStore->settings().lastCompletedTradeInIntake->completedAt, quotedAt);
 
@@ -177,10 +206,13 @@ TEST_F(SellQuoteRoad, FromSetupToADeliveredEventAndBack)
     launchLive(quoteDependencies());
     ASSERT_TRUE(appStore->estimateState().is<AppDataState<TradeInEstimate>::Success>());
     EXPECT_TRUE(appStore->estimateState().as<AppDataState<TradeInEstimate>::Success>()->isCached);
-    EXPECT_EQ(appStore->estimateState().value()->displayValue, "£390.00");
+    EXPECT_EQ(appStore->estimateState().value()->displayValue, row.quote);
     EXPECT_TRUE(appStore->settings().pendingInstantQuoteEvents.empty());
     EXPECT_EQ(server.requestsTo(eventsPath).size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Macs, SellQuoteRoad, ::testing::ValuesIn(quoteRoadRows),
+    [](const ::testing::TestParamInfo<QuoteRoadRow> &info) { return std::string(info.param.name); });
 
 } // namespace
 

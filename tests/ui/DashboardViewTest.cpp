@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -300,6 +301,19 @@ TEST_F(DashboardViewTest, AdminWithdrawnAtActivationMovesTheSelection)
     EXPECT_FALSE(appStore->adminPanelAllowed());
     EXPECT_EQ(view->navigation().selection(), S::overview);
     EXPECT_EQ(sidebar().currentItem()->data(IdentifierRole).toString(), QStringLiteral("SidebarOverview"));
+}
+
+// Assistive technology selects a sidebar row without making it current: the section follows.
+TEST_F(DashboardViewTest, ASelectedSidebarRowOpensItsSection)
+{
+    launchWith();
+    open();
+    settle();
+    const int order = int(rowIdentifiers().indexOf(QStringLiteral("SidebarOrder")));
+    ASSERT_GT(order, 0);
+    sidebar().selectionModel()->select(sidebar().model()->index(order, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(view->navigation().selection(), S::orders);
+    EXPECT_EQ(sidebar().currentRow(), order);
 }
 
 TEST_F(DashboardViewTest, GatePagesAreBuiltOnlyWhenTheGateMoves)

@@ -109,6 +109,24 @@ TEST_F(ShellContentsTest, TheTrayPanelHoldsTheMenuContent)
     EXPECT_TRUE(content->isVisible());
 }
 
+// The panel's "Open" brings the window forward and the panel closes: left open, it would keep the
+// pointer and the keyboard from the window.
+TEST_F(ShellContentsTest, TheTrayPanelClosesWhenItsOpenBringsTheWindowForward)
+{
+    launchWith();
+    startShell();
+    settle();
+    shell->toggleMenuBarPanel();
+    QWidget *panel = shell->menuBarPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    auto *open = panel->findChild<QPushButton *>(QStringLiteral("MenuOpenButton"));
+    ASSERT_TRUE(open);
+    open->click();
+    EXPECT_TRUE(test::processEventsUntil([&] { return !panel->isVisible(); }, 2000));
+    ASSERT_TRUE(QtWindowPort::findMainWindow());
+    EXPECT_TRUE(QtWindowPort::findMainWindow()->isVisible());
+}
+
 TEST_F(ShellContentsTest, TheSettingsWindowIsExactlyItsContentAndPadding)
 {
     launchWith();

@@ -107,6 +107,12 @@ DashboardView::DashboardView(std::shared_ptr<AppStore> store, SceneStorage &scen
     m_sidebar->setIconSize(QSize(18, 18));
     m_sidebar->setMinimumWidth(180);
     connect(m_sidebar, &QListWidget::currentRowChanged, this, &DashboardView::onSidebarRowChanged);
+    // Assistive technology selects a row without making it the current one.
+    connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_sidebar->selectedItems();
+        if (selected.size() == 1 && m_sidebar->currentItem() != selected.front())
+            m_sidebar->setCurrentItem(selected.front());
+    });
 
     auto *detail = new QWidget(m_splitView);
     detail->setObjectName(QStringLiteral("DashboardDetail"));

@@ -3,6 +3,7 @@
 #include "core/StringArray.h"
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
+#include "ui/shared/AccessibleButtons.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/LaunchRouting.h"
@@ -88,6 +89,7 @@ AppShell::AppShell(Options options, ActivationPolicy &policy, std::shared_ptr<No
     if (interfaceTests())
         m_sceneStorage.clear();
     m_windowState.setOpenSettingsAction([this] { openSettingsWindow(); });
+    installAccessibleButtons();
 }
 
 AppShell::~AppShell()

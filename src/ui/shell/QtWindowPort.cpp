@@ -16,6 +16,13 @@ bool isLive(const QWidget *widget)
 
 void bringWindowToFront(QWidget *window)
 {
+    // An open popup (the tray panel, a menu) holds the pointer and the keyboard: it would take the
+    // owner's next click and keys in the window, so it closes first.
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->hide();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();

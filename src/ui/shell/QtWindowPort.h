@@ -23,7 +23,7 @@ public:
     void activateApplication() override;
 };
 
-// Un-minimises (keeping maximised), shows, raises and activates.
+// Closes an open popup, then un-minimises (keeping maximised), shows, raises and activates.
 void bringWindowToFront(QWidget *window);
 
 } // namespace velmorant::ui
