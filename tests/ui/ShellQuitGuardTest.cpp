@@ -64,7 +64,7 @@ TEST_F(QuitGuardTest, TheAlertAsksWithContinueAsDefaultAndOnEscape)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to exit setup?"));
     EXPECT_EQ(alert->informativeText(),
-        QStringLiteral("Setup is incomplete. You can return from the Velmorant menu bar or reminder notification."));
+        QStringLiteral("Setup is incomplete. You can return from the Velmorant tray icon or reminder notification."));
     ASSERT_TRUE(alert->defaultButton());
     EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Continue Setup"));
     ASSERT_TRUE(alert->escapeButton());

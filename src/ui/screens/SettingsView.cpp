@@ -274,7 +274,8 @@ QWidget *SettingsView::buildGeneralTab()
     QWidget *app = section(QStringLiteral("App"), page);
     auto *quitRow = new QHBoxLayout;
     QLabel *quitText = ViewStyle::label(
-        QStringLiteral("Velmorant will stop running. You can reopen it from Applications."), TextStyle::body, app);
+        QStringLiteral("Velmorant will stop running. You can reopen it from your applications menu."), TextStyle::body,
+        app);
     quitText->setWordWrap(true);
     ViewStyle::applySecondary(quitText);
     QPushButton *quit = destructiveButton(QStringLiteral("Quit Velmorant"), QString(), app);

@@ -134,10 +134,11 @@ TradeInPreparationPanel::TradeInPreparationPanel(const std::array<PreparationSte
     QVBoxLayout *column = panelColumn(this, 12);
     QWidget *inside = content();
     column->addWidget(heading(QStringLiteral("Preparation"), QStringLiteral("checklist"), inside));
-    QLabel *intro = wrappingLabel(QStringLiteral("Complete these steps before handing over your Mac. Each button "
-                                                 "opens the relevant Apple page; Velmorant will not make changes "
-                                                 "for you."),
-        TextStyle::callout, QFont::Normal, inside);
+    QLabel *intro
+        = wrappingLabel(QStringLiteral("Complete these steps before handing over your Mac. Each available "
+                                       "button opens the relevant Apple page; Velmorant will not make changes "
+                                       "for you."),
+            TextStyle::callout, QFont::Normal, inside);
     ViewStyle::applySecondary(intro);
     column->addWidget(intro);
 

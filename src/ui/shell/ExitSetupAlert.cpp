@@ -23,7 +23,7 @@ QMessageBox *makeExitSetupAlert(QWidget *parent)
     alert->setWindowTitle(QStringLiteral("Velmorant"));
     alert->setText(QStringLiteral("Are you sure you want to exit setup?"));
     alert->setInformativeText(
-        QStringLiteral("Setup is incomplete. You can return from the Velmorant menu bar or reminder notification."));
+        QStringLiteral("Setup is incomplete. You can return from the Velmorant tray icon or reminder notification."));
     QPushButton *continueButton = alert->addButton(QStringLiteral("Continue Setup"), QMessageBox::AcceptRole);
     continueButton->setObjectName(QStringLiteral("ContinueSetupButton"));
     QPushButton *exitButton = alert->addButton(QStringLiteral("Exit Setup"), QMessageBox::DestructiveRole);
