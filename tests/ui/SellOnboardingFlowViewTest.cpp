@@ -14,6 +14,8 @@
 #include "ui/shared/SellTiles.h"
 #include "ui/shared/StateMessage.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -394,6 +396,12 @@ TEST_F(SellOnboardingFlowViewTest, TheSummaryToggleKeepsItsFlag)
     toggle->click();
     EXPECT_EQ(sceneStorage.values.value(SellOnboardingFlowView::summaryPresentedKey), QStringLiteral("true"));
     ASSERT_TRUE(test::processEventsUntil([&] { return scroll->isVisible() && scroll->width() == 340; }, 2000));
+
+    // Assistive technology's toggle action acts as a click does.
+    QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(sceneStorage.values.value(SellOnboardingFlowView::summaryPresentedKey), QStringLiteral("false"));
+    EXPECT_FALSE(toggle->isChecked());
 }
 
 // The main window discards the draft when the owner goes back from the first step, inside a

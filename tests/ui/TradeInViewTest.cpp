@@ -22,6 +22,8 @@
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -645,6 +647,12 @@ TEST_F(TradeInViewTest, TheDashboardShowsTheScreenWithItsToggleBeforeRefreshDevi
     EXPECT_TRUE(dashboard.findChild<QWidget *>(QStringLiteral("TradeInSummarySlot"))->isVisible());
     toggle->click();
     EXPECT_EQ(sceneStorage.value(QString::fromLatin1(TradeInView::summaryPresentedKey)), QStringLiteral("false"));
+
+    // Assistive technology's toggle action acts as a click does.
+    QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(sceneStorage.value(QString::fromLatin1(TradeInView::summaryPresentedKey)), QStringLiteral("true"));
+    EXPECT_TRUE(toggle->isChecked());
 }
 
 } // namespace trade_in_view_test

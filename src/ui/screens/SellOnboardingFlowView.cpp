@@ -138,7 +138,9 @@ QWidget *SellOnboardingFlowView::buildFlow()
     m_summaryToggle->setAutoRaise(true);
     m_summaryToggle->setCheckable(true);
     SymbolCatalog::apply(m_summaryToggle, QStringLiteral("sidebar.right"));
-    connect(m_summaryToggle, &QToolButton::clicked, this, &SellOnboardingFlowView::toggleSummary);
+    // toggled, not clicked: assistive technology's toggle action emits no click. The state is set
+    // under a signal blocker.
+    connect(m_summaryToggle, &QToolButton::toggled, this, &SellOnboardingFlowView::toggleSummary);
     bar->addWidget(m_summaryToggle);
     outer->addLayout(bar);
 

@@ -151,7 +151,9 @@ TradeInView::TradeInView(std::shared_ptr<AppStore> store, SceneStorage *sceneSto
     m_toggle->setCheckable(true);
     m_toggle->hide();
     SymbolCatalog::apply(m_toggle, QStringLiteral("sidebar.right"));
-    connect(m_toggle, &QToolButton::clicked, this, [this] { setSummaryPresented(!m_summaryPresented); });
+    // toggled, not clicked: assistive technology's toggle action emits no click. Refreshes set the
+    // state under a signal blocker.
+    connect(m_toggle, &QToolButton::toggled, this, &TradeInView::setSummaryPresented);
 
     AppStore *observed = m_store.get();
     for (auto changed : { &AppStore::deviceProfileChanged, &AppStore::settingsChanged, &AppStore::estimateStateChanged,
