@@ -24,16 +24,6 @@ namespace {
 constexpr int permissionButtonMinimumWidth = 112;
 constexpr int largeControlHeight = 32;
 
-QVBoxLayout *panelColumn(GlassPanel *panel, int spacing)
-{
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    panel->setContent(content);
-    return column;
-}
-
 // The screen's task: the permission first, then the contact preferences (reset when they cannot
 // be managed, as in selling mode).
 QCoro::Task<void> refreshNotificationsAndContacts(std::shared_ptr<AppStore> store, CancellationToken token)
@@ -105,7 +95,7 @@ GlassPanel *NotificationsView::buildLocalSection()
 {
     auto *panel = new GlassPanel(content());
     panel->setObjectName(QStringLiteral("LocalDeviceNotificationsSection"));
-    QVBoxLayout *column = panelColumn(panel, 16);
+    QVBoxLayout *column = ScreenWidgets::panelColumn(panel, 16);
     QWidget *inside = panel->content();
 
     auto *top = new QHBoxLayout;

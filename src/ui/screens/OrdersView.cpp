@@ -23,13 +23,7 @@ constexpr int ordersAddressMinimumHeight = 190;
 
 QVBoxLayout *ordersPanelColumn(GlassPanel *panel, int spacing)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignTop);
-    panel->setContent(content);
-    return column;
+    return ScreenWidgets::panelColumn(panel, spacing, Qt::AlignTop);
 }
 
 } // namespace

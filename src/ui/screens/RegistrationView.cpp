@@ -134,13 +134,7 @@ void showStoredText(QLineEdit *edit, const QString &text)
 
 QVBoxLayout *panelColumn(GlassPanel *panel, int spacing)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignTop);
-    panel->setContent(content);
-    return column;
+    return ScreenWidgets::panelColumn(panel, spacing, Qt::AlignTop);
 }
 
 QVBoxLayout *group(QVBoxLayout *column, int spacing)

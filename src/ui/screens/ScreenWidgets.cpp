@@ -245,6 +245,16 @@ QVBoxLayout *ScreenWidgets::column(QWidget *widget, int spacing)
     return layout;
 }
 
+QVBoxLayout *ScreenWidgets::panelColumn(GlassPanel *panel, int spacing, Qt::Alignment alignment)
+{
+    auto *content = new QWidget;
+    QVBoxLayout *layout = column(content, spacing);
+    if (alignment)
+        layout->setAlignment(alignment);
+    panel->setContent(content);
+    return layout;
+}
+
 void ScreenWidgets::setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour)
 {
     label->setPixmap(ViewStyle::symbolPixmap(symbol, size, colour));

@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace velmorant::ui {
 
+class GlassPanel;
 class StateMessage;
 
 // The frame a dashboard screen scrolls in: a vertical stack 28 in from every edge, at most 1040
@@ -124,6 +125,8 @@ QLabel *symbolLabel(const QString &symbol, int size, int frameWidth, const QColo
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour);
 // A vertical layout on `widget` without margins.
 QVBoxLayout *column(QWidget *widget, int spacing);
+// A panel's content: a new widget with a margin-free column, aligned as given.
+QVBoxLayout *panelColumn(GlassPanel *panel, int spacing, Qt::Alignment alignment = {});
 
 } // namespace ScreenWidgets
 

@@ -29,14 +29,9 @@ constexpr int identifierLabelWidth = 92;
 // A panel's content column: packed at the top, never under the panels' common height.
 QVBoxLayout *panelColumn(GlassPanel *panel, int spacing, int minimumHeight = 0)
 {
-    auto *content = new QWidget;
+    QVBoxLayout *column = ScreenWidgets::panelColumn(panel, spacing, Qt::AlignTop | Qt::AlignLeft);
     if (minimumHeight > 0)
-        content->setMinimumHeight(minimumHeight);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    panel->setContent(content);
+        panel->content()->setMinimumHeight(minimumHeight);
     return column;
 }
 
