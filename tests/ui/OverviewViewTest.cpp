@@ -1,6 +1,7 @@
 // The overview widget over the store: rows per state, the requests, links and events its
 // controls cause, updates in place.
 #include "ui/screens/OverviewView.h"
+#include "support/OrderedFileOpener.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleDeviceProfile.h"
 #include "support/ui/ScreenQueries.h"
@@ -34,25 +35,7 @@ LinkConfig overviewLinkConfig()
     };
 }
 
-// Notes how many analytics events were recorded when each link was opened.
-class OrderedOpener : public test::FakeFileOpener
-{
-public:
-    explicit OrderedOpener(const test::RecordingAnalyticsTracker &analytics)
-        : m_analytics(analytics)
-    {
-    }
-    bool open(const QUrl &location) override
-    {
-        eventsBeforeOpen.push_back(m_analytics.events.size());
-        return FakeFileOpener::open(location);
-    }
-
-    std::vector<std::size_t> eventsBeforeOpen;
-
-private:
-    const test::RecordingAnalyticsTracker &m_analytics;
-};
+using OrderedOpener = test::OrderedFileOpener;
 
 class OverviewViewTest : public test::DashboardFixture
 {

@@ -5,6 +5,7 @@
 #include "core/LocalDeviceLockCheckService.h"
 #include "support/FakeProcessRunner.h"
 #include "support/HeldDeviceLockCheckService.h"
+#include "support/OrderedFileOpener.h"
 #include "support/TradeInStoreFixture.h"
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
@@ -51,25 +52,7 @@ LinkConfig tradeInLinkConfig()
     };
 }
 
-// Notes how many checkout events were recorded when each link was opened.
-class OrderedOpener : public test::FakeFileOpener
-{
-public:
-    explicit OrderedOpener(const test::RecordingAnalyticsTracker &analytics)
-        : m_analytics(analytics)
-    {
-    }
-    bool open(const QUrl &location) override
-    {
-        eventsBeforeOpen.push_back(m_analytics.events.size());
-        return FakeFileOpener::open(location);
-    }
-
-    std::vector<std::size_t> eventsBeforeOpen;
-
-private:
-    const test::RecordingAnalyticsTracker &m_analytics;
-};
+using OrderedOpener = test::OrderedFileOpener;
 
 class TradeInViewTest : public test::TradeInStoreFixture
 {
