@@ -29,7 +29,6 @@
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -452,13 +451,7 @@ QLabel *OnboardingView::addExplanation(QLayout *column, const QString &text)
 
 void OnboardingView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void OnboardingView::refresh()

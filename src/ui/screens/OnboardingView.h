@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/screens/OnboardingPresentation.h"
+#include "ui/shared/CoalescedCall.h"
 #include "ui/shared/WebContentView.h"
 
 #include <QPointer>
@@ -110,7 +111,7 @@ private:
     bool m_isPrivacyPolicyLoading = false;
     std::optional<QString> m_privacyPolicyErrorMessage;
     bool m_resumeStarted = false;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall { this, [this] { refresh(); } };
 
     QStackedWidget *m_stack = nullptr;
     QWidget *m_setup = nullptr;

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmorant::ui {
@@ -49,13 +48,7 @@ ScreenScrollView::ScreenScrollView(const QString &identifier, QWidget *parent)
 
 void ScreenScrollView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 MessageGrid::MessageGrid(int capacity, int minimumColumnWidth, const QString &identifier, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "ui/screens/ScreenTexts.h"
 #include "ui/shared/Buttons.h"
+#include "ui/shared/CoalescedCall.h"
 #include "ui/shared/Typography.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ protected:
 private:
     QWidget *m_content;
     QVBoxLayout *m_stack;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall { this, [this] { refresh(); } };
 };
 
 // A grid of message blocks built once, as many as there can be messages; shows the given ones in

@@ -17,7 +17,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -238,13 +237,7 @@ QWidget *SellOnboardingFlowView::buildSummary(QWidget *parent)
 
 void SellOnboardingFlowView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refreshCall.schedule();
 }
 
 void SellOnboardingFlowView::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/screens/SellOnboardingPresentation.h"
+#include "ui/shared/CoalescedCall.h"
 
 #include <QWidget>
 
@@ -62,7 +63,7 @@ private:
     std::function<void()> m_onReturnToSetup;
     SellOnboardingFlowPresentation m_presentation;
     bool m_summaryPresented;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall { this, [this] { refresh(); } };
 
     QStackedLayout *m_stack = nullptr;
     QWidget *m_preparing = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/dashboard/DashboardScreens.h"
 #include "ui/screens/TradeInPresentation.h"
+#include "ui/shared/CoalescedCall.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -79,7 +80,7 @@ private:
     std::shared_ptr<AppStore> m_store;
     SceneStorage *m_sceneStorage;
     std::shared_ptr<const ExternalLinkService> m_links;
-    bool m_refreshPending = false;
+    CoalescedCall m_refreshCall { this, [this] { refresh(); } };
     bool m_summaryPresented = true;
     bool m_summaryShown = false;
     bool m_lastPresented = true;
