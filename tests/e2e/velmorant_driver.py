@@ -439,7 +439,7 @@ def admin_road():
     # Without a window manager "Open" does not activate the window that is already active, so no
     # activation asks the access question again: a new window's start task asks it, signed now.
     main = window("Velmorant")
-    if not poll_quietly(lambda: find_now(main, "list item", "Admin"), 5):
+    if not poll_quietly(lambda: find_now(main, "list item", "Admin"), 15):
         ask("CLOSE main")
         ask("TRAY-ACTIVATE")
         press(tray_panel(), "Open")
