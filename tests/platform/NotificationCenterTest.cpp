@@ -304,8 +304,8 @@ TEST(LiveNotificationCenter, KeepsAnUnreadableStateAsideAndStartsAfresh)
 
 QJsonObject storedRequest(const QString &identifier, const QJsonObject &trigger, double fireAt)
 {
-    return { { "identifier", identifier }, { "title", "Private" }, { "body", "Private" },
-        { "trigger", trigger }, { "fireAt", fireAt } };
+    return { { "identifier", identifier }, { "title", "Private" }, { "body", "Private" }, { "trigger", trigger },
+        { "fireAt", fireAt } };
 }
 
 // A request that fails the checks a new one passes is dropped alone at load: no delivery and no
