@@ -2,6 +2,7 @@
 // and forced sends that only their buttons cause.
 #include "ui/screens/AdminView.h"
 #include "support/ui/DashboardFixture.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "ui/screens/AdminItemList.h"
 #include "ui/shared/ExternalLinkService.h"
@@ -48,16 +49,11 @@ protected:
 
     std::shared_ptr<test::FakeFileOpener> opener = std::make_shared<test::FakeFileOpener>();
     std::shared_ptr<const ExternalLinkService> links = std::make_shared<const ExternalLinkService>(
-        LinkConfig {
-            .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-            .developmentStorefrontOrigin = LinkConfig::originOf(QStringLiteral("https://dev.shop.test")),
-            .supportEmail = {},
-            .supportPhone = {},
-            .liveChatURL = {},
-            .remoteSupportURL = {},
-            .reviewURL = {},
-            .findMyURL = {},
-        },
+        [] {
+            LinkConfig links = test::shopLinks();
+            links.developmentStorefrontOrigin = LinkConfig::originOf(QStringLiteral("https://dev.shop.test"));
+            return links;
+        }(),
         opener);
     std::unique_ptr<AdminView> view;
 };

@@ -3,6 +3,7 @@
 #include "ui/screens/MyMacView.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleDeviceProfile.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/CopyableInfoRow.h"
@@ -70,14 +71,11 @@ protected:
     }
 
     std::shared_ptr<const ExternalLinkService> links = std::make_shared<const ExternalLinkService>(
-        LinkConfig { .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-            .developmentStorefrontOrigin = {},
-            .supportEmail = QStringLiteral("help@shop.test"),
-            .supportPhone = {},
-            .liveChatURL = {},
-            .remoteSupportURL = QUrl(QStringLiteral("https://remote.test/download/linux")),
-            .reviewURL = {},
-            .findMyURL = {} },
+        [] {
+            LinkConfig links = test::shopSupportLinks();
+            links.remoteSupportURL = QUrl(QStringLiteral("https://remote.test/download/linux"));
+            return links;
+        }(),
         opener);
     std::unique_ptr<MyMacView> view;
 };

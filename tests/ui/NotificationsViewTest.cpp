@@ -6,6 +6,7 @@
 #include "support/FakeFileOpener.h"
 #include "support/StandInNotificationServer.h"
 #include "support/ui/DashboardFixture.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/screens/ContactPreferencesWidget.h"
@@ -31,16 +32,7 @@ const QStringList channels { QStringLiteral("Email"), QStringLiteral("SMS"), QSt
 
 LinkConfig notificationsLinkConfig()
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = {},
-        .supportPhone = {},
-        .liveChatURL = {},
-        .remoteSupportURL = {},
-        .reviewURL = {},
-        .findMyURL = {},
-    };
+    return test::shopLinks();
 }
 
 // The saved order that makes the sample computer registered, with a contact address and postcode.

@@ -3,6 +3,7 @@
 #include "ui/screens/OrdersView.h"
 #include "support/FakeFileOpener.h"
 #include "support/ui/DashboardFixture.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/screens/OrderItemBlock.h"
@@ -25,16 +26,9 @@ using OrderState = AppDataState<OrderDetails>;
 
 LinkConfig ordersLinkConfig()
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = QStringLiteral("help@shop.test"),
-        .supportPhone = {},
-        .liveChatURL = {},
-        .remoteSupportURL = {},
-        .reviewURL = QUrl(QStringLiteral("https://reviews.test/shop.test")),
-        .findMyURL = {},
-    };
+    LinkConfig links = test::shopSupportLinks();
+    links.reviewURL = QUrl(QStringLiteral("https://reviews.test/shop.test"));
+    return links;
 }
 
 QByteArray ordersPng()

@@ -4,6 +4,7 @@
 #include "support/OrderedFileOpener.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleDeviceProfile.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/ExternalLinkService.h"
@@ -23,16 +24,10 @@ using EstimateState = AppDataState<TradeInEstimate>;
 
 LinkConfig overviewLinkConfig()
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = QStringLiteral("help@shop.test"),
-        .supportPhone = QStringLiteral("+44 20 7946 0123"),
-        .liveChatURL = {},
-        .remoteSupportURL = QUrl(QStringLiteral("https://remote.test/linux")),
-        .reviewURL = {},
-        .findMyURL = {},
-    };
+    LinkConfig links = test::shopSupportLinks();
+    links.supportPhone = QStringLiteral("+44 20 7946 0123");
+    links.remoteSupportURL = QUrl(QStringLiteral("https://remote.test/linux"));
+    return links;
 }
 
 using OrderedOpener = test::OrderedFileOpener;

@@ -3,6 +3,7 @@
 #include "ui/screens/RegistrationView.h"
 #include "support/FakeFileOpener.h"
 #include "support/ui/DashboardFixture.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/CopyableInfoRow.h"
@@ -23,16 +24,7 @@ using RegistrationState = AppDataState<RegistrationStatus>;
 
 LinkConfig registrationLinkConfig()
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = QStringLiteral("help@shop.test"),
-        .supportPhone = {},
-        .liveChatURL = {},
-        .remoteSupportURL = {},
-        .reviewURL = {},
-        .findMyURL = {},
-    };
+    return test::shopSupportLinks();
 }
 
 class RegistrationViewTest : public test::DashboardFixture

@@ -1,6 +1,7 @@
 // What the questionnaire shows: progress titles, where the buttons go, when the owner may go on,
 // and each page's texts, tiles, readings and questions.
 #include "ui/screens/SellOnboardingPresentation.h"
+#include "support/SampleDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ using Battery = AutomaticBatteryGrade;
 
 DeviceProfile model(const char *name)
 {
-    DeviceProfile profile;
-    profile.modelName = QString::fromLatin1(name);
-    return profile;
+    return test::modelProfile(QString::fromLatin1(name));
 }
 
 DeviceProfile notebook(std::optional<std::int64_t> health, std::optional<std::int64_t> cycles)

@@ -1,6 +1,7 @@
 // The "My Mac" summary lines of a questionnaire draft: fallbacks, blank values, the battery rule,
 // the answers' wording and the line identifiers.
 #include "ui/shared/SellSummaryRows.h"
+#include "support/SampleDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ using Rows = std::vector<SellSummaryRow>;
 
 DeviceProfile notebook()
 {
-    DeviceProfile profile;
-    profile.modelName = QStringLiteral("MacBook Pro");
-    profile.modelIdentifier = QStringLiteral("MacBookPro18,3");
-    profile.chipName = QStringLiteral("Apple M1 Pro");
-    profile.cpuCoreCount = 10;
-    profile.gpuCoreCount = 16;
-    profile.memoryBytes = 17179869184ULL;
-    profile.storageBytes = 494380000000ULL;
-    return profile;
+    return test::m1ProMacBookPro();
 }
 
 const std::vector<Step> notebookSteps { Step::body, Step::screen, Step::battery, Step::functionality, Step::info };

@@ -4,6 +4,7 @@
 #include "support/FakeFileOpener.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/FakeWebContentView.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/BusyIndicator.h"
@@ -23,16 +24,11 @@ namespace {
 
 LinkConfig supportLinkConfig(const QString &chat = QStringLiteral("https://chat.test/velmorant"))
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = QStringLiteral("help@shop.test"),
-        .supportPhone = QStringLiteral("+44 20 7946 0123"),
-        .liveChatURL = LinkConfig::parsed(chat),
-        .remoteSupportURL = QUrl(QStringLiteral("https://remote.test/linux")),
-        .reviewURL = {},
-        .findMyURL = {},
-    };
+    LinkConfig links = test::shopSupportLinks();
+    links.supportPhone = QStringLiteral("+44 20 7946 0123");
+    links.liveChatURL = LinkConfig::parsed(chat);
+    links.remoteSupportURL = QUrl(QStringLiteral("https://remote.test/linux"));
+    return links;
 }
 
 // The subject and body of a mailto address, each decoded; also every query item's name.

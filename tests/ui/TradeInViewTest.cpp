@@ -9,6 +9,7 @@
 #include "support/TradeInStoreFixture.h"
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "ui/dashboard/DashboardNavigation.h"
@@ -40,16 +41,9 @@ using EstimateState = AppDataState<TradeInEstimate>;
 
 LinkConfig tradeInLinkConfig()
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = QStringLiteral("help@shop.test"),
-        .supportPhone = {},
-        .liveChatURL = {},
-        .remoteSupportURL = {},
-        .reviewURL = {},
-        .findMyURL = QUrl(QStringLiteral("https://icloud.test/find")),
-    };
+    LinkConfig links = test::shopSupportLinks();
+    links.findMyURL = QUrl(QStringLiteral("https://icloud.test/find"));
+    return links;
 }
 
 using OrderedOpener = test::OrderedFileOpener;
