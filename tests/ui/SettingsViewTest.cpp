@@ -4,12 +4,14 @@
 #include "support/FakeFileOpener.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/FakeSoftwareUpdater.h"
+#include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/TopLevelWidgets.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/InfoRow.h"
 #include "ui/shared/ToggleSwitch.h"
+#include "ui/shell/UpdaterSettingsView.h"
 
 #include <QKeySequence>
 #include <QMessageBox>
@@ -29,16 +31,9 @@ namespace {
 
 LinkConfig settingsLinkConfig()
 {
-    return LinkConfig {
-        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
-        .developmentStorefrontOrigin = {},
-        .supportEmail = QStringLiteral("help@shop.test"),
-        .supportPhone = QStringLiteral("+44 20 7946 0123"),
-        .liveChatURL = {},
-        .remoteSupportURL = {},
-        .reviewURL = {},
-        .findMyURL = {},
-    };
+    LinkConfig links = test::shopSupportLinks();
+    links.supportPhone = QStringLiteral("+44 20 7946 0123");
+    return links;
 }
 
 class SettingsViewTest : public test::DashboardFixture
@@ -56,7 +51,7 @@ protected:
     {
         launchWith(seed);
         view = std::make_unique<SettingsView>(
-            appStore, updater, [this] { ++quits; }, links, std::move(bundle));
+            appStore, new UpdaterSettingsView(updater), [this] { ++quits; }, links, std::move(bundle));
         view->show();
         QCoreApplication::processEvents();
     }

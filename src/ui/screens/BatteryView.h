@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/dashboard/DashboardScreens.h"
 #include "ui/screens/BatteryPresentation.h"
+#include "ui/shared/DashboardScreenContext.h"
 
 #include <QCoroTask>
 #include <QMessageBox>

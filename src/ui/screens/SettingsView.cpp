@@ -10,7 +10,6 @@
 #include "ui/shared/ToggleSwitch.h"
 #include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
-#include "ui/shell/UpdaterSettingsView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,11 +154,11 @@ void applySettingsSwitch(ToggleSwitch *control, const SwitchState &state)
 
 } // namespace
 
-SettingsView::SettingsView(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, std::function<void()> quit,
+SettingsView::SettingsView(std::shared_ptr<AppStore> store, QWidget *updates, std::function<void()> quit,
     std::shared_ptr<const ExternalLinkService> links, AppBundleInfo bundle, QWidget *parent)
     : QTabWidget(parent)
     , m_store(std::move(store))
-    , m_updater(updater)
+    , m_updates(updates)
     , m_quit(std::move(quit))
     , m_links(std::move(links))
     , m_bundle(std::move(bundle))
@@ -267,9 +266,9 @@ QWidget *SettingsView::buildGeneralTab()
     });
 
     QWidget *updates = section(QStringLiteral("Updates"), page);
-    auto *updaterView = new UpdaterSettingsView(m_updater, updates);
-    updaterView->layout()->setContentsMargins(0, 0, 0, 0);
-    settingsRows(updates)->addWidget(updaterView);
+    m_updates->setParent(updates);
+    m_updates->layout()->setContentsMargins(0, 0, 0, 0);
+    settingsRows(updates)->addWidget(m_updates);
 
     QWidget *app = section(QStringLiteral("App"), page);
     auto *quitRow = new QHBoxLayout;

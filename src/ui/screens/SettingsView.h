@@ -21,7 +21,6 @@ class AppStore;
 namespace velmorant::ui {
 
 class ExternalLinkService;
-class SoftwareUpdater;
 class ToggleSwitch;
 
 // The settings window's content: the General, Data and Legals tabs, exactly 560 × 440, each tab
@@ -32,7 +31,9 @@ class SettingsView : public QTabWidget
 public:
     static constexpr QSize contentSize { 560, 440 };
 
-    SettingsView(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, std::function<void()> quit,
+    // `updates` is the Updates section's content, made by the shell that owns the updater; the
+    // view takes it over.
+    SettingsView(std::shared_ptr<AppStore> store, QWidget *updates, std::function<void()> quit,
         std::shared_ptr<const ExternalLinkService> links, AppBundleInfo bundle, QWidget *parent = nullptr);
     ~SettingsView() override;
 
@@ -61,7 +62,7 @@ private:
     void addSettingsTab(QWidget *page, const QString &title, const QString &symbol);
 
     std::shared_ptr<AppStore> m_store;
-    SoftwareUpdater &m_updater;
+    QWidget *m_updates;
     std::function<void()> m_quit;
     std::shared_ptr<const ExternalLinkService> m_links;
     AppBundleInfo m_bundle;

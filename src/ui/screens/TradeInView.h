@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/dashboard/DashboardScreens.h"
 #include "ui/screens/TradeInPresentation.h"
 #include "ui/shared/CoalescedCall.h"
+#include "ui/shared/DashboardScreenContext.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include "ui/screens/SettingsView.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shell/BatterySectionRequest.h"
+#include "ui/shell/UpdaterSettingsView.h"
 
 #include <QPointer>
 
@@ -26,7 +27,8 @@ AppShell::Contents dashboardContents(AppShell &shell, std::shared_ptr<AppStore> 
             return nullptr;
         auto links
             = std::make_shared<const ExternalLinkService>(services.links, store->batteryStore()->services().opener);
-        return new SettingsView(store, *services.updater, services.quit, std::move(links), AppBundleInfo::main());
+        return new SettingsView(
+            store, new UpdaterSettingsView(*services.updater), services.quit, std::move(links), AppBundleInfo::main());
     };
     return contents;
 }
