@@ -4,6 +4,7 @@
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/CoverageStatusContent.h"
+#include "ui/shared/EstimateFigure.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/Typography.h"
@@ -244,16 +245,13 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     auto *values = new QHBoxLayout;
     values->setSpacing(20);
     const auto valueColumn = [&](const QString &title, const QString &identifier) {
-        auto *column = new QVBoxLayout;
-        column->setSpacing(3);
-        column->addWidget(textLabel(title, Typography::font(TextStyle::subheadline), estimateContent, 0.55));
+        QLabel *caption = textLabel(title, Typography::font(TextStyle::subheadline), estimateContent, 0.55);
         QLabel *value = textLabel({}, Typography::font(TextStyle::title2, QFont::DemiBold), estimateContent);
         value->setObjectName(identifier);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(0);
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        column->addWidget(value);
-        values->addLayout(column, 1);
+        values->addLayout(estimateFigureStack(caption, value), 1);
         return value;
     };
     m_cashValue = valueColumn(QStringLiteral("Cash"), QStringLiteral("MenuCashValue"));

@@ -89,22 +89,13 @@ OrderItemCard::OrderItemCard(QWidget *picture, QWidget *details, QWidget *parent
     m_layout->setSpacing(orderCardSpacingWide);
     m_layout->addWidget(picture, 0, Qt::AlignTop | Qt::AlignLeft);
     m_layout->addWidget(details, 1, Qt::AlignTop);
+    m_reflow = RowReflow(m_layout, orderCardSpacingWide, orderCardSpacingStacked);
 }
 
 void OrderItemCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    setWide(event->size().width() >= wideWidth);
-}
-
-void OrderItemCard::setWide(bool wide)
-{
-    if (wide == m_wide)
-        return;
-    m_wide = wide;
-    m_layout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_layout->setSpacing(wide ? orderCardSpacingWide : orderCardSpacingStacked);
-    m_layout->invalidate();
+    m_reflow.setWide(event->size().width() >= wideWidth);
 }
 
 QWidget *orderDivider(QWidget *parent)

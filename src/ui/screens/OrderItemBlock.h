@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/screens/OrdersPresentation.h"
+#include "ui/shared/RowReflow.h"
 
 #include <QImage>
 #include <QPointer>
@@ -53,17 +54,15 @@ public:
     static constexpr int wideWidth = 116 + 18 + 150 * 2 + 18;
 
     OrderItemCard(QWidget *picture, QWidget *details, QWidget *parent = nullptr);
-    bool isWide() const { return m_wide; }
+    bool isWide() const { return m_reflow.isWide(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setWide(bool wide);
-
     QBoxLayout *m_layout;
     QWidget *m_picture;
-    bool m_wide = true;
+    RowReflow m_reflow;
 };
 
 // One ordered item: picture, name and specification, then its prices and its device details.

@@ -41,21 +41,13 @@ OrderAddressRow::OrderAddressRow(QWidget *billing, QWidget *delivery, QWidget *p
     m_layout->addWidget(billing, 1);
     m_layout->addWidget(delivery, 1);
     m_layout->setAlignment(Qt::AlignTop);
+    m_reflow = RowReflow(m_layout, spacing, spacing);
 }
 
 void OrderAddressRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    setWide(event->size().width() >= 2 * minimumPanelWidth + spacing);
-}
-
-void OrderAddressRow::setWide(bool wide)
-{
-    if (wide == m_wide)
-        return;
-    m_wide = wide;
-    m_layout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_layout->invalidate();
+    m_reflow.setWide(event->size().width() >= 2 * minimumPanelWidth + spacing);
 }
 
 OrdersView::OrdersView(std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links,

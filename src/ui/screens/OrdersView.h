@@ -3,6 +3,7 @@
 #include "service/OrderDetails.h"
 #include "ui/screens/OrdersPresentation.h"
 #include "ui/screens/ScreenWidgets.h"
+#include "ui/shared/RowReflow.h"
 
 #include <memory>
 #include <vector>
@@ -34,16 +35,14 @@ public:
     static constexpr int spacing = 18;
 
     OrderAddressRow(QWidget *billing, QWidget *delivery, QWidget *parent = nullptr);
-    bool isWide() const { return m_wide; }
+    bool isWide() const { return m_reflow.isWide(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setWide(bool wide);
-
     QBoxLayout *m_layout;
-    bool m_wide = true;
+    RowReflow m_reflow;
 };
 
 // The orders section: the order the last registration check linked, with its items, summary and

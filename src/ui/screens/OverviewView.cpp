@@ -4,6 +4,7 @@
 #include "ui/shared/AdaptiveGridLayout.h"
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/ElidingLabel.h"
+#include "ui/shared/EstimateFigure.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/GlassPanel.h"
@@ -230,18 +231,10 @@ CardButton *OverviewView::buildEstimateCard()
     auto *values = new QHBoxLayout;
     values->setSpacing(24);
     const auto valueColumn = [this, values](const QString &caption, const QString &identifier, ElidingLabel *&amount) {
-        auto *column = new QWidget(m_estimateCard);
-        column->setObjectName(identifier);
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(3);
-        QLabel *title = ViewStyle::label(caption, TextStyle::caption, QFont::Medium, column);
-        ViewStyle::applySecondary(title);
-        amount = cardText(1, TextStyle::title3, QFont::DemiBold, column);
+        amount = cardText(1, TextStyle::title3, QFont::DemiBold, m_estimateCard);
         amount->setObjectName(QStringLiteral("OverviewEstimateAmount"));
         amount->setMinimumScale(0.8);
-        layout->addWidget(title);
-        layout->addWidget(amount);
+        QWidget *column = estimateFigure(caption, identifier, amount, m_estimateCard);
         column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         values->addWidget(column, 1, Qt::AlignTop);
         return column;
@@ -375,10 +368,8 @@ void OverviewView::refresh()
 
     const OverviewEstimateCard &estimate = p.estimateCard;
     m_estimateProgress->setVisible(estimate.showsProgress);
-    m_cashValue->setText(estimate.cashText);
-    m_storeCreditValue->setText(estimate.storeCreditText);
-    m_cashColumn->setAccessibleName(QStringLiteral("Cash ") + estimate.cashText);
-    m_storeCreditColumn->setAccessibleName(QStringLiteral("Store Credit ") + estimate.storeCreditText);
+    setEstimateFigureAmount(m_cashColumn, m_cashValue, estimate.cashText);
+    setEstimateFigureAmount(m_storeCreditColumn, m_storeCreditValue, estimate.storeCreditText);
     m_estimateNote->setText(estimate.note);
     m_estimateFreshness->setContent(
         QStringLiteral("Estimate"), estimate.checkedAt, estimate.isCached, now, m_store->timeZone());

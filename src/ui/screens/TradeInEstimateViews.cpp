@@ -3,6 +3,7 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
+#include "ui/shared/EstimateFigure.h"
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/ViewStyle.h"
 #include "ui/shared/WidgetText.h"
@@ -49,22 +50,13 @@ int textWidth(const QLabel *label)
     return label->fontMetrics().boundingRect(label->text()).width() + 2;
 }
 
-// A figure: the caption over the amount, the amount selectable.
+// A figure with its amount large and selectable.
 QWidget *figure(const QString &caption, const QString &identifier, QLabel *&amount, QWidget *parent)
 {
-    auto *column = new QWidget(parent);
-    column->setObjectName(identifier);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    QLabel *title = ViewStyle::label(caption, TextStyle::caption, QFont::Medium, column);
-    ViewStyle::applySecondary(title);
-    amount = ViewStyle::label(QString(), TextStyle::largeTitle, QFont::DemiBold, column);
+    amount = ViewStyle::label(QString(), TextStyle::largeTitle, QFont::DemiBold, parent);
     amount->setObjectName(QStringLiteral("TradeInEstimateAmount"));
     amount->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(title);
-    layout->addWidget(amount);
-    return column;
+    return estimateFigure(caption, identifier, amount, parent);
 }
 
 // The questioning person in orange on a pale orange disc.
@@ -167,6 +159,13 @@ TradeInEstimatePanel::TradeInEstimatePanel(QWidget *parent)
     m_layout->addItem(m_spacer);
     m_layout->addWidget(m_start, 0, Qt::AlignVCenter);
     m_divider->setFixedHeight(dividerHeight);
+    m_reflow = RowReflow(m_layout, wideSpacing, narrowSpacing);
+    m_reflow.setSpacer(m_spacer, wideSpacing + minimumSpace);
+    // Stacked, the blocks take the full width so that wrapped lines get the height they need at
+    // that width; the button keeps its own size at the leading edge.
+    for (QWidget *part : std::initializer_list<QWidget *> { m_valueBlock, m_freshnessBlock })
+        m_reflow.setAlignment(part, Qt::AlignVCenter, Qt::Alignment());
+    m_reflow.setAlignment(m_start, Qt::AlignVCenter, Qt::AlignLeft);
     setContent(row);
 
     connect(m_refresh, &QPushButton::clicked, this, &TradeInEstimatePanel::refreshClicked);
@@ -175,21 +174,18 @@ TradeInEstimatePanel::TradeInEstimatePanel(QWidget *parent)
 
 void TradeInEstimatePanel::setPresentation(const TradeInEstimatePresentation &estimate, Date now, const QTimeZone &zone)
 {
-    setTextIfChanged(m_cash, estimate.cashText);
-    setTextIfChanged(m_credit, estimate.storeCreditText);
+    setEstimateFigureAmount(m_cashFigure, m_cash, estimate.cashText);
+    setEstimateFigureAmount(m_creditFigure, m_credit, estimate.storeCreditText);
     setTextIfChanged(m_status, estimate.statusText);
-    m_cashFigure->setAccessibleName(QStringLiteral("Cash ") + estimate.cashText);
-    m_creditFigure->setAccessibleName(QStringLiteral("Store Credit ") + estimate.storeCreditText);
     m_freshness->setContent(QStringLiteral("Estimate"), estimate.checkedAt, estimate.isCached, now, zone);
-    const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    setWide(wideRowWidth() <= width() - margins.left() - margins.right());
+    setWide(wideRowWidth() <= RowReflow::rowWidth(this, width()));
     keepStatusOnOneLine();
 }
 
 void TradeInEstimatePanel::keepStatusOnOneLine()
 {
     // The row was chosen because every part fits unwrapped; stacked, the line wraps.
-    m_status->setMinimumWidth(m_wide ? textWidth(m_status) : 0);
+    m_status->setMinimumWidth(m_reflow.isWide() ? textWidth(m_status) : 0);
 }
 
 int TradeInEstimatePanel::wideRowWidth() const
@@ -209,32 +205,15 @@ int TradeInEstimatePanel::wideRowWidth() const
 void TradeInEstimatePanel::resizeEvent(QResizeEvent *event)
 {
     GlassPanel::resizeEvent(event);
-    const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    setWide(wideRowWidth() <= event->size().width() - margins.left() - margins.right());
+    setWide(wideRowWidth() <= RowReflow::rowWidth(this, event->size().width()));
 }
 
 void TradeInEstimatePanel::setWide(bool wide)
 {
-    if (wide == m_wide)
+    if (!m_reflow.setWide(wide))
         return;
-    m_wide = wide;
     m_divider->setVisible(wide);
-    if (wide) {
-        m_layout->setDirection(QBoxLayout::LeftToRight);
-        m_layout->setSpacing(wideSpacing);
-        m_spacer->changeSize(wideSpacing + minimumSpace, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
-    } else {
-        m_layout->setDirection(QBoxLayout::TopToBottom);
-        m_layout->setSpacing(narrowSpacing);
-        m_spacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    // Stacked, the blocks take the full width so that wrapped lines get the height they need at
-    // that width; the button keeps its own size at the leading edge.
-    for (QWidget *part : std::initializer_list<QWidget *> { m_valueBlock, m_freshnessBlock })
-        m_layout->setAlignment(part, wide ? Qt::AlignVCenter : Qt::Alignment());
-    m_layout->setAlignment(m_start, wide ? Qt::AlignVCenter : Qt::AlignLeft);
     keepStatusOnOneLine();
-    m_layout->invalidate();
 }
 
 InstantQuoteUnavailableBanner::InstantQuoteUnavailableBanner(QWidget *parent)
@@ -311,6 +290,9 @@ InstantQuoteUnavailableBanner::InstantQuoteUnavailableBanner(QWidget *parent)
     for (QPushButton *button : { m_refresh, m_review, m_recycle })
         m_buttons->addWidget(button, 0, Qt::AlignVCenter);
     m_buttons->addStretch(1);
+    m_reflow = RowReflow(m_buttons, bannerButtonSpacing, bannerStackedSpacing);
+    for (QPushButton *button : { m_refresh, m_review, m_recycle })
+        m_reflow.setAlignment(button, Qt::AlignVCenter, Qt::Alignment());
     column->addWidget(buttons);
     setContent(inside);
 
@@ -332,23 +314,16 @@ int InstantQuoteUnavailableBanner::wideRowWidth() const
 void InstantQuoteUnavailableBanner::resizeEvent(QResizeEvent *event)
 {
     GlassPanel::resizeEvent(event);
-    const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    setWide(wideRowWidth() <= event->size().width() - margins.left() - margins.right());
+    setWide(wideRowWidth() <= RowReflow::rowWidth(this, event->size().width()));
 }
 
 void InstantQuoteUnavailableBanner::setWide(bool wide)
 {
-    if (wide == m_wide)
+    if (!m_reflow.setWide(wide))
         return;
-    m_wide = wide;
-    m_buttons->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_buttons->setSpacing(wide ? bannerButtonSpacing : bannerStackedSpacing);
-    for (QPushButton *button : { m_refresh, m_review, m_recycle }) {
-        // Stacked, each label spans the width.
+    // Stacked, each label spans the width.
+    for (QPushButton *button : { m_refresh, m_review, m_recycle })
         button->setSizePolicy(wide ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_buttons->setAlignment(button, wide ? Qt::AlignVCenter : Qt::Alignment());
-    }
-    m_buttons->invalidate();
 }
 
 } // namespace velmorant::ui

@@ -2,6 +2,7 @@
 
 #include "ui/screens/TradeInPresentation.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/RowReflow.h"
 
 #include <QTimeZone>
 
@@ -24,7 +25,7 @@ public:
     explicit TradeInEstimatePanel(QWidget *parent = nullptr);
 
     void setPresentation(const TradeInEstimatePresentation &estimate, Date now, const QTimeZone &zone);
-    bool isWide() const { return m_wide; }
+    bool isWide() const { return m_reflow.isWide(); }
     QPushButton *startButton() const { return m_start; }
     // The content width the row needs: every part at its unwrapped width, with the spacings.
     int wideRowWidth() const;
@@ -54,7 +55,7 @@ private:
     QPushButton *m_refresh;
     QSpacerItem *m_spacer;
     QPushButton *m_start;
-    bool m_wide = true;
+    RowReflow m_reflow;
 };
 
 // Stands in for the quote when none can be made: why, what to check, and three ways on. The
@@ -67,7 +68,7 @@ public:
 
     // Disables "Review Condition" while a review is being prepared.
     void setReviewingCondition(bool reviewing);
-    bool isWide() const { return m_wide; }
+    bool isWide() const { return m_reflow.isWide(); }
     QPushButton *recycleButton() const { return m_recycle; }
     int wideRowWidth() const;
 
@@ -86,7 +87,7 @@ private:
     QPushButton *m_refresh;
     QPushButton *m_review;
     QPushButton *m_recycle;
-    bool m_wide = true;
+    RowReflow m_reflow;
 };
 
 } // namespace velmorant::ui

@@ -105,6 +105,9 @@ ServicePlanCTABanner::ServicePlanCTABanner(std::function<void()> action, QWidget
     m_rowLayout->addItem(m_spacer);
     m_rowLayout->addWidget(m_button, 0, Qt::AlignVCenter);
     m_rowLayout->setSpacing(wideSpacing);
+    m_reflow = RowReflow(m_rowLayout, wideSpacing, narrowSpacing);
+    m_reflow.setSpacer(m_spacer, minimumSpacer + wideSpacing);
+    m_reflow.setAlignment(m_button, Qt::AlignVCenter, Qt::AlignLeft);
     setContent(m_row);
 }
 
@@ -119,27 +122,7 @@ int ServicePlanCTABanner::wideRowWidth() const
 void ServicePlanCTABanner::resizeEvent(QResizeEvent *event)
 {
     GlassPanel::resizeEvent(event);
-    const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    setWide(wideRowWidth() <= event->size().width() - margins.left() - margins.right());
-}
-
-void ServicePlanCTABanner::setWide(bool wide)
-{
-    if (wide == m_wide)
-        return;
-    m_wide = wide;
-    if (wide) {
-        m_rowLayout->setDirection(QBoxLayout::LeftToRight);
-        m_rowLayout->setSpacing(wideSpacing);
-        m_spacer->changeSize(minimumSpacer + wideSpacing, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        m_rowLayout->setAlignment(m_button, Qt::AlignVCenter);
-    } else {
-        m_rowLayout->setDirection(QBoxLayout::TopToBottom);
-        m_rowLayout->setSpacing(narrowSpacing);
-        m_spacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_rowLayout->setAlignment(m_button, Qt::AlignLeft);
-    }
-    m_rowLayout->invalidate();
+    m_reflow.setWide(wideRowWidth() <= RowReflow::rowWidth(this, event->size().width()));
 }
 
 } // namespace velmorant::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/RowReflow.h"
 
 #include <functional>
 
@@ -19,7 +20,7 @@ class ServicePlanCTABanner : public GlassPanel
 public:
     explicit ServicePlanCTABanner(std::function<void()> action, QWidget *parent = nullptr);
 
-    bool isWide() const { return m_wide; }
+    bool isWide() const { return m_reflow.isWide(); }
     QPushButton *button() const { return m_button; }
     // The content width the wide row needs: the unwrapped message, the spacer and the button.
     int wideRowWidth() const;
@@ -28,8 +29,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setWide(bool wide);
-
     std::function<void()> m_action;
     QWidget *m_row;
     QBoxLayout *m_rowLayout;
@@ -38,7 +37,7 @@ private:
     QLabel *m_title;
     QLabel *m_detail;
     QPushButton *m_button;
-    bool m_wide = true;
+    RowReflow m_reflow;
 };
 
 } // namespace velmorant::ui
