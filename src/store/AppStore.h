@@ -33,6 +33,7 @@
 #include "tradein/ORVDataCaching.h"
 #include "tradein/SKURecords.h"
 #include "tradein/SKUResolver.h"
+#include "tradein/SellAnswer.h"
 #include "tradein/SpecificationAccuracyComparison.h"
 #include "tradein/SpecificationAccuracyResolver.h"
 #include "tradein/TradeInEstimate.h"
@@ -367,14 +368,16 @@ public:
     AnalyticsParameters sellOnboardingStepParameters(const std::optional<SellOnboardingStep> &step) const;
     AnalyticsParameters deviceAnalyticsParameters() const;
     void moveSellOnboardingStep(SellOnboardingStep target);
+    // Records one answer in the saved draft; nothing without one. A battery grade other than good
+    // or bad (the capture's to set) and the British-keyboard answer on a notebook whose layout was
+    // detected are dropped. The named setters below are this with their field.
+    void setSellAnswer(const SellAnswer &answer);
     void setBodyCondition(TradeInConditionGrade grade);
     void setScreenCondition(TradeInConditionGrade grade);
-    // Only good and bad; the other grades are the capture's to set.
     void setBatteryCondition(AutomaticBatteryGrade grade);
     void setSystemFunctions(bool value);
     void setTrackpadWorks(bool value);
     void setKeyboardWorks(bool value);
-    // Ignored on a notebook whose layout was detected.
     void setBritishKeyboard(bool value);
     void setChargerIncluded(bool value);
     void setDesktopAccessoriesIncluded(bool value);
@@ -405,7 +408,6 @@ private:
     QCoro::Task<void> skuResolutionSettled();
     // Stores the draft after one change of it; nothing without a saved draft.
     void updateSellOnboardingDraft(const std::function<void(SellOnboardingDraft &)> &change);
-    void setAnswer(const std::function<void(TradeInIntakeAnswers &)> &change);
     void publishSupersededEstimateRefresh(
         const std::optional<QString> &modelNumber, const std::optional<TradeInEstimate> &previous);
 

@@ -184,59 +184,62 @@ void AppStore::moveSellOnboardingStep(SellOnboardingStep target)
     trackConditionStartIfNeeded();
 }
 
-void AppStore::setAnswer(const std::function<void(TradeInIntakeAnswers &)> &change)
+void AppStore::setSellAnswer(const SellAnswer &answer)
 {
-    updateSellOnboardingDraft([&change](SellOnboardingDraft &draft) { change(draft.answers); });
+    if (answer.field == SellAnswerField::batteryCondition) {
+        const auto grade = std::get<AutomaticBatteryGrade>(answer.value);
+        if (grade != AutomaticBatteryGrade::good && grade != AutomaticBatteryGrade::bad)
+            return;
+    }
+    if (answer.field == SellAnswerField::britishKeyboard && isMacBookModel(m_deviceProfile.modelName)
+        && m_deviceProfile.keyboardLayoutDetection.verdict != KeyboardLayoutVerdict::unknown)
+        return;
+    updateSellOnboardingDraft([&answer](SellOnboardingDraft &draft) { applySellAnswer(draft.answers, answer); });
 }
 
 void AppStore::setBodyCondition(TradeInConditionGrade grade)
 {
-    setAnswer([grade](TradeInIntakeAnswers &answers) { answers.bodyCondition = grade; });
+    setSellAnswer({ SellAnswerField::bodyCondition, grade });
 }
 
 void AppStore::setScreenCondition(TradeInConditionGrade grade)
 {
-    setAnswer([grade](TradeInIntakeAnswers &answers) { answers.screenCondition = grade; });
+    setSellAnswer({ SellAnswerField::screenCondition, grade });
 }
 
 void AppStore::setBatteryCondition(AutomaticBatteryGrade grade)
 {
-    if (grade != AutomaticBatteryGrade::good && grade != AutomaticBatteryGrade::bad)
-        return;
-    setAnswer([grade](TradeInIntakeAnswers &answers) { answers.batteryCondition = grade; });
+    setSellAnswer({ SellAnswerField::batteryCondition, grade });
 }
 
 void AppStore::setSystemFunctions(bool value)
 {
-    setAnswer([value](TradeInIntakeAnswers &answers) { answers.systemFunctions = value; });
+    setSellAnswer({ SellAnswerField::systemFunctions, value });
 }
 
 void AppStore::setTrackpadWorks(bool value)
 {
-    setAnswer([value](TradeInIntakeAnswers &answers) { answers.trackpadWorks = value; });
+    setSellAnswer({ SellAnswerField::trackpadWorks, value });
 }
 
 void AppStore::setKeyboardWorks(bool value)
 {
-    setAnswer([value](TradeInIntakeAnswers &answers) { answers.keyboardWorks = value; });
+    setSellAnswer({ SellAnswerField::keyboardWorks, value });
 }
 
 void AppStore::setBritishKeyboard(bool value)
 {
-    if (isMacBookModel(m_deviceProfile.modelName)
-        && m_deviceProfile.keyboardLayoutDetection.verdict != KeyboardLayoutVerdict::unknown)
-        return;
-    setAnswer([value](TradeInIntakeAnswers &answers) { answers.britishKeyboard = value; });
+    setSellAnswer({ SellAnswerField::britishKeyboard, value });
 }
 
 void AppStore::setChargerIncluded(bool value)
 {
-    setAnswer([value](TradeInIntakeAnswers &answers) { answers.chargerIncluded = value; });
+    setSellAnswer({ SellAnswerField::chargerIncluded, value });
 }
 
 void AppStore::setDesktopAccessoriesIncluded(bool value)
 {
-    setAnswer([value](TradeInIntakeAnswers &answers) { answers.desktopAccessoriesIncluded = value; });
+    setSellAnswer({ SellAnswerField::desktopAccessoriesIncluded, value });
 }
 
 void AppStore::discardSellOnboardingDraft()

@@ -265,7 +265,7 @@ void SellOnboardingFlowView::refresh()
         }
         m_page = new SellOnboardingPage(page, m_flow);
         connect(m_page, &SellOnboardingPage::answerChosen, this,
-            [this](const SellAnswer &answer) { submitSellAnswer(*m_store, answer); });
+            [this](const SellAnswer &answer) { m_store->setSellAnswer(answer); });
         m_pageHost->addWidget(m_page);
     }
 

@@ -31,7 +31,7 @@ public:
 
 signals:
     // The owner picked an answer; it shows once the store has saved it.
-    void answerChosen(const velmorant::ui::SellAnswer &answer);
+    void answerChosen(const velmorant::SellAnswer &answer);
 
 private:
     void buildSpecification(QVBoxLayout *column);

@@ -261,41 +261,6 @@ SellOnboardingFlowPresentation presentSellOnboardingFlow(const SellOnboardingFlo
     return flow;
 }
 
-void submitSellAnswer(AppStore &store, const SellAnswer &answer)
-{
-    const auto grade = [&answer] { return std::get<TradeInConditionGrade>(answer.value); };
-    const auto flag = [&answer] { return std::get<bool>(answer.value); };
-    switch (answer.field) {
-    case SellAnswerField::bodyCondition:
-        store.setBodyCondition(grade());
-        return;
-    case SellAnswerField::screenCondition:
-        store.setScreenCondition(grade());
-        return;
-    case SellAnswerField::batteryCondition:
-        store.setBatteryCondition(std::get<AutomaticBatteryGrade>(answer.value));
-        return;
-    case SellAnswerField::systemFunctions:
-        store.setSystemFunctions(flag());
-        return;
-    case SellAnswerField::trackpadWorks:
-        store.setTrackpadWorks(flag());
-        return;
-    case SellAnswerField::keyboardWorks:
-        store.setKeyboardWorks(flag());
-        return;
-    case SellAnswerField::britishKeyboard:
-        store.setBritishKeyboard(flag());
-        return;
-    case SellAnswerField::chargerIncluded:
-        store.setChargerIncluded(flag());
-        return;
-    case SellAnswerField::desktopAccessoriesIncluded:
-        store.setDesktopAccessoriesIncluded(flag());
-        return;
-    }
-}
-
 bool SellPagePresentation::hasSameShape(const SellPagePresentation &other) const
 {
     const auto fields = [](const std::vector<SellQuestionText> &questions) {

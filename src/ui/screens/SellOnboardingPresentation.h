@@ -2,6 +2,7 @@
 
 #include "core/DeviceProfile.h"
 #include "tradein/AutomaticBatteryGrade.h"
+#include "tradein/SellAnswer.h"
 #include "tradein/SellOnboardingDraft.h"
 #include "tradein/SellOnboardingStep.h"
 #include "tradein/TradeInConditionGrade.h"
@@ -61,30 +62,6 @@ bool sellOnboardingCanAdvance(
 // From this computer's readings: notApplicable off notebooks, unavailable without both readings,
 // bad below 80 % or over 1000 cycles, else good.
 AutomaticBatteryGrade detectedBatteryGrade(const DeviceProfile &profile);
-
-// An answer the pages can ask the store to record.
-enum class SellAnswerField {
-    bodyCondition,
-    screenCondition,
-    batteryCondition,
-    systemFunctions,
-    trackpadWorks,
-    keyboardWorks,
-    britishKeyboard,
-    chargerIncluded,
-    desktopAccessoriesIncluded,
-};
-
-struct SellAnswer
-{
-    SellAnswerField field = SellAnswerField::bodyCondition;
-    std::variant<TradeInConditionGrade, AutomaticBatteryGrade, bool> value;
-
-    bool operator==(const SellAnswer &) const = default;
-};
-
-// Calls the store's setter of the answer's field.
-void submitSellAnswer(AppStore &store, const SellAnswer &answer);
 
 // One tile of a page: selectable, or (battery) locked.
 struct SellTileText
