@@ -1,6 +1,7 @@
 #include "store/SellOnboardingRules.h"
 
 #include "support/Await.h"
+#include "support/SampleDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,11 @@ using Grade = AutomaticBatteryGrade;
 
 DeviceProfile rulesProfile(const char *modelName)
 {
-    DeviceProfile profile;
+    DeviceProfile profile = test::m1ProMacBookPro();
     profile.modelName = QString::fromLatin1(modelName);
     profile.modelIdentifier = QStringLiteral("Model1,1");
     profile.modelNumber = QStringLiteral("MK193B/A");
     profile.serialNumber = QStringLiteral("C02ABC123");
-    profile.chipName = QStringLiteral("Apple M1 Pro");
-    profile.cpuCoreCount = 10;
-    profile.gpuCoreCount = 16;
-    profile.memoryBytes = 17179869184ULL;
-    profile.storageBytes = 494380000000ULL;
     return profile;
 }
 

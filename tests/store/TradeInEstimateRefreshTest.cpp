@@ -1,4 +1,5 @@
 #include "platform/DataConnectClient.h"
+#include "support/SampleAnswers.h"
 #include "support/TradeInStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -60,12 +61,8 @@ protected:
         intake.startedAt = at("2026-02-01T10:00:00Z");
         intake.completedAt = at("2026-02-01T10:20:00Z");
         if (answered) {
-            auto &answers = intake.answers;
-            answers.bodyCondition = TradeInConditionGrade::excellent;
-            answers.screenCondition = TradeInConditionGrade::excellent;
-            answers.batteryCondition = AutomaticBatteryGrade::good;
-            answers.systemFunctions = answers.trackpadWorks = answers.keyboardWorks = true;
-            answers.britishKeyboard = answers.chargerIncluded = true;
+            intake.answers = answeredNotebook();
+            intake.answers.bodyCondition = TradeInConditionGrade::excellent;
         }
         return intake;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DeviceProfile.h"
+#include "support/SampleDevices.h"
 
 namespace velmorant::test {
 
@@ -9,16 +9,9 @@ namespace velmorant::test {
 // battery at 91 % after 212 cycles, the keyboard layout unknown.
 inline DeviceProfile quoteRoadMac()
 {
-    DeviceProfile p;
+    DeviceProfile p = m1ProMacBookPro();
     p.name = QStringLiteral("Work laptop");
-    p.modelName = QStringLiteral("MacBook Pro");
-    p.modelIdentifier = QStringLiteral("MacBookPro18,3");
     p.modelNumber = QStringLiteral("mk193b/a ");
-    p.chipName = QStringLiteral("Apple M1 Pro");
-    p.cpuCoreCount = 10;
-    p.gpuCoreCount = 16;
-    p.memoryBytes = 17179869184ULL;
-    p.storageBytes = 494380000000ULL;
     p.serialNumber = QStringLiteral("c02abc123");
     p.hasInternalBattery = true;
     p.batteryHealthPercentage = 91;

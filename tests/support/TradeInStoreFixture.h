@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/AppStoreFixture.h"
+#include "support/SampleDevices.h"
 #include "support/ScriptedTradeInCatalogue.h"
 #include "tradein/InstantQuoteEvent.h"
 
@@ -82,16 +83,9 @@ protected:
 
     static DeviceProfile macBookPro()
     {
-        DeviceProfile p;
+        DeviceProfile p = m1ProMacBookPro();
         p.name = QStringLiteral("Work laptop");
-        p.modelName = QStringLiteral("MacBook Pro");
-        p.modelIdentifier = QStringLiteral("MacBookPro18,3");
         p.modelNumber = QString::fromLatin1(macBookProModel);
-        p.chipName = QStringLiteral("Apple M1 Pro");
-        p.cpuCoreCount = 10;
-        p.gpuCoreCount = 16;
-        p.memoryBytes = 17179869184ULL;
-        p.storageBytes = 494380000000ULL;
         p.serialNumber = QStringLiteral("C02ABC123");
         p.hasInternalBattery = true;
         p.isAppleSilicon = true;

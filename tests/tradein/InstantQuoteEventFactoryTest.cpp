@@ -1,6 +1,7 @@
 #include "tradein/InstantQuoteEvent.h"
 
 #include "support/ManualClock.h"
+#include "support/SampleAnswers.h"
 
 #include <QRegularExpression>
 
@@ -35,13 +36,7 @@ ComponentCatalogRecord modelRecord()
 
 TradeInIntakeAnswers completeAnswers()
 {
-    TradeInIntakeAnswers a;
-    a.bodyCondition = TradeInConditionGrade::good;
-    a.screenCondition = TradeInConditionGrade::excellent;
-    a.batteryCondition = AutomaticBatteryGrade::good;
-    a.systemFunctions = true;
-    a.keyboardWorks = true;
-    a.trackpadWorks = true;
+    TradeInIntakeAnswers a = test::answeredNotebook();
     a.britishKeyboard = false;
     a.chargerIncluded = false;
     a.appleCareValid = true;

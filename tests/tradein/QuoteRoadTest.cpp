@@ -9,6 +9,7 @@
 #include "support/FakeCatalogueService.h"
 #include "support/ManualClock.h"
 #include "support/QuoteRoadMac.h"
+#include "support/SampleAnswers.h"
 #include "tradein/EstimateCurrencyFormatter.h"
 #include "tradein/FirebaseORVBackend.h"
 #include "tradein/FirebaseORVDataProvider.h"
@@ -69,12 +70,8 @@ TEST(QuoteRoad, ProfileToEventThroughTheCatalogueService)
     SellOnboardingDraft draft;
     draft.specification = specification;
     draft.startedAt = draft.updatedAt = clock->now();
+    draft.answers = test::answeredNotebook();
     auto &answers = draft.answers;
-    answers.bodyCondition = TradeInConditionGrade::good;
-    answers.screenCondition = TradeInConditionGrade::excellent;
-    answers.batteryCondition = AutomaticBatteryGrade::good;
-    answers.systemFunctions = true;
-    answers.keyboardWorks = true;
     answers.trackpadWorks = false;
     answers.britishKeyboard = false;
     answers.chargerIncluded = false;

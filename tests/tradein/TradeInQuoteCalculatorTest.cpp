@@ -1,6 +1,8 @@
 #include "tradein/TradeInQuoteCalculator.h"
 
 #include "support/Await.h"
+#include "support/SampleAnswers.h"
+#include "support/SampleDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +42,7 @@ public:
 
 DeviceProfile profile(const char *modelName)
 {
-    DeviceProfile p;
-    p.modelName = QString::fromLatin1(modelName);
-    return p;
+    return test::modelProfile(QString::fromLatin1(modelName));
 }
 
 ComponentCatalogRecord modelRecord(const char *productType)
@@ -56,15 +56,8 @@ ComponentCatalogRecord modelRecord(const char *productType)
 
 TradeInIntakeAnswers macBookAnswers()
 {
-    TradeInIntakeAnswers a;
-    a.bodyCondition = TradeInConditionGrade::good;
-    a.screenCondition = TradeInConditionGrade::excellent;
-    a.batteryCondition = AutomaticBatteryGrade::good;
-    a.systemFunctions = true;
-    a.keyboardWorks = true;
+    TradeInIntakeAnswers a = test::answeredNotebook();
     a.trackpadWorks = false;
-    a.britishKeyboard = true;
-    a.chargerIncluded = true;
     return a;
 }
 
