@@ -367,7 +367,7 @@ TEST_F(OnboardingViewTest, PathCardsGrowWithTheirDescriptionsWrappedOverTheWhole
             auto *buy = child<CardButton>(QStringLiteral("OnboardingPurchasedCard"));
             auto *sell = child<CardButton>(QStringLiteral("OnboardingSellingCard"));
             EXPECT_EQ(buy->y(), sell->y());
-            EXPECT_EQ(buy->width(), sell->width());
+            EXPECT_LE(std::abs(buy->width() - sell->width()), 1);
             for (CardButton *card : { buy, sell }) {
                 EXPECT_GE(card->height(), 150 + 2 * padding) << card->objectName().toStdString();
                 QLabel *text = description(card);

@@ -284,10 +284,11 @@ QWidget *OnboardingView::buildSetup()
         card->setObjectName(identifier);
         card->setCheckable(true);
         card->setPadding(cardPadding);
-        // Grows with its description, which wraps over the card's whole width: packed at the top
-        // only, so the texts are not held to their preferred width at the leading edge.
+        // Grows with its description, which wraps over the card's whole width: no alignment of the
+        // stack itself, which would hold the texts to their preferred size; a closing stretch packs
+        // them at the top instead.
         card->setMinimumContentHeight(cardMinimumContentHeight);
-        card->stack()->setAlignment(Qt::AlignTop);
+        card->stack()->setAlignment(Qt::Alignment());
         card->setAccessibleName(title);
         card->setAccessibleDescription(description);
         card->stack()->setSpacing(14);
@@ -301,6 +302,7 @@ QWidget *OnboardingView::buildSetup()
         ViewStyle::applySecondary(detail);
         texts->addWidget(detail);
         card->stack()->addLayout(texts);
+        card->stack()->addStretch(1);
         m_cards->addButton(card, int(path));
         cards->addWidget(card, 1, Qt::AlignTop);
         return card;
