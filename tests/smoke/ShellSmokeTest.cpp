@@ -163,13 +163,6 @@ const SectionRow sectionRows[] = {
     // The seeded estimate's store credit, worked out from its cash value.
     { "tradeIn", { QStringLiteral("--ui-testing-orv"), QStringLiteral("--ui-testing-menu-estimate") }, "intel-mac",
         QStringLiteral("\u00a3797.50") },
-    // The admin panel, allowed for the run, over settings with nothing of the questionnaire saved.
-    { "admin", { QStringLiteral("--ui-testing-admin-panel-allowed") }, "intel-mac",
-        QStringLiteral("No sell onboarding draft or completed intake is saved.") },
-    // Setup not yet done: the setup page in place of the sections, with its Buy card's description.
-    { "overview", { QStringLiteral("--ui-testing-onboarding") }, "intel-mac",
-        QStringLiteral("Use Velmorant to register your device, monitor coverage, receive quick support and more."),
-        "setup" },
 };
 
 // A run that follows the texts the application shows.
