@@ -7,6 +7,7 @@
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
 #include "support/ui/ScreenQueries.h"
+#include "support/ui/Screenshot.h"
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardScreens.h"
 #include "ui/dashboard/DashboardView.h"
@@ -15,6 +16,7 @@
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/ToggleSwitch.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -81,6 +83,11 @@ protected:
         return nullptr;
     }
     QPushButton *finish() const { return child<QPushButton>(QStringLiteral("OnboardingFinishButton")); }
+    // What a screen reader reads for the widget.
+    static QString accessibleName(QWidget *widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
     void choose(const QString &card)
     {
         child<CardButton>(card)->click();
@@ -161,6 +168,7 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_TRUE(sell->isChecked());
     EXPECT_FALSE(buy->isChecked());
     EXPECT_EQ(finish()->text(), QStringLiteral("Next Step"));
+    EXPECT_EQ(accessibleName(finish()), QStringLiteral("Next Step"));
     EXPECT_FALSE(finish()->isEnabled());
     auto *error = child<SymbolTextLabel>(QStringLiteral("OnboardingError"));
     EXPECT_TRUE(error->isVisibleTo(page.get()));
@@ -173,6 +181,7 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_TRUE(buy->isChecked());
     EXPECT_FALSE(sell->isChecked());
     EXPECT_EQ(finish()->text(), QStringLiteral("Finish Setup"));
+    EXPECT_EQ(accessibleName(finish()), QStringLiteral("Finish Setup"));
     EXPECT_TRUE(finish()->isEnabled());
 }
 
@@ -199,6 +208,8 @@ TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTh
     ASSERT_TRUE(failure->isVisibleTo(panel));
     EXPECT_EQ(failure->content().title, QStringLiteral("Couldn't load"));
     EXPECT_EQ(failure->content().detail, loadFailure);
+    // The message in place of the page, never over it.
+    EXPECT_FALSE(views[0]->isVisibleTo(panel));
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, 4));
     settle();
     EXPECT_FALSE(panel);
@@ -211,12 +222,48 @@ TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTh
     ASSERT_EQ(views.size(), 2u);
     failure = panel->findChild<StateMessage *>();
     EXPECT_TRUE(failure->isVisibleTo(panel));
+    EXPECT_FALSE(views[1]->isVisibleTo(panel));
     views[1]->setState(true, std::nullopt);
     EXPECT_FALSE(failure->isVisibleTo(panel));
+    EXPECT_TRUE(views[1]->isVisibleTo(panel));
     panel->findChild<QToolButton *>(QStringLiteral("PrivacyPolicyCloseButton"))->click();
     settle();
     EXPECT_FALSE(panel);
     EXPECT_TRUE(child<QCheckBox>(QStringLiteral("OnboardingPrivacyPolicyToggle"))->isEnabledTo(page.get()));
+}
+
+// The backdrop is the page as it was under black at 0.4, everywhere outside the card and its shadow.
+TEST_F(OnboardingViewTest, TheBackdropDimsThePageUnderBlackAtFortyPercent)
+{
+    launchFirstRun();
+    open();
+    child<CardButton>(QStringLiteral("OnboardingPurchasedCard"))->click();
+    settle();
+    const QImage before = page->grab().toImage();
+    activatePolicyLink();
+    settle();
+    PrivacyPolicyPanel *panel = page->privacyPolicyPanel();
+    ASSERT_TRUE(panel);
+    const QImage after = page->window()->grab(page->rect()).toImage();
+    const QRect shadowed = panel->card()->geometry().adjusted(-34, -34, 34, 34);
+    int compared = 0;
+    int differing = 0;
+    for (int x = 2; x < before.width(); x += 7) {
+        for (int y = 2; y < before.height(); y += 7) {
+            if (shadowed.contains(x, y))
+                continue;
+            ++compared;
+            const QColor under = before.pixelColor(x, y);
+            const QColor shown = after.pixelColor(x, y);
+            const auto dimmed = [](int channel) { return int(std::lround(channel * 0.6)); };
+            if (std::abs(shown.red() - dimmed(under.red())) > 3 || std::abs(shown.green() - dimmed(under.green())) > 3
+                || std::abs(shown.blue() - dimmed(under.blue())) > 3)
+                ++differing;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(differing, 0) << "of " << compared;
+    test::saveScreenshot(*page->window(), QStringLiteral("setup-privacy-policy"), page->size());
 }
 
 TEST_F(OnboardingViewTest, SellingFinishShowsTheQuestionnaireAndItsFirstStepReturnsWithEverythingKept)

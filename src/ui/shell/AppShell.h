@@ -97,6 +97,11 @@ private:
     // The store's settings; before the store exists (or without one), the stored record.
     AppSettings currentSettings() const;
     void createTray(bool hostRegistered);
+    // Follows whether a notification server is on the bus or started by it on demand.
+    void watchNotificationServer();
+    // The ways back to setup the exit-setup alert names: the tray icon once shown, the reminder
+    // while a notification server can show it.
+    void updateSetupReturnWays();
     void watchSettings();
     void presentUpdateResult(const UpdateCheckResult &result);
 
@@ -121,6 +126,8 @@ private:
     std::unique_ptr<QMenu> m_trayMenu;
     bool m_lastCompletedOnboarding = false;
     bool m_lastSellingMode = false;
+    bool m_notificationServerOwned = false;
+    bool m_notificationServerActivatable = false;
 };
 
 // The built-in tray drawing: the single-colour "MenuBarIcon" at 18 x 18 in the palette's text
