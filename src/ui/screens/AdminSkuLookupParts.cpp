@@ -78,18 +78,6 @@ void AdminComparisonTable::setComparison(const AdminComparison &comparison)
     }
 }
 
-private:
-struct Row
-{
-    QLabel *field;
-    QWidget *verified;
-    QLabel *verifiedID;
-    QLabel *verifiedName;
-    QLabel *local;
-    QLabel *match;
-    QFrame *line;
-};
-
 void AdminComparisonTable::addRow()
 {
     QWidget *holder = m_grid->parentWidget();
