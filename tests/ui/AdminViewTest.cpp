@@ -7,6 +7,7 @@
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/screens/AdminItemList.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QLabel>
@@ -114,6 +115,8 @@ TEST_F(AdminViewTest, ResetAsksFirstAndOnlyResetResets)
         EXPECT_EQ(box->escapeButton(), box->defaultButton());
         QAbstractButton *reset = box->findChild<QPushButton *>(QStringLiteral("AdminResetConfirmButton"));
         EXPECT_EQ(box->buttonRole(reset), QMessageBox::DestructiveRole);
+        // Red, as the settings window's reset alerts have it.
+        EXPECT_EQ(reset->palette().color(QPalette::ButtonText), Colours::red);
         EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
         QTest::mouseClick(confirm ? reset : box->defaultButton(), Qt::LeftButton);
         settle();

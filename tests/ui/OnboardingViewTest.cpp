@@ -17,6 +17,7 @@
 #include "ui/shared/ToggleSwitch.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -104,6 +105,11 @@ protected:
         ASSERT_TRUE(appStore->settings().sellOnboardingDraft);
         settle();
     }
+    // What a screen reader reads for the widget.
+    static QString accessibleName(QWidget *widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
     void choose(const QString &card)
     {
         child<CardButton>(card)->click();
@@ -184,6 +190,7 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_TRUE(sell->isChecked());
     EXPECT_FALSE(buy->isChecked());
     EXPECT_EQ(finish()->text(), QStringLiteral("Next Step"));
+    EXPECT_EQ(accessibleName(finish()), QStringLiteral("Next Step"));
     EXPECT_FALSE(finish()->isEnabled());
     auto *error = child<SymbolTextLabel>(QStringLiteral("OnboardingError"));
     EXPECT_TRUE(error->isVisibleTo(page.get()));
@@ -196,6 +203,7 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_TRUE(buy->isChecked());
     EXPECT_FALSE(sell->isChecked());
     EXPECT_EQ(finish()->text(), QStringLiteral("Finish Setup"));
+    EXPECT_EQ(accessibleName(finish()), QStringLiteral("Finish Setup"));
     EXPECT_TRUE(finish()->isEnabled());
 }
 
@@ -222,6 +230,8 @@ TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTh
     ASSERT_TRUE(failure->isVisibleTo(panel));
     EXPECT_EQ(failure->content().title, QStringLiteral("Couldn't load"));
     EXPECT_EQ(failure->content().detail, loadFailure);
+    // The message in place of the page, never over it.
+    EXPECT_FALSE(views[0]->isVisibleTo(panel));
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, 4));
     settle();
     EXPECT_FALSE(panel);
@@ -234,12 +244,36 @@ TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTh
     ASSERT_EQ(views.size(), 2u);
     failure = panel->findChild<StateMessage *>();
     EXPECT_TRUE(failure->isVisibleTo(panel));
+    EXPECT_FALSE(views[1]->isVisibleTo(panel));
     views[1]->setState(true, std::nullopt);
     EXPECT_FALSE(failure->isVisibleTo(panel));
+    EXPECT_TRUE(views[1]->isVisibleTo(panel));
     panel->findChild<QToolButton *>(QStringLiteral("PrivacyPolicyCloseButton"))->click();
     settle();
     EXPECT_FALSE(panel);
     EXPECT_TRUE(child<QCheckBox>(QStringLiteral("OnboardingPrivacyPolicyToggle"))->isEnabledTo(page.get()));
+}
+
+// The backdrop darkens the window with black at 0.4: the plain window around the page's content
+// shows at 0.6 of its brightness.
+TEST_F(OnboardingViewTest, TheBackdropIsBlackAtFortyPercent)
+{
+    launchFirstRun();
+    open();
+    const QImage before = page->grab().toImage();
+    activatePolicyLink();
+    settle();
+    ASSERT_TRUE(page->privacyPolicyPanel());
+    const QImage after = page->grab().toImage();
+    for (const QPoint point : { QPoint(4, 4), QPoint(4, before.height() - 4), QPoint(before.width() / 2, 8) }) {
+        SCOPED_TRACE(point.x());
+        const QColor under = before.pixelColor(point);
+        const QColor shown = after.pixelColor(point);
+        EXPECT_NEAR(shown.red(), under.red() * 0.6, 2);
+        EXPECT_NEAR(shown.green(), under.green() * 0.6, 2);
+        EXPECT_NEAR(shown.blue(), under.blue() * 0.6, 2);
+    }
+    test::saveScreenshot(*page, QStringLiteral("setup-privacy-policy"), page->size());
 }
 
 TEST_F(OnboardingViewTest, SellingFinishShowsTheQuestionnaireAndItsFirstStepReturnsWithEverythingKept)

@@ -17,6 +17,7 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/screens/TradeInEstimateViews.h"
 #include "ui/screens/TradeInPreparationViews.h"
+#include "ui/shared/AccessibleButtons.h"
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
@@ -277,6 +278,37 @@ TEST_F(TradeInViewTest, ATickIsSavedAndReadByTheNextStoreOnTheSameFile)
     // A change made elsewhere reaches the tick without a click of its own.
     appStore->setPreparationItem(TradeInPreparationItem::backUpMac, false);
     settle();
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("PreparationItem-backUpMac"))->isChecked());
+}
+
+// Assistive technology's toggle ticks a step as a click does: drawn, saved and counted once.
+TEST_F(TradeInViewTest, TheAccessibilityToggleTicksAStepAndSavesIt)
+{
+    installAccessibleButtons();
+    start();
+    view->show();
+    settle();
+    for (const char *item : { "backUpMac", "signOutOfICloud" }) {
+        auto *box = child<QCheckBox>(QStringLiteral("PreparationItem-") + QString::fromLatin1(item));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+    settle();
+    const std::set<TradeInPreparationItem> ticked { TradeInPreparationItem::backUpMac,
+        TradeInPreparationItem::signOutOfICloud };
+    EXPECT_EQ(appStore->settings().completedTradeInPreparationItems, ticked);
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("PreparationItem-backUpMac"))->isChecked());
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(child(QStringLiteral("PreparationItem-backUpMac")))->state().checked);
+
+    // Toggled again: off, and saved so.
+    QAccessible::queryAccessibleInterface(child(QStringLiteral("PreparationItem-backUpMac")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_EQ(appStore->settings().completedTradeInPreparationItems,
+        std::set<TradeInPreparationItem> { TradeInPreparationItem::signOutOfICloud });
     EXPECT_FALSE(child<QCheckBox>(QStringLiteral("PreparationItem-backUpMac"))->isChecked());
 }
 

@@ -140,10 +140,7 @@ AdminComponentsGroup::AdminComponentsGroup(QWidget *parent)
 
 void AdminComponentsGroup::setComponents(const AdminComponents &components)
 {
-    if (m_header->text() != components.title) {
-        m_header->setText(components.title);
-        m_header->setAccessibleName(components.title);
-    }
+    setButtonTitle(m_header, components.title);
     m_list->setItems(components.rows);
     m_list->setVisible(m_header->isChecked());
 }

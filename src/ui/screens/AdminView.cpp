@@ -244,6 +244,7 @@ void AdminView::confirmReset()
     QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton *reset = box->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
     reset->setObjectName(QStringLiteral("AdminResetConfirmButton"));
+    makeDestructive(reset);
     cancel->setObjectName(QStringLiteral("AdminResetCancelButton"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

@@ -166,6 +166,9 @@ void PrivacyPolicyPanel::setErrorMessage(const std::optional<QString> &message)
         m_failure->setContent(
             { QStringLiteral("exclamationmark.triangle"), QStringLiteral("Couldn't load"), *message });
     m_failure->parentWidget()->setVisible(message.has_value());
+    // One or the other: the web engine draws its own error page, which the message would cover only in part.
+    if (m_view)
+        m_view->setVisible(!message.has_value());
 }
 
 QRect PrivacyPolicyPanel::cardRect() const
@@ -513,8 +516,7 @@ void OnboardingView::refresh()
     if (section.errorLine && m_error->text() != *section.errorLine)
         m_error->setText(*section.errorLine);
     m_error->setVisible(section.errorLine.has_value());
-    if (m_finish->text() != section.finishTitle)
-        m_finish->setText(section.finishTitle);
+    setButtonTitle(m_finish, section.finishTitle);
     m_finish->setEnabled(section.finishEnabled);
     m_progress->setVisible(section.showsProgress);
 }

@@ -351,8 +351,7 @@ void OverviewView::refresh()
         m_nextStepSymbol, step.symbol, QFontMetrics(symbolFont).height(), palette().color(QPalette::Highlight));
     m_nextStepTitle->setText(step.title);
     m_nextStepMessage->setText(step.message);
-    m_nextStepButton->setText(step.buttonTitle);
-    m_nextStepButton->setAccessibleName(step.buttonTitle);
+    setButtonTitle(m_nextStepButton, step.buttonTitle);
     m_nextStepPanel->setAccessibleName(step.title);
 
     m_issues->setMessages(p.deviceIssues);

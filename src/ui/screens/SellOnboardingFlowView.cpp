@@ -238,10 +238,7 @@ void SellOnboardingFlowView::refresh()
         m_pageHost->addWidget(m_page);
     }
 
-    if (m_forward->text() != m_presentation.forwardTitle) {
-        m_forward->setText(m_presentation.forwardTitle);
-        m_forward->setAccessibleName(m_presentation.forwardTitle);
-    }
+    setButtonTitle(m_forward, m_presentation.forwardTitle);
     m_forward->setObjectName(m_presentation.forwardIdentifier);
     m_forward->setEnabled(m_presentation.isForwardEnabled);
     m_summary->setInputs(inputs.profile, inputs.steps, draft);

@@ -17,6 +17,9 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -137,6 +140,7 @@ void AppShell::start(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, 
     if (interfaceTests())
         QTimer::singleShot(0, this, [this] { m_windowState.showMainWindow(); });
 
+    watchNotificationServer();
     auto *wait = new StatusNotifierWait(QDBusConnection::sessionBus(), m_options.trayHostTimeoutMs, this);
     // At login the panel may start after us: the window waits for the host. Launched by hand, the
     // window shows at once when there is none; the icon still comes if a host does within the wait.
@@ -171,6 +175,46 @@ void AppShell::watchSettings()
             m_windowState.setSetupIncomplete(!settings.hasCompletedOnboarding);
         }
     });
+}
+
+void AppShell::watchNotificationServer()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_notificationCenter || !bus.isConnected())
+        return;
+    const QString server = QStringLiteral("org.freedesktop.Notifications");
+    auto *watcher = new QDBusServiceWatcher(server, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString &, const QString &, const QString &owner) {
+            m_notificationServerOwned = !owner.isEmpty();
+            updateSetupReturnWays();
+        });
+    const auto ask = [&](const QString &method, const QVariantList &arguments, auto answered) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        auto *pending = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, answered] {
+            pending->deleteLater();
+            answered(*pending);
+            updateSetupReturnWays();
+        });
+    };
+    ask(QStringLiteral("NameHasOwner"), { server }, [this](const QDBusPendingCall &call) {
+        const QDBusPendingReply<bool> reply = call;
+        if (!reply.isError() && reply.value())
+            m_notificationServerOwned = true;
+    });
+    ask(QStringLiteral("ListActivatableNames"), {}, [this, server](const QDBusPendingCall &call) {
+        const QDBusPendingReply<QStringList> reply = call;
+        m_notificationServerActivatable = !reply.isError() && reply.value().contains(server);
+    });
+}
+
+void AppShell::updateSetupReturnWays()
+{
+    m_windowState.setSetupReturnWays(
+        { m_tray != nullptr, m_notificationServerOwned || m_notificationServerActivatable });
 }
 
 void AppShell::createTray(bool hostRegistered)
@@ -208,6 +252,7 @@ void AppShell::createTray(bool hostRegistered)
             toggleMenuBarPanel();
     });
     m_tray->show();
+    updateSetupReturnWays();
     Q_EMIT trayReady(true);
 }
 

@@ -100,6 +100,11 @@ private:
     void createTray(bool hostRegistered);
     // A launch by hand that found no tray host.
     void showMainWindowWithoutTray();
+    // Follows whether a notification server is on the bus or started by it on demand.
+    void watchNotificationServer();
+    // The ways back to setup the exit-setup alert names: the tray icon once shown, the reminder
+    // while a notification server can show it.
+    void updateSetupReturnWays();
     void watchSettings();
     void presentUpdateResult(const UpdateCheckResult &result);
 
@@ -125,6 +130,8 @@ private:
     bool m_shownWithoutTray = false;
     bool m_lastCompletedOnboarding = false;
     bool m_lastSellingMode = false;
+    bool m_notificationServerOwned = false;
+    bool m_notificationServerActivatable = false;
 };
 
 QIcon applicationIcon();
