@@ -420,8 +420,9 @@ TEST_F(OrdersViewTest, AnOrderOfTheMostLinesShowsAndOneWithMoreEndsInACount)
         EXPECT_TRUE(std::any_of(
             names.begin(), names.end(), [](QLabel *name) { return name->text() == QStringLiteral("Line 200"); }));
         EXPECT_EQ(shown(QStringLiteral("OrdersMoreItems")), !row.more.isEmpty());
-        if (!row.more.isEmpty())
+        if (!row.more.isEmpty()) {
             EXPECT_EQ(text("OrdersMoreItems"), row.more);
+        }
         showOrder(twoItems(), OrderState::success(twoItems(), clock->now()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
