@@ -7,7 +7,13 @@
 #include "ui/shared/UnavailableWebContentView.h"
 #include "webview/LiveChatController.h"
 #include "webview/LiveChatWebView.h"
+#include "webview/PendingWebContentView.h"
 #include "webview/WebEngineLoader.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QtConcurrent>
 
 namespace velmorant::web {
 
@@ -47,7 +53,11 @@ ui::WebContentViewFactory WebContent::factory()
 
 ui::WebContentView *WebContent::makeView(QWidget *parent)
 {
-    if (!m_engine && !m_moduleFailure) {
+    if (m_moduleFailure)
+        return new UnavailableWebContentView(*m_moduleFailure, parent);
+    if (m_engine)
+        return m_views(parent);
+    if (!m_loading) {
         WebEngineSettings settings;
         try {
             settings = defaultWebEngineSettings();
@@ -57,19 +67,104 @@ ui::WebContentView *WebContent::makeView(QWidget *parent)
             return new UnavailableWebContentView(
                 LiveChatController::failureText() + QLatin1Char(' ') + error.localizedDescription(), parent);
         }
-        LoadedWebEngine loaded = loadWebEngine(m_modulePath, settings);
-        if (!loaded.engine) {
-            webContentLog().error(QStringLiteral("The web-engine module cannot be loaded: %1").arg(loaded.failure));
-            m_moduleFailure = moduleFailureText();
-        } else {
-            webContentLog().info(QStringLiteral("The web-engine module is loaded: %1").arg(loaded.timing));
-            m_engine = std::move(loaded.engine);
-            m_views = LiveChatWebView::factory(*m_engine, m_links, m_opener, m_clock);
-        }
+        m_loading = true;
+        loadEngine(std::move(settings));
     }
-    if (m_moduleFailure)
-        return new UnavailableWebContentView(*m_moduleFailure, parent);
-    return m_views(parent);
+    auto *page = new PendingWebContentView(parent);
+    m_waiting.emplace_back(page);
+    return page;
+}
+
+namespace {
+
+struct TimedModule
+{
+    MappedWebEngineModule module;
+    qint64 milliseconds = 0;
+};
+
+TimedModule mapTimed(const QString &modulePath)
+{
+    QElapsedTimer clock;
+    clock.start();
+    MappedWebEngineModule module = mapWebEngineModule(modulePath);
+    return { std::move(module), clock.elapsed() };
+}
+
+} // namespace
+
+QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
+{
+    const std::weak_ptr<int> lifetime = m_lifetime;
+    // The page that asked goes back to its screen first. Each step off the main thread is awaited
+    // from the event loop; the main thread's own steps (the GL context, the profile, each view) come
+    // one per turn of it, so the window paints and takes input between them.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (lifetime.expired())
+        co_return;
+    QFuture<qint64> warming = QtConcurrent::run(warmUpGLDriver, applicationX11Display());
+    const qint64 driver = co_await warming;
+    if (lifetime.expired())
+        co_return;
+    QElapsedTimer clock;
+    clock.start();
+    ensureSharedGLContext();
+    const qint64 context = clock.elapsed();
+
+    QFuture<TimedModule> mapping = QtConcurrent::run(mapTimed, m_modulePath);
+    const TimedModule mapped = co_await mapping;
+    if (lifetime.expired())
+        co_return;
+    if (!mapped.module.entry) {
+        engineFailed(mapped.module.failure);
+        co_return;
+    }
+    clock.restart();
+    keepEngineDefaultsInAppFolder();
+    std::unique_ptr<WebEngine> engine(mapped.module.entry(settings));
+    const qint64 profile = clock.elapsed();
+    if (!engine) {
+        engineFailed(QStringLiteral("%1 made no profile").arg(m_modulePath));
+        co_return;
+    }
+    m_engine = std::move(engine);
+    m_views = LiveChatWebView::factory(*m_engine, m_links, m_opener, m_clock);
+    m_loading = false;
+
+    // The pages still open get their views; one closed meanwhile gets none.
+    std::optional<qint64> firstView;
+    while (!m_waiting.empty()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (lifetime.expired())
+            co_return;
+        const QPointer<PendingWebContentView> page = m_waiting.front();
+        m_waiting.erase(m_waiting.begin());
+        if (!page)
+            continue;
+        clock.restart();
+        page->attach(m_views(page));
+        if (!firstView)
+            firstView = clock.elapsed();
+    }
+    webContentLog().info(QStringLiteral("The web-engine module is loaded: GL driver %1 ms (worker), GL context %2 ms, "
+                                        "libraries %3 ms (worker), profile %4 ms, first view %5 ms")
+                             .arg(driver)
+                             .arg(context)
+                             .arg(mapped.milliseconds)
+                             .arg(profile)
+                             .arg(firstView ? QString::number(*firstView) : QStringLiteral("none")));
+}
+
+void WebContent::engineFailed(const QString &reason)
+{
+    webContentLog().error(QStringLiteral("The web-engine module cannot be loaded: %1").arg(reason));
+    m_moduleFailure = moduleFailureText();
+    m_loading = false;
+    const std::vector<QPointer<PendingWebContentView>> waiting = std::exchange(m_waiting, {});
+    for (const QPointer<PendingWebContentView> &page : waiting) {
+        if (page)
+            page->fail(*m_moduleFailure);
+    }
 }
 
 } // namespace velmorant::web

@@ -4,8 +4,12 @@
 #include "ui/shared/WebContentView.h"
 #include "webview/WebEngineModule.h"
 
+#include <QCoroTask>
+#include <QPointer>
+
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmorant {
 class Clock;
@@ -14,11 +18,16 @@ class FileOpener;
 
 namespace velmorant::web {
 
+class PendingWebContentView;
+
 // The process's web pages: the web-engine module, loaded when the first page opens, its one
 // profile and the views on it. Until then the process maps no web-engine library and makes no GL
-// context. Where the module cannot be loaded, or the profile's folders cannot be made, a view
-// loads nothing and fails with a text saying why (and the log says more). Outlives every view it
-// makes and goes before the application object.
+// context. The first page comes back at once in its loading state; the slow parts of the engine's
+// start (the GL driver, mapping the engine's libraries) run on worker threads, the rest on the main
+// thread in short steps, and each page still open then gets its view. Where the module cannot be
+// loaded, or the profile's folders cannot be made, a view loads nothing and fails with a text
+// saying why (and the log says more). Outlives every view it makes and goes before the
+// application object.
 class WebContent
 {
 public:
@@ -30,15 +39,19 @@ public:
     WebContent(const WebContent &) = delete;
     WebContent &operator=(const WebContent &) = delete;
 
-    // Views for screens; the first one made loads the module and creates the profile.
+    // Views for screens; the first one made starts loading the module and creating the profile.
     ui::WebContentViewFactory factory();
     bool hasEngine() const { return m_engine != nullptr; }
+    // The module is being loaded: pages made now wait for it.
+    bool isLoadingEngine() const { return m_loading; }
 
     // What a view shows when the module cannot be loaded.
     static QString moduleFailureText();
 
 private:
     ui::WebContentView *makeView(QWidget *parent);
+    QCoro::Task<void> loadEngine(WebEngineSettings settings);
+    void engineFailed(const QString &reason);
 
     ui::LinkConfig m_links;
     std::shared_ptr<FileOpener> m_opener;
@@ -47,6 +60,9 @@ private:
     std::unique_ptr<WebEngine> m_engine;
     std::optional<QString> m_moduleFailure; // kept: the module is tried once
     ui::WebContentViewFactory m_views;
+    bool m_loading = false;
+    std::vector<QPointer<PendingWebContentView>> m_waiting; // pages opened while loading
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0); // the loading task's way to see this go
 };
 
 } // namespace velmorant::web

@@ -3,7 +3,6 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -55,32 +54,25 @@ void ensureSharedGLContext()
     QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
 }
 
-LoadedWebEngine loadWebEngine(const QString &modulePath, const WebEngineSettings &settings)
+void keepEngineDefaultsInAppFolder()
+{
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QLatin1String(AppPaths::bundleIdentifier));
+}
+
+MappedWebEngineModule mapWebEngineModule(const QString &modulePath)
 {
     if (!QDir::isAbsolutePath(modulePath))
-        return { nullptr, QStringLiteral("no absolute path to the web-engine module: \"%1\"").arg(modulePath), {} };
-    QElapsedTimer clock;
-    clock.start();
-    ensureSharedGLContext();
-    const qint64 context = clock.restart();
+        return { nullptr, QStringLiteral("no absolute path to the web-engine module: \"%1\"").arg(modulePath) };
     // A path with a slash is opened as it is, never searched for.
     void *module = dlopen(QFile::encodeName(modulePath).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
-        return { nullptr, QString::fromLocal8Bit(dlerror()), {} };
+        return { nullptr, QString::fromLocal8Bit(dlerror()) };
     auto entry = reinterpret_cast<WebEngineEntry>(dlsym(module, webEngineEntryName));
-    if (!entry) {
+    if (!entry)
         return { nullptr,
-            QStringLiteral("%1 has no %2: another version").arg(modulePath, QLatin1String(webEngineEntryName)), {} };
-    }
-    const qint64 libraries = clock.restart();
-    std::unique_ptr<WebEngine> engine(entry(settings));
-    if (!engine)
-        return { nullptr, QStringLiteral("%1 made no profile").arg(modulePath), {} };
-    const QString timing = QStringLiteral("GL context %1 ms, libraries %2 ms, profile %3 ms")
-                               .arg(context)
-                               .arg(libraries)
-                               .arg(clock.elapsed());
-    return { std::move(engine), {}, timing };
+            QStringLiteral("%1 has no %2: another version").arg(modulePath, QLatin1String(webEngineEntryName)) };
+    return { entry, {} };
 }
 
 } // namespace velmorant::web

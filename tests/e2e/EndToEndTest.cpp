@@ -407,7 +407,11 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
     driverEnvironment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
     driver.setProcessEnvironment(driverEnvironment);
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    driver.start(python, { QStringLiteral(VELMORANT_E2E_DRIVER), QStringLiteral("--code"), api.code });
+    // Beside the screenshots: how long each of the driver's actions took the application to answer.
+    QDir().mkpath(screenshotFolder());
+    driver.start(python,
+        { QStringLiteral(VELMORANT_E2E_DRIVER), QStringLiteral("--code"), api.code, QStringLiteral("--actions"),
+            screenshotFolder() + QStringLiteral("/e2e-actions.txt") });
     ASSERT_TRUE(driver.waitForStarted(5000));
     ASSERT_TRUE(drive(clock)) << "the run did not end in time";
     EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);

@@ -13,16 +13,23 @@ Asks the test for what only it can do, one line on standard output each, and rea
 "CHAT-SERVED" (the loopback chat page was asked for) and "CLOSE <role>" (a window manager's close
 button on the window of that X11 role: the virtual display has no window manager).
 Ends with status 0 when the whole run passed, else 1 with the reason on standard error.
+
+With --actions FILE it writes one line per action there as it goes: the milliseconds until the
+application answered doAction, the action and the element's name.
 """
 import argparse
 import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 TIMEOUT = 30.0
 POLL = 0.05
+# How long a call on the application (an action, a read of the tree) may take before libatspi gives
+# up on it: its default, 800 ms, is shorter than a loaded CI machine may take to answer.
+CALL_TIMEOUT_MS = 30000
+STARTUP_TIMEOUT_MS = 60000
 
 
 class Failure(Exception):
@@ -208,11 +215,19 @@ def element_state(element):
 
 # --- acting ---------------------------------------------------------------------------------------
 
+action_log = None
+
+
 def act(element, action):
     actions = element.queryAction()
     for index in range(actions.nActions):
         if actions.getName(index) == action:
+            name = element.name
+            started = time.monotonic()
             actions.doAction(index)
+            if action_log is not None:
+                action_log.write("%d %s %s\n" % (round((time.monotonic() - started) * 1000), action, name))
+                action_log.flush()
             return
     raise Failure("%s \"%s\" has no action %s" % (element.getRoleName(), element.name, action))
 
@@ -533,7 +548,12 @@ def reset_and_quit():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--code", required=True, help="the code the fake service e-mails")
+    parser.add_argument("--actions", help="where to write how long each action took")
     options = parser.parse_args()
+    global action_log
+    if options.actions:
+        action_log = open(options.actions, "w", encoding="utf-8")
+    Atspi.set_timeout(CALL_TIMEOUT_MS, STARTUP_TIMEOUT_MS)
     try:
         pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         poll("Velmorant on the accessibility bus", application, 60)

@@ -3,8 +3,9 @@
 // from the path beside the program (this helper sits in the program's build folder) onto the
 // default profile (XDG folders from the environment). Quits once the load ends: 0 loaded, 1 failed,
 // 2 timed out, 3 bad arguments, 4 a web-engine or GL driver library was mapped before the first
-// view, 5 none was mapped after it. Run by the web-view tests, twice to show cookies outlive the
-// process.
+// view, 5 none was mapped after it, 6 the first view came back to the event loop with the engine's
+// library already mapped or not in its loading state. Run by the web-view tests, twice to show
+// cookies outlive the process.
 #include "core/Clock.h"
 #include "platform/FileOpener.h"
 #include "ui/shared/LinkConfig.h"
@@ -72,6 +73,15 @@ int main(int argc, char **argv)
             return;
         }
         view = content.factory()(nullptr);
+        view->setUrl(address);
+        // The engine loads beside the event loop: the page is handed back at once, loading.
+        if (engineAndGLMappings().join(QLatin1Char(' ')).contains(QLatin1String("libQt6WebEngine"))
+            || !view->isLoading()) {
+            std::fprintf(stderr, "the first view came back late or not loading\n");
+            result = 6;
+            app.quit();
+            return;
+        }
         QObject::connect(view, &velmorant::ui::WebContentView::loadStateChanged, &app, [&] {
             if (view->isLoading())
                 return;
@@ -82,7 +92,6 @@ int main(int argc, char **argv)
                 result = 5;
             app.quit();
         });
-        view->setUrl(address);
     });
     QTimer::singleShot(30'000, &app, &QCoreApplication::quit);
     app.exec();

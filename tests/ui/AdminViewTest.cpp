@@ -3,6 +3,7 @@
 #include "ui/screens/AdminView.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/ScreenQueries.h"
+#include "ui/screens/AdminItemList.h"
 #include "ui/shared/ExternalLinkService.h"
 
 #include <QMessageBox>

@@ -8,6 +8,7 @@
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -330,6 +331,12 @@ TEST_F(LiveChatWebEngineTest, TheProfileKeepsCookiesForTheNextProcess)
     const QFileInfo storage(home.filePath(QStringLiteral("data/com.pennavorthltd.Velmorant/WebEngine")));
     EXPECT_TRUE(storage.isDir());
     EXPECT_EQ(storage.permissions() & 0x0077, 0);
+    // The engine keeps nothing outside the application's own folders.
+    for (const char *folder : { "data", "cache" }) {
+        EXPECT_EQ(QDir(home.filePath(QLatin1String(folder))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("com.pennavorthltd.Velmorant") })
+            << folder;
+    }
 }
 
 // As in the application: a process with no web-engine library and no GL driver mapped opens the

@@ -1,5 +1,7 @@
-// The web pages where the web-engine module or the profile's folders are not to be had.
+// The web pages while the web-engine module loads, and where it or the profile's folders are not to
+// be had. A stand-in module (tests/helpers/FakeWebEngineModule.cpp) shows what the loader makes.
 #include "webview/WebContent.h"
+#include "support/Await.h"
 #include "support/FakeFileOpener.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 namespace velmorant::web {
 
@@ -25,7 +29,7 @@ ui::LinkConfig chatLinks()
     return links;
 }
 
-// The view's state once the screen hands in the chat address.
+// The view's state once the screen hands in the chat address and nothing more is to come.
 std::optional<QString> failureAfterLoading(ui::WebContentView *view)
 {
     int changes = 0;
@@ -36,6 +40,28 @@ std::optional<QString> failureAfterLoading(ui::WebContentView *view)
     return view->errorMessage();
 }
 
+// The stand-in module's counters, once the loader has loaded it.
+class LoadedFakeModule
+{
+public:
+    explicit LoadedFakeModule(const char *path)
+        : m_module(dlopen(path, RTLD_NOW | RTLD_NOLOAD))
+    {
+    }
+    bool isLoaded() const { return m_module != nullptr; }
+    int madeViews() const { return call<int>("velmorant_fake_web_engine_made_views"); }
+    int liveViews() const { return call<int>("velmorant_fake_web_engine_live_views"); }
+    bool loadedOnMainThread() const { return call<bool>("velmorant_fake_web_engine_loaded_on_main_thread"); }
+
+private:
+    template <typename T> T call(const char *name) const
+    {
+        auto function = m_module ? reinterpret_cast<T (*)()>(dlsym(m_module, name)) : nullptr;
+        return function ? function() : T(-1);
+    }
+    void *m_module;
+};
+
 TEST(WebContentTest, AModuleThatCannotBeLoadedGivesItsTextInPlaceOfThePageAndALogLine)
 {
     QTemporaryDir folder;
@@ -44,26 +70,71 @@ TEST(WebContentTest, AModuleThatCannotBeLoadedGivesItsTextInPlaceOfThePageAndALo
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a library\n");
     text.close();
-    // A shared library of another kind: loads, but has no entry of this version.
+    // Shared libraries of another kind: they load, but have no entry of this version.
     const QString otherLibrary = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
     ASSERT_TRUE(QFile::exists(otherLibrary)) << qPrintable(otherLibrary);
+    const QString otherVersion = QStringLiteral(VELMORANT_OTHER_WEBENGINE_MODULE);
 
     for (const QString &path : { folder.filePath(QStringLiteral("missing/libvelmorant_webengine.so")), notALibrary,
-             otherLibrary, QStringLiteral("libvelmorant_webengine.so"), QString() }) {
+             otherLibrary, otherVersion, QStringLiteral("libvelmorant_webengine.so"), QString() }) {
         SCOPED_TRACE(path.toStdString());
         test::LogCapture log(QStringLiteral("com.pennavorthltd.Velmorant.WebView"));
         WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),
             std::make_shared<test::ManualClock>(Date { 0 }, 100), path);
+        // The page opens loading while the module is tried on a worker thread, then fails.
         std::unique_ptr<ui::WebContentView> first(content.factory()(nullptr));
-        EXPECT_EQ(failureAfterLoading(first.get()), WebContent::moduleFailureText());
+        first->setUrl(chat);
+        EXPECT_TRUE(first->isLoading());
+        EXPECT_TRUE(content.isLoadingEngine());
+        ASSERT_TRUE(test::processEventsUntil([&] { return !first->isLoading(); }));
+        EXPECT_EQ(first->errorMessage(), WebContent::moduleFailureText());
         EXPECT_FALSE(content.hasEngine());
+        EXPECT_FALSE(content.isLoadingEngine());
         ASSERT_EQ(log.count(QStringLiteral("The web-engine module cannot be loaded: ")), 1)
             << qPrintable(log.messages().join(QLatin1Char('\n')));
-        // Tried once: the next page fails the same way without another attempt.
+        // Tried once: the next page fails at once without another attempt.
         std::unique_ptr<ui::WebContentView> second(content.factory()(nullptr));
         EXPECT_EQ(failureAfterLoading(second.get()), WebContent::moduleFailureText());
         EXPECT_EQ(log.messages().size(), 1);
     }
+    // The module of another version was mapped, and off the main thread.
+    const LoadedFakeModule other(VELMORANT_OTHER_WEBENGINE_MODULE);
+    ASSERT_TRUE(other.isLoaded());
+    EXPECT_FALSE(other.loadedOnMainThread());
+}
+
+// A screen closed, or its page replaced, before the engine is there: the page gets no view, and the
+// one that replaced it gets the only one, loading its address.
+TEST(WebContentTest, APageReplacedWhileTheEngineLoadsGetsNoView)
+{
+    test::LogCapture log(QStringLiteral("com.pennavorthltd.Velmorant.WebView"));
+    WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),
+        std::make_shared<test::ManualClock>(Date { 0 }, 100), QStringLiteral(VELMORANT_FAKE_WEBENGINE_MODULE));
+    auto *replaced = content.factory()(nullptr);
+    replaced->setUrl(chat);
+    EXPECT_TRUE(replaced->isLoading());
+    ASSERT_TRUE(content.isLoadingEngine());
+    delete replaced;
+    const QUrl other(QStringLiteral("https://chat.test/other"));
+    std::unique_ptr<ui::WebContentView> page(content.factory()(nullptr));
+    page->setUrl(other);
+    ASSERT_TRUE(test::processEventsUntil([&] { return content.hasEngine() && !page->isLoading(); }));
+    EXPECT_FALSE(page->errorMessage());
+    const LoadedFakeModule fake(VELMORANT_FAKE_WEBENGINE_MODULE);
+    ASSERT_TRUE(fake.isLoaded());
+    EXPECT_FALSE(fake.loadedOnMainThread());
+    EXPECT_EQ(fake.madeViews(), 1);
+    auto *engineView = page->findChild<QWidget *>(QStringLiteral("FakeWebEnginePage"));
+    ASSERT_TRUE(engineView);
+    EXPECT_EQ(engineView->property("loadedUrl").toUrl(), other);
+    EXPECT_EQ(log.count(QStringLiteral("The web-engine module is loaded: ")), 1);
+
+    // Later pages get their views at once; every view goes with its page.
+    std::unique_ptr<ui::WebContentView> later(content.factory()(nullptr));
+    EXPECT_EQ(fake.madeViews(), 2);
+    later.reset();
+    page.reset();
+    EXPECT_EQ(fake.liveViews(), 0);
 }
 
 TEST(WebContentTest, AProfileFolderThatCannotBeMadeGivesTheReasonAndALogLine)

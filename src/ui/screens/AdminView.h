@@ -21,29 +21,11 @@ class AppStore;
 
 namespace velmorant::ui {
 
-class AdminItemList;
 class AdminComparisonTable;
+class AdminItemList;
 class AdminComponentsGroup;
 class AdminWorkflowRowWidget;
 class ExternalLinkService;
-
-// One label/value line: the label 160 wide, semibold and secondary; the value in the fixed
-// font, selectable.
-class AdminDebugRow : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int labelWidth = 160;
-
-    explicit AdminDebugRow(QWidget *parent = nullptr);
-    void setContent(const QString &label, const QString &value);
-    QLabel *labelText() const { return m_label; }
-    QLabel *valueText() const { return m_value; }
-
-private:
-    QLabel *m_label;
-    QLabel *m_value;
-};
 
 // The staff panel: resets, system information, the catalogue match, the test checkout, saved
 // questionnaire data, notification workflows and diagnostics. Follows the store; every button
