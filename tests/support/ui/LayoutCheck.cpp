@@ -68,7 +68,8 @@ std::pair<int, int> comboBoxRoom(const QComboBox &combo)
     option.currentText = combo.currentText();
     option.currentIcon = combo.itemIcon(combo.currentIndex());
     option.iconSize = combo.iconSize();
-    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    const QRect field
+        = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
     int needed = combo.fontMetrics().horizontalAdvance(combo.currentText());
     if (!option.currentIcon.isNull())
         needed += combo.iconSize().width() + 4;
