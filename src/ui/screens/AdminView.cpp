@@ -40,6 +40,9 @@ AdminView::AdminView(std::shared_ptr<AppStore> store, std::shared_ptr<const Exte
 {
     QVBoxLayout *page = stack();
     page->setSpacing(22);
+    // The comparison table's fixed columns are wider than the narrowest window leaves: there the
+    // panel scrolls sideways rather than cut them.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto *header = new QWidget(content());
     auto *headerColumn = new QVBoxLayout(header);

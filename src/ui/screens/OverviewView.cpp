@@ -52,10 +52,7 @@ GlassPanel *plainCard(const QString &identifier, QWidget *parent, QVBoxLayout *&
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *content = new QWidget;
     content->setFixedHeight(overviewCardHeight);
-    stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
-    stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    stack = ScreenWidgets::packedColumn(content, 12);
     panel->setContent(content);
     return panel;
 }

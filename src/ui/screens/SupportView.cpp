@@ -204,7 +204,10 @@ GlassPanel *SupportView::buildOpeningHours(QWidget *parent)
     auto *row = new QHBoxLayout(inside);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(supportHeading(QStringLiteral("Opening Hours"), QStringLiteral("clock"), inside));
+    SymbolTextLabel *heading = supportHeading(QStringLiteral("Opening Hours"), QStringLiteral("clock"), inside);
+    // The hours' caption wraps; the heading keeps its whole width.
+    heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(heading);
     row->addStretch(1);
     m_openingStatus = new SymbolTextLabel(QString(), QString(), TextStyle::body, QFont::Normal, inside);
     m_openingStatus->setObjectName(QStringLiteral("SupportOpeningStatus"));

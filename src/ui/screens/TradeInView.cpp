@@ -4,6 +4,7 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/screens/TradeInEstimateViews.h"
 #include "ui/screens/TradeInPreparationViews.h"
+#include "ui/shared/AdaptiveGridLayout.h"
 #include "ui/shared/DataStateBanner.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/GlassPanel.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int warningCapacity = 3;
 constexpr int panelSpacing = 18;
+// The narrowest the identifiers and lock-check panels are side by side; narrower, they stack.
+constexpr int lowerPanelMinimumWidth = 360;
 constexpr int summaryWidth = 340;
 constexpr int summaryMargin = 8;
 constexpr int summarySlotWidth = summaryWidth + 2 * summaryMargin;
@@ -238,17 +241,14 @@ QWidget *TradeInView::buildLowerPanels(QWidget *parent)
 {
     auto *panels = new QWidget(parent);
     panels->setObjectName(QStringLiteral("TradeInLowerPanels"));
-    auto *row = new QHBoxLayout(panels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(panelSpacing);
+    // Two equal columns where both fit, else one above the other: never squeezed over each other.
+    auto *grid = new AdaptiveGridLayout(lowerPanelMinimumWidth, panelSpacing, panels);
+    grid->setContentsMargins(0, 0, 0, 0);
     m_identifiers = new TradeInIdentifiersPanel(m_store->pasteboard(), panels);
     m_lockCheck = new TradeInLockCheckPanel(panels);
     connect(m_lockCheck, &TradeInLockCheckPanel::refreshRequested, this, [this] { m_store->startDeviceLockCheck(); });
-    for (GlassPanel *panel : { static_cast<GlassPanel *>(m_identifiers), static_cast<GlassPanel *>(m_lockCheck) }) {
-        // Two equal columns, whatever each one's texts would like.
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(panel, 1);
-    }
+    grid->addWidget(m_identifiers);
+    grid->addWidget(m_lockCheck);
     return panels;
 }
 
