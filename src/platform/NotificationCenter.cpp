@@ -35,6 +35,11 @@ constexpr qint64 stateFileSizeLimit = 1024 * 1024;
 constexpr int stateVersion = 1;
 // Timers count no time while the computer sleeps, so long waits are re-checked against the wall clock.
 constexpr qint64 longestTimerMs = 60000;
+// Stored requests dropped at load are named one by one up to this many, then counted.
+constexpr int droppedRequestsLogged = 10;
+// The end of the year 9999 in milliseconds: a stored fire time further from 1970, either way, is no
+// moment a trigger can name.
+constexpr double latestFireAtMs = 253402300799999.0;
 
 QDBusMessage serverCall(const QString &method)
 {
@@ -118,26 +123,31 @@ bool inRange(const std::optional<int> &part, int lowest, int highest)
     return !part || (*part >= lowest && *part <= highest);
 }
 
+bool partsInRange(const CalendarNotificationTrigger &calendar)
+{
+    return inRange(calendar.year, 1, 9999) && inRange(calendar.month, 1, 12) && inRange(calendar.day, 1, 31)
+        && inRange(calendar.hour, 0, 23) && inRange(calendar.minute, 0, 59);
+}
+
 void validate(const NotificationRequest &request)
 {
     if (request.identifier.isEmpty())
         throw NotificationError(QStringLiteral("A notification request needs an identifier."));
-    std::visit(
-        Overloaded {
-            [](const TimeIntervalNotificationTrigger &interval) {
-                if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
-                    throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
-                if (interval.repeats && interval.interval < 60)
-                    throw NotificationError(QStringLiteral("A repeating time interval must be at least 60 seconds."));
-            },
-            [](const CalendarNotificationTrigger &calendar) {
-                if (!calendar.year && !calendar.month && !calendar.day && !calendar.hour && !calendar.minute)
-                    throw NotificationError(QStringLiteral("A calendar trigger needs at least one date part."));
-                if (!inRange(calendar.year, 1, 9999) || !inRange(calendar.month, 1, 12) || !inRange(calendar.day, 1, 31)
-                    || !inRange(calendar.hour, 0, 23) || !inRange(calendar.minute, 0, 59))
-                    throw NotificationError(QStringLiteral("A calendar trigger part is out of range."));
-            },
-        },
+    std::visit(Overloaded {
+                   [](const TimeIntervalNotificationTrigger &interval) {
+                       if (!std::isfinite(interval.interval) || interval.interval <= 0 || interval.interval > 1e9)
+                           throw NotificationError(QStringLiteral("The time interval must be greater than 0."));
+                       if (interval.repeats && interval.interval < 60)
+                           throw NotificationError(
+                               QStringLiteral("A repeating time interval must be at least 60 seconds."));
+                   },
+                   [](const CalendarNotificationTrigger &calendar) {
+                       if (!calendar.year && !calendar.month && !calendar.day && !calendar.hour && !calendar.minute)
+                           throw NotificationError(QStringLiteral("A calendar trigger needs at least one date part."));
+                       if (!partsInRange(calendar))
+                           throw NotificationError(QStringLiteral("A calendar trigger part is out of range."));
+                   },
+               },
         request.trigger);
 }
 
@@ -154,7 +164,11 @@ std::optional<int> partFromJson(const QJsonObject &json, const char *key)
         return std::nullopt;
     if (!value.isDouble())
         throw Error(QStringLiteral("a calendar trigger part is not a number"));
-    return value.toInt();
+    // A fraction or a number past any part's range fails the request's checks, not the whole file.
+    const double number = value.toDouble();
+    if (number != std::floor(number) || std::abs(number) > 1e6)
+        throw NotificationError(QStringLiteral("A calendar trigger part is out of range."));
+    return static_cast<int>(number);
 }
 
 QJsonObject triggerToJson(const NotificationTrigger &trigger)
@@ -189,7 +203,8 @@ NotificationTrigger triggerFromJson(const QJsonObject &json)
     throw Error(QStringLiteral("a pending request has an unknown trigger"));
 }
 
-// A stored pending request and its fire time in wall-clock milliseconds; throws Error when malformed.
+// A stored pending request and its fire time in wall-clock milliseconds. Throws Error when
+// malformed, NotificationError when it fails the checks a new request passes.
 std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
 {
     const QString identifier = json.value(u"identifier").toString();
@@ -200,9 +215,13 @@ std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
                                                                     : NotificationSound::none,
         json.value(u"userInfo").toObject().toVariantMap(), json.value(u"category").toString(),
         json.value(u"badge").isDouble() ? std::optional(json.value(u"badge").toInteger()) : std::nullopt };
-    NotificationTrigger trigger = triggerFromJson(json.value(u"trigger").toObject());
-    return { NotificationRequest { identifier, std::move(content), std::move(trigger) },
-        static_cast<qint64>(json.value(u"fireAt").toDouble()) };
+    NotificationRequest request { identifier, std::move(content), triggerFromJson(json.value(u"trigger").toObject()) };
+    validate(request);
+    // Checked before it becomes a whole number: a double past qint64's range does not convert.
+    const double fireAt = json.value(u"fireAt").toDouble();
+    if (!(std::abs(fireAt) <= latestFireAtMs))
+        throw NotificationError(QStringLiteral("The stored fire time is out of range."));
+    return { std::move(request), static_cast<qint64>(fireAt) };
 }
 
 } // namespace
@@ -210,6 +229,9 @@ std::pair<NotificationRequest, qint64> pendingFromJson(const QJsonObject &json)
 std::optional<qint64> nextCalendarFireTime(
     const CalendarNotificationTrigger &trigger, qint64 afterMs, const QTimeZone &zone)
 {
+    // A part out of range matches no day, and would otherwise be tried at every hour of eight years.
+    if (!partsInRange(trigger))
+        return std::nullopt;
     // A missing part is its first value below a given larger part, else any value.
     const bool belowYear = bool(trigger.year);
     const bool belowMonth = belowYear || trigger.month;
@@ -584,10 +606,23 @@ void LiveNotificationCenter::load()
         if (!status)
             throw Error(QStringLiteral("unknown permission state"));
         std::vector<Pending> pending;
+        int dropped = 0;
         for (const QJsonValue &value : root.value(u"pendingRequests").toArray()) {
-            auto [request, fireAt] = pendingFromJson(value.toObject());
-            pending.push_back({ std::move(request), fireAt });
+            // A request that could not be added now is dropped alone; its text stays out of the log.
+            try {
+                auto [request, fireAt] = pendingFromJson(value.toObject());
+                pending.push_back({ std::move(request), fireAt });
+            } catch (const NotificationError &error) {
+                if (++dropped <= droppedRequestsLogged)
+                    notificationCenterLog.warning(
+                        QStringLiteral("Dropped the stored notification request \"%1\": %2")
+                            .arg(value.toObject().value(u"identifier").toString(), error.localizedDescription()));
+            }
         }
+        if (dropped > droppedRequestsLogged)
+            notificationCenterLog.warning(QStringLiteral("Dropped %1 more stored notification requests that cannot be "
+                                                         "scheduled.")
+                                              .arg(dropped - droppedRequestsLogged));
         m_status = *status;
         m_pending = std::move(pending);
     } catch (const Error &error) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -120,6 +121,10 @@ template <> struct JsonFields<OrderItem>
 // The order through which the owner bought this machine. Amounts are pounds sterling.
 struct OrderDetails
 {
+    // The most lines an order reply may carry: far above any order of the storefront (a few
+    // computers and accessories), low enough that the saved order and the Orders screen stay small.
+    static constexpr std::size_t maximumItems = 200;
+
     QString orderNumber;
     std::optional<QString> orderDate;
     std::optional<QString> orderStatus;

@@ -238,7 +238,11 @@ QCoro::Task<RegistrationResult> VelmorantAPI::lookupOrder(RegistrationRequest re
     const auto self = shared_from_this();
     const HttpResponse response = co_await sendSigned(
         request.serialNumber, "POST", QStringLiteral("v1/order-lookup"), {}, encodeJson(request), token);
-    co_return makeRegistrationResult(decodeReply<WorkerLookupResponse>(response.body), m_services.clock->now());
+    const WorkerLookupResponse reply = decodeReply<WorkerLookupResponse>(response.body);
+    // More lines than an order can hold is no reply of this service.
+    if (reply.order.items.size() > OrderDetails::maximumItems)
+        throw VelmorantAPIError(VelmorantAPIError::Case::invalidResponse);
+    co_return makeRegistrationResult(reply, m_services.clock->now());
 }
 
 ContactPreferencesSnapshot VelmorantAPI::decodeContactPreferences(const QByteArray &reply)

@@ -302,17 +302,25 @@ QCoro::Task<void> AppStore::completeSellOnboarding()
         breakdown, std::nullopt };
     if (!breakdown)
         intake.pricingIssue = errorDescription(failure);
-    updateSettings([&intake](AppSettings &settings) { settings.lastCompletedTradeInIntake = intake; });
-
     const InstantQuoteEvent event
         = InstantQuoteEvent::make(draft, breakdown, m_deviceProfile, AppBundleInfo::main(), *m_services.clock);
-    updateSettings([&event](AppSettings &settings) { settings.pendingInstantQuoteEvents.push_back(event); });
+    std::optional<TradeInEstimate> estimate;
+    if (breakdown)
+        estimate = makeTradeInEstimate(*breakdown);
+    // "Get My Quote" is one change of the settings, published and saved once: the intake, its quote
+    // event, the estimate it gives (none without a price) and the end of the questionnaire.
+    updateSettings([&intake, &event, &estimate](AppSettings &settings) {
+        settings.lastCompletedTradeInIntake = intake;
+        settings.pendingInstantQuoteEvents.push_back(event);
+        settings.lastTradeInEstimate = estimate;
+        settings.sellOnboardingDraft.reset();
+        settings.orvantaModeEnabled = true;
+        settings.hasCompletedOnboarding = true;
+    });
     startInstantQuoteEventDrain();
 
     if (breakdown) {
-        const TradeInEstimate estimate = makeTradeInEstimate(*breakdown);
-        updateSettings([&estimate](AppSettings &settings) { settings.lastTradeInEstimate = estimate; });
-        setEstimateState(AppDataState<TradeInEstimate>::success(estimate, estimate.checkedAt, false));
+        setEstimateState(AppDataState<TradeInEstimate>::success(*estimate, estimate->checkedAt, false));
         recordDebugEvent(quoteCategory,
             QStringLiteral("Applied hash ") + breakdown->hash + QStringLiteral(" at modifier ")
                 + breakdown->modifier.toString());
@@ -326,7 +334,6 @@ QCoro::Task<void> AppStore::completeSellOnboarding()
         if (draft.entryPoint == SellOnboardingEntryPoint::onboarding)
             trackAdsMeasurementEvent(AnalyticsEventName::adsTradeInQuoteOffered, parameters);
     } else {
-        updateSettings([](AppSettings &settings) { settings.lastTradeInEstimate.reset(); });
         setEstimateState(AppDataState<TradeInEstimate>::failure(AppAPIError(AppAPIError::Case::quoteUnavailable)));
         recordDebugEvent(quoteCategory,
             intake.pricingIssue && !intake.pricingIssue->isEmpty()
@@ -338,9 +345,6 @@ QCoro::Task<void> AppStore::completeSellOnboarding()
                     AnalyticsValue::string(failureReasonCode(failureKind(failure))) } });
     }
 
-    updateSettings([](AppSettings &settings) { settings.sellOnboardingDraft.reset(); });
-    updateSettings([](AppSettings &settings) { settings.orvantaModeEnabled = true; });
-    updateSettings([](AppSettings &settings) { settings.hasCompletedOnboarding = true; });
     setRequestedDashboardSectionID(QStringLiteral("tradeIn"));
     requestClientPresenceReport();
     recordDebugEvent(QStringLiteral("Sell Onboarding"), QStringLiteral("Trade-in intake completed and saved locally"));

@@ -302,6 +302,127 @@ TEST(LiveNotificationCenter, KeepsAnUnreadableStateAsideAndStartsAfresh)
     EXPECT_FALSE(logs.messages().join('\n').contains("muted"));
 }
 
+QJsonObject storedRequest(const QString &identifier, const QJsonObject &trigger, double fireAt)
+{
+    return { { "identifier", identifier }, { "title", "Private" }, { "body", "Private" }, { "trigger", trigger },
+        { "fireAt", fireAt } };
+}
+
+// A request that fails the checks a new one passes is dropped alone at load: no delivery and no
+// rewrite follow from it, start-up stays quick, and the valid request beside it stays pending.
+TEST(LiveNotificationCenter, StoredRequestsThatFailTheChecksAreDroppedAndTheRestLoad)
+{
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    const QJsonObject valid = storedRequest(
+        "valid", { { "type", "timeInterval" }, { "interval", 3600 }, { "repeats", true } }, now + 3600000);
+    QJsonArray everyMinute75;
+    for (int index = 0; index < 7200; ++index)
+        everyMinute75.append(storedRequest(
+            QString("m%1").arg(index), { { "type", "calendar" }, { "minute", 75 }, { "repeats", true } }, now - 60000));
+    struct Row
+    {
+        const char *name;
+        QJsonArray damaged;
+        int dropped;
+    };
+    const Row rows[] = {
+        { "repeating every millisecond",
+            { storedRequest(
+                "storm", { { "type", "timeInterval" }, { "interval", 0.001 }, { "repeats", true } }, now - 1000) },
+            1 },
+        { "interval 1e300 due at -1e300",
+            { storedRequest(
+                "huge", { { "type", "timeInterval" }, { "interval", 1e300 }, { "repeats", true } }, -1e300) },
+            1 },
+        { "7,200 repeating calendar requests on minute 75", everyMinute75, 7200 },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("notifications.json");
+        QJsonArray pending = row.damaged;
+        pending.append(valid);
+        const QByteArray bytes = QJsonDocument(
+            QJsonObject { { "version", 1 }, { "authorizationStatus", "authorized" },
+                { "pendingRequests",
+                    pending } }).toJson(QJsonDocument::Compact);
+        ASSERT_LT(bytes.size(), 1024 * 1024);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        test::LogCapture logs("com.pennavorthltd.Velmorant.Notifications");
+
+        QElapsedTimer starting;
+        starting.start();
+        LiveNotificationCenter center(QDBusConnection(QStringLiteral("not connected")), path);
+        // Generous: start-up takes milliseconds; each damaged request used to take tens of them.
+        EXPECT_LT(starting.elapsed(), 20000);
+        EXPECT_EQ(center.pendingIdentifiers(), QStringList { "valid" });
+        EXPECT_EQ(await(center.authorizationStatus()), NotificationAuthorizationStatus::authorized);
+
+        // Nothing is due, so the file is left as it is (it used to be rewritten many times a second).
+        QTest::qWait(300);
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_FALSE(QFileInfo::exists(path + ".unreadable"));
+
+        // Named by identifier (the first few), never by its text.
+        EXPECT_EQ(logs.count("Dropped the stored notification request"), std::min(row.dropped, 10));
+        EXPECT_EQ(logs.count("Dropped 7190 more"), row.dropped == 7200 ? 1 : 0);
+        const QString logged = logs.messages().join('\n');
+        EXPECT_FALSE(logged.contains("Private"));
+        EXPECT_EQ(logged.contains(row.damaged.at(0).toObject().value("identifier").toString()), true);
+    }
+}
+
+// The stored fire time and calendar parts are checked before they become whole numbers.
+TEST(LiveNotificationCenter, StoredNumbersPastTheirRangeDropTheRequest)
+{
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    struct Row
+    {
+        const char *name;
+        QJsonObject damaged;
+    };
+    const Row rows[] = {
+        { "fire time past any date",
+            storedRequest("far", { { "type", "calendar" }, { "hour", 10 }, { "repeats", true } }, 1e300) },
+        { "hour of 1e300", storedRequest("big hour", { { "type", "calendar" }, { "hour", 1e300 } }, now + 60000) },
+        { "a fraction of a minute",
+            storedRequest("fraction", { { "type", "calendar" }, { "minute", 30.5 } }, now + 60000) },
+        { "a negative day", storedRequest("negative", { { "type", "calendar" }, { "day", -3 } }, now + 60000) },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("notifications.json");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(
+                QJsonObject { { "version", 1 }, { "authorizationStatus", "authorized" },
+                    { "pendingRequests",
+                        QJsonArray { row.damaged,
+                            storedRequest("valid", { { "type", "calendar" }, { "hour", 9 } }, now + 3600000) } } })
+                           .toJson());
+        }
+        LiveNotificationCenter center(QDBusConnection(QStringLiteral("not connected")), path);
+        EXPECT_EQ(center.pendingIdentifiers(), QStringList { "valid" });
+    }
+}
+
 TEST(LiveNotificationCenter, ANamedPipeIsUnreadableAtOnce)
 {
     QTemporaryDir folder;
@@ -352,6 +473,7 @@ TEST(CalendarNotificationTrigger, FiresAtTheNextMatchingLocalMinute)
         { "29 February", T { {}, 2, 29, {}, {}, true }, londonMs(2026, 3, 1, 0, 0), londonMs(2028, 2, 29, 0, 0) },
         { "minute alone", T { {}, {}, {}, {}, 30, true }, londonMs(2026, 5, 1, 10, 31), londonMs(2026, 5, 1, 11, 30) },
         { "a day that never comes", T { 2027, 2, 30, 10, 0, false }, londonMs(2026, 5, 1, 9, 0), std::nullopt },
+        { "a minute out of range", T { {}, {}, {}, {}, 75, true }, londonMs(2026, 5, 1, 9, 0), std::nullopt },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -185,6 +185,40 @@ TEST_F(VelmorantAPITest, UndecodableSuccessBodiesAreInvalidResponses)
     }
 }
 
+// An order of the most lines a reply may carry is accepted; one line more is no reply of this
+// service, refused whole with the invalid-response text.
+TEST_F(VelmorantAPITest, AnOrderOfMoreLinesThanTheBoundIsAnInvalidResponse)
+{
+    activate();
+    const auto withItems = [&](std::size_t count) {
+        QJsonObject reply = server.orderLookupReply;
+        QJsonObject order = reply.value("order").toObject();
+        const QJsonObject line = order.value("items").toArray().at(0).toObject();
+        QJsonArray items;
+        for (std::size_t index = 0; index < count; ++index) {
+            QJsonObject item = line;
+            item["recordID"] = QString("item-%1").arg(index);
+            items.append(item);
+        }
+        order["items"] = items;
+        reply["order"] = order;
+        return reply;
+    };
+    server.script("POST", QStringLiteral("/v1/order-lookup"), 200, withItems(OrderDetails::maximumItems));
+    EXPECT_EQ(await(api->lookupOrder(registration())).orderDetails->items.size(), OrderDetails::maximumItems);
+
+    server.script("POST", QStringLiteral("/v1/order-lookup"), 200, withItems(OrderDetails::maximumItems + 1));
+    const std::exception_ptr error = awaitError(api->lookupOrder(registration()));
+    EXPECT_EQ(AppAPIError::fromError(error), apiError(APICase::invalidResponse));
+    try {
+        std::rethrow_exception(error);
+    } catch (const VelmorantAPIError &refused) {
+        EXPECT_EQ(refused.localizedDescription(), QStringLiteral("Velmorant returned an invalid response."));
+    } catch (...) {
+        ADD_FAILURE() << "not the service's own error";
+    }
+}
+
 // Any 2xx is success on a signed call; 401 deletes the record first on the three signed calls.
 TEST_F(VelmorantAPITest, SignedCallStatuses)
 {

@@ -15,6 +15,19 @@ using Entry = SellOnboardingEntryPoint;
 using Name = AnalyticsEventName;
 using EstimateState = AppDataState<TradeInEstimate>;
 
+// Delivers a quote event once its gate opens.
+class HeldQuoteEventSender : public InstantQuoteEventSending
+{
+public:
+    QCoro::Task<void> send(InstantQuoteEvent, Uuid) override
+    {
+        auto passing = gate.pass();
+        co_await std::move(passing);
+    }
+
+    Gate gate;
+};
+
 // Answers the admin-panel question once its gate opens.
 class HeldAdminPanelAccessChecker : public AdminPanelAccessChecking
 {
@@ -208,6 +221,33 @@ TEST_P(IntakeCompletionEndingTest, EndsAsTheTableSays)
         }
     }
     EXPECT_EQ(analytics->events, expected);
+}
+
+// "Get My Quote" is one owner action, whatever its ending: one published settings change.
+TEST_P(IntakeCompletionEndingTest, IsOneSettingsChange)
+{
+    const EndingRow &row = GetParam();
+    // The delivery of the queued event is a change of its own, after this one.
+    const auto sender = std::make_shared<HeldQuoteEventSender>();
+    sender->gate.close();
+    adjustDependencies = [this, sender](AppStore::Dependencies &deps) {
+        deps.adminPanelAccessChecker = admin;
+        deps.instantQuoteEventSender = sender;
+    };
+    launchWithAnsweredDraft(row.entry, row.analytics);
+    if (row.arrange)
+        row.arrange(*this);
+    // The store saves the settings once for each change it publishes.
+    int changes = 0;
+    QObject::connect(appStore.get(), &AppStore::settingsChanged, [&changes] { ++changes; });
+
+    await(appStore->completeSellOnboarding());
+
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    EXPECT_EQ(appStore->settings().lastTradeInEstimate.has_value(), row.cash.has_value());
+    EXPECT_EQ(appStore->settings().pendingInstantQuoteEvents.size(), 1u);
+    sender->gate.open();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, IntakeCompletionEndingTest, testing::ValuesIn(endingRows),

@@ -1,7 +1,9 @@
 #include "ui/screens/AdminPresentation.h"
 
 #include "store/AppStore.h"
+#include "tradein/SpecificationComponentKind.h"
 #include "tradein/TradeInConditionGrade.h"
+#include "ui/shared/AnswerTexts.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -49,26 +51,12 @@ QString groupedDigits(const QString &digits, const QLocale &locale)
     return grouped;
 }
 
-QString yesNo(const std::optional<bool> &value)
-{
-    if (!value)
-        return QStringLiteral("Not applicable / unanswered");
-    return *value ? QStringLiteral("Yes") : QStringLiteral("No");
-}
+const QString notAnswered = QStringLiteral("Not answered");
+const QString notApplicableOrUnanswered = QStringLiteral("Not applicable / unanswered");
 
-QString batteryText(AutomaticBatteryGrade grade)
+QString answerText(const std::optional<bool> &answer)
 {
-    switch (grade) {
-    case AutomaticBatteryGrade::good:
-        return QStringLiteral("Good Condition");
-    case AutomaticBatteryGrade::bad:
-        return QStringLiteral("Bad Condition");
-    case AutomaticBatteryGrade::unavailable:
-        return QStringLiteral("Unavailable");
-    case AutomaticBatteryGrade::notApplicable:
-        break;
-    }
-    return QStringLiteral("Not Applicable");
+    return yesNoText(answer).value_or(notApplicableOrUnanswered);
 }
 
 QString stepTitle(SellOnboardingStep step)
@@ -88,25 +76,6 @@ QString stepTitle(SellOnboardingStep step)
         break;
     }
     return QStringLiteral("Device Info");
-}
-
-QString groupLabel(SpecificationComponentKind kind)
-{
-    switch (kind) {
-    case SpecificationComponentKind::processor:
-        return QStringLiteral("Processor");
-    case SpecificationComponentKind::memory:
-        return QStringLiteral("Memory (RAM)");
-    case SpecificationComponentKind::graphics:
-        return QStringLiteral("Graphics");
-    case SpecificationComponentKind::storage:
-        return QStringLiteral("Storage");
-    case SpecificationComponentKind::colour:
-        return QStringLiteral("Colour");
-    case SpecificationComponentKind::other:
-        break;
-    }
-    return QStringLiteral("Other Compatible Options");
 }
 
 QString deductionLabel(TradeInFixedDeductionKind kind)
@@ -154,7 +123,7 @@ std::vector<AdminItem> intakeItems(const QString &status, Date date, const Trade
     }
     for (std::size_t index = 0; index < spec.groups.size(); ++index) {
         const LockedSpecificationGroup &group = spec.groups[index];
-        const QString label = groupLabel(group.kind);
+        const QString label = title(group.kind);
         const auto selected = std::find_if(group.options.begin(), group.options.end(),
             [](const LockedSpecificationOption &option) { return option.isSelected; });
         QString value = QStringLiteral("No detected selection");
@@ -173,20 +142,19 @@ std::vector<AdminItem> intakeItems(const QString &status, Date date, const Trade
     for (std::size_t index = 0; index < spec.inconsistencies.size(); ++index)
         items.push_back(row(QStringLiteral("Data Issue %1").arg(index + 1), spec.inconsistencies[index]));
     items.push_back(item(Kind::divider, QStringLiteral("answersDivider")));
-    items.push_back(row(QStringLiteral("Body"),
-        answers.bodyCondition ? conditionTitle(*answers.bodyCondition) : QStringLiteral("Not answered")));
-    items.push_back(row(QStringLiteral("Screen"),
-        answers.screenCondition ? conditionTitle(*answers.screenCondition)
-                                : QStringLiteral("Not applicable / unanswered")));
+    items.push_back(row(QStringLiteral("Body"), gradeText(answers.bodyCondition).value_or(notAnswered)));
+    items.push_back(
+        row(QStringLiteral("Screen"), gradeText(answers.screenCondition).value_or(notApplicableOrUnanswered)));
     items.push_back(row(QStringLiteral("Battery"),
-        answers.batteryCondition ? batteryText(*answers.batteryCondition) : QStringLiteral("Not answered")));
-    items.push_back(row(QStringLiteral("Functions"), yesNo(answers.systemFunctions)));
-    items.push_back(row(QStringLiteral("Trackpad"), yesNo(answers.trackpadWorks)));
-    items.push_back(row(QStringLiteral("Keyboard"), yesNo(answers.keyboardWorks)));
-    items.push_back(row(QStringLiteral("British Layout"), yesNo(answers.britishKeyboard)));
-    items.push_back(row(QStringLiteral("Power / Charger"), yesNo(answers.chargerIncluded)));
-    items.push_back(row(QStringLiteral("Desktop Accessories"), yesNo(answers.desktopAccessoriesIncluded)));
-    items.push_back(row(QStringLiteral("AppleCare Valid"), yesNo(answers.appleCareValid)));
+        answers.batteryCondition ? batteryGradeText(answers.batteryCondition).value_or(QStringLiteral("Not Applicable"))
+                                 : notAnswered));
+    items.push_back(row(QStringLiteral("Functions"), answerText(answers.systemFunctions)));
+    items.push_back(row(QStringLiteral("Trackpad"), answerText(answers.trackpadWorks)));
+    items.push_back(row(QStringLiteral("Keyboard"), answerText(answers.keyboardWorks)));
+    items.push_back(row(QStringLiteral("British Layout"), answerText(answers.britishKeyboard)));
+    items.push_back(row(QStringLiteral("Power / Charger"), answerText(answers.chargerIncluded)));
+    items.push_back(row(QStringLiteral("Desktop Accessories"), answerText(answers.desktopAccessoriesIncluded)));
+    items.push_back(row(QStringLiteral("AppleCare Valid"), answerText(answers.appleCareValid)));
     items.push_back(item(Kind::divider, QStringLiteral("pricingDivider")));
     if (pricing) {
         items.push_back(row(QStringLiteral("Condition Hash"), pricing->hash));

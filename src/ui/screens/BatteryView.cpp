@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QHideEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 

@@ -20,12 +20,7 @@ QPushButton *borderedButton(const QString &title, const QString &symbol, QWidget
 
 QPushButton *prominentButton(const QString &title, const QString &symbol, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
-    button->setAccessibleName(title);
-    button->setAutoDefault(false);
-    if (!symbol.isEmpty())
-        SymbolCatalog::apply(button, symbol);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QPushButton *button = borderedButton(title, symbol, parent);
     makeProminent(button);
     return button;
 }

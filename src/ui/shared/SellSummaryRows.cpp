@@ -1,7 +1,7 @@
 #include "ui/shared/SellSummaryRows.h"
 
 #include "store/SellOnboardingRules.h"
-#include "tradein/TradeInConditionGrade.h"
+#include "ui/shared/AnswerTexts.h"
 
 #include <optional>
 
@@ -15,37 +15,6 @@ void appendRow(std::vector<SellSummaryRow> &rows, const QString &label, const st
     if (!value || value->trimmed().isEmpty())
         return;
     rows.push_back({ label, *value });
-}
-
-std::optional<QString> yesNo(const std::optional<bool> &answer)
-{
-    if (!answer)
-        return std::nullopt;
-    return *answer ? QStringLiteral("Yes") : QStringLiteral("No");
-}
-
-std::optional<QString> gradeTitle(const std::optional<TradeInConditionGrade> &grade)
-{
-    if (!grade)
-        return std::nullopt;
-    return conditionTitle(*grade);
-}
-
-std::optional<QString> batteryText(const std::optional<AutomaticBatteryGrade> &grade)
-{
-    if (!grade)
-        return std::nullopt;
-    switch (*grade) {
-    case AutomaticBatteryGrade::good:
-        return QStringLiteral("Good Condition");
-    case AutomaticBatteryGrade::bad:
-        return QStringLiteral("Bad Condition");
-    case AutomaticBatteryGrade::unavailable:
-        return QStringLiteral("Unavailable");
-    case AutomaticBatteryGrade::notApplicable:
-        break;
-    }
-    return std::nullopt;
 }
 
 // The battery line waits until the furthest step reached is the battery step or a later one.
@@ -116,16 +85,16 @@ std::vector<SellSummaryRow> sellSummaryRows(
     appendRow(rows, QStringLiteral("Colour"), selectedName(SpecificationComponentKind::colour));
 
     const TradeInIntakeAnswers &answers = draft.answers;
-    appendRow(rows, QStringLiteral("Body Condition"), gradeTitle(answers.bodyCondition));
-    appendRow(rows, QStringLiteral("Screen Condition"), gradeTitle(answers.screenCondition));
+    appendRow(rows, QStringLiteral("Body Condition"), gradeText(answers.bodyCondition));
+    appendRow(rows, QStringLiteral("Screen Condition"), gradeText(answers.screenCondition));
     if (batteryStepReached(steps, draft.furthestStep))
-        appendRow(rows, QStringLiteral("Battery Condition"), batteryText(answers.batteryCondition));
-    appendRow(rows, QStringLiteral("System Functioning"), yesNo(answers.systemFunctions));
-    appendRow(rows, QStringLiteral("Working Trackpad"), yesNo(answers.trackpadWorks));
-    appendRow(rows, QStringLiteral("Working Keyboard"), yesNo(answers.keyboardWorks));
-    appendRow(rows, QStringLiteral("British Keyboard"), yesNo(answers.britishKeyboard));
-    appendRow(rows, QStringLiteral("Power Cable/Charger"), yesNo(answers.chargerIncluded));
-    appendRow(rows, QStringLiteral("Keyboard & Mouse"), yesNo(answers.desktopAccessoriesIncluded));
+        appendRow(rows, QStringLiteral("Battery Condition"), batteryGradeText(answers.batteryCondition));
+    appendRow(rows, QStringLiteral("System Functioning"), yesNoText(answers.systemFunctions));
+    appendRow(rows, QStringLiteral("Working Trackpad"), yesNoText(answers.trackpadWorks));
+    appendRow(rows, QStringLiteral("Working Keyboard"), yesNoText(answers.keyboardWorks));
+    appendRow(rows, QStringLiteral("British Keyboard"), yesNoText(answers.britishKeyboard));
+    appendRow(rows, QStringLiteral("Power Cable/Charger"), yesNoText(answers.chargerIncluded));
+    appendRow(rows, QStringLiteral("Keyboard & Mouse"), yesNoText(answers.desktopAccessoriesIncluded));
     return rows;
 }
 
