@@ -13,6 +13,7 @@
 #include "ui/shared/StateMessage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLabel>
@@ -57,6 +58,12 @@ protected:
         server.route(QStringLiteral("/air"), [this] {
             ++pictureRequests;
             return QHttpServerResponse("image/png", ordersPng());
+        });
+        server.route(QStringLiteral("/webp"), [this] {
+            ++pictureRequests;
+            QFile fixture(QStringLiteral(VELMORANT_TEST_FIXTURES "/ui/order-picture.webp"));
+            fixture.open(QIODevice::ReadOnly);
+            return QHttpServerResponse("image/webp", fixture.readAll());
         });
         server.route(QStringLiteral("/gone"), [this] {
             ++pictureRequests;
@@ -258,6 +265,24 @@ TEST_F(OrdersViewTest, AnOrderShowsItsItemsSummaryAndAddresses)
         EXPECT_LE(child(QStringLiteral("OrdersViewContent"))->width(), 1040) << width;
     }
     EXPECT_EQ(pictureRequests, 2);
+}
+
+TEST_F(OrdersViewTest, AnItemPictureServedAsWebPShowsInItsBox)
+{
+    start(std::make_shared<HttpTransport>());
+    const OrderDetails value = order(
+        { item(QStringLiteral("MacBook Air 13-inch (2024)"), QStringLiteral("C02WEBP00001"), picture("webp")) });
+    showOrder(value, OrderState::success(value, clock->now()));
+    showAt(940);
+    ASSERT_EQ(blocks().size(), 1);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return view->imageLoader()->state(picture("webp")) != RemoteImageLoader::State::loading
+            && view->imageLoader()->state(picture("webp")) != RemoteImageLoader::State::none;
+    }));
+    EXPECT_EQ(view->imageLoader()->state(picture("webp")), RemoteImageLoader::State::loaded);
+    EXPECT_TRUE(blocks()[0]->picture()->showsPicture());
+    test::saveScreenshot(*view, QStringLiteral("orders-webp-picture"), QSize(940, 900));
+    EXPECT_EQ(pictureRequests, 1);
 }
 
 TEST_F(OrdersViewTest, AFailedRefreshKeepsTheSavedOrderUnderTheBanner)

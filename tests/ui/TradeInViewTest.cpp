@@ -430,6 +430,20 @@ TEST_F(TradeInViewTest, ThePanelAndTheBannerButtonsStackWhenNarrow)
     view->resize(1400, 900);
     settle();
     EXPECT_TRUE(banner->isWide());
+    // Wide: one row from the leading edge, each button at its natural width, the space after them.
+    auto *refreshButton = child<QPushButton>(QStringLiteral("TradeInInstantQuoteRefreshButton"));
+    auto *review = child<QPushButton>(QStringLiteral("TradeInReviewConditionButton"));
+    QWidget *row = refreshButton->parentWidget();
+    EXPECT_EQ(refreshButton->x(), 0);
+    int leading = 0;
+    for (QPushButton *button : { refreshButton, review, banner->recycleButton() }) {
+        EXPECT_EQ(button->x(), leading) << button->objectName().toStdString();
+        EXPECT_EQ(button->width(), std::max(button->sizeHint().width(), button->minimumWidth()))
+            << button->objectName().toStdString();
+        EXPECT_LE(std::abs(button->geometry().center().y() - refreshButton->geometry().center().y()), 1);
+        leading = button->geometry().right() + 1 + 12;
+    }
+    EXPECT_GT(row->width() - leading, 100);
 }
 
 TEST_F(TradeInViewTest, WithoutAModelNumberARefreshFindsNoMatch)

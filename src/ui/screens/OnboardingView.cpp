@@ -38,7 +38,7 @@ namespace {
 
 constexpr int cardSymbolSize = 30;
 constexpr int cardPadding = 20;
-constexpr int cardContentHeight = 130;
+constexpr int cardMinimumContentHeight = 150;
 constexpr qreal panelCardRadius = 20;
 constexpr int panelShadowRadius = 30;
 
@@ -68,11 +68,11 @@ QCoro::Task<void> completeOnboarding(std::shared_ptr<AppStore> store, WindowFunc
         windows->showMainWindow();
 }
 
-QCoro::Task<void> resumeDraft(std::shared_ptr<AppStore> store)
+QCoro::Task<void> resumeDraft(std::shared_ptr<AppStore> store, CancellationToken token)
 {
     if (!store->settings().sellOnboardingDraft)
         co_return;
-    QCoro::Task<void> preparing = store->prepareSellOnboarding();
+    QCoro::Task<void> preparing = store->prepareSellOnboarding(token);
     co_await std::move(preparing);
 }
 
@@ -284,13 +284,17 @@ QWidget *OnboardingView::buildSetup()
         card->setObjectName(identifier);
         card->setCheckable(true);
         card->setPadding(cardPadding);
-        card->setContentHeight(cardContentHeight);
+        // Grows with its description, which wraps over the card's whole width: no alignment of the
+        // stack itself, which would hold the texts to their preferred size; a closing stretch packs
+        // them at the top instead.
+        card->setMinimumContentHeight(cardMinimumContentHeight);
+        card->stack()->setAlignment(Qt::Alignment());
         card->setAccessibleName(title);
         card->setAccessibleDescription(description);
         card->stack()->setSpacing(14);
         symbolLabel
             = ScreenWidgets::symbolLabel(symbol, cardSymbolSize, cardSymbolSize + 4, secondaryColour(palette()), card);
-        card->stack()->addWidget(symbolLabel);
+        card->stack()->addWidget(symbolLabel, 0, Qt::AlignLeft);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(6);
         texts->addWidget(ViewStyle::label(title, TextStyle::title2, QFont::DemiBold, card));
@@ -298,6 +302,7 @@ QWidget *OnboardingView::buildSetup()
         ViewStyle::applySecondary(detail);
         texts->addWidget(detail);
         card->stack()->addLayout(texts);
+        card->stack()->addStretch(1);
         m_cards->addButton(card, int(path));
         cards->addWidget(card, 1, Qt::AlignTop);
         return card;
@@ -597,7 +602,7 @@ void OnboardingView::showEvent(QShowEvent *event)
         return;
     m_resumeStarted = true;
     if (m_store->settings().sellOnboardingDraft)
-        m_store->startDetached(resumeDraft);
+        m_store->restartTask(m_resumeTask, resumeDraft);
 }
 
 } // namespace velmorant::ui

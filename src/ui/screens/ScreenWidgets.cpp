@@ -100,6 +100,13 @@ void CardButton::setContentHeight(int height)
     updateGeometry();
 }
 
+void CardButton::setMinimumContentHeight(int height)
+{
+    m_content->setMinimumHeight(height);
+    m_content->setMaximumHeight(QWIDGETSIZE_MAX);
+    updateGeometry();
+}
+
 void CardButton::setClickable(bool clickable)
 {
     m_clickable = clickable;

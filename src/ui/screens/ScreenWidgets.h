@@ -72,6 +72,8 @@ public:
     // The card's content: a stack with the given spacing, exactly `height` high, packed at the top.
     QVBoxLayout *stack() const { return m_stack; }
     void setContentHeight(int height);
+    // Content at least `height` high that grows with what it holds (wrapped text included).
+    void setMinimumContentHeight(int height);
     void setClickable(bool clickable);
     bool isClickable() const { return m_clickable; }
     // Space between the card's edge and its content on every side (18 by default).

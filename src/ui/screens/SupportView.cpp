@@ -97,6 +97,9 @@ QString supportIdentifier(const QString &block, const QString &title)
     return block + QLatin1Char('.') + name;
 }
 
+const QString noSupportPhoneText
+    = QStringLiteral("No support phone number is configured in this build. Please email us or use live chat.");
+
 // A bordered button across the panel's width, its title and symbol at the leading edge.
 QPushButton *supportRowButton(const QString &block, const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -306,13 +309,22 @@ GlassPanel *SupportView::buildContact(QWidget *parent)
         supportHeading(QStringLiteral("Contact"), QStringLiteral("person.crop.circle.badge.questionmark"), inside));
     const QString phoneText = m_links->config().supportPhone.trimmed();
     QPushButton *call = supportRowButton(block, QStringLiteral("Call"), QStringLiteral("phone"), inside);
-    call->setText(phoneText);
-    call->setAccessibleName(phoneText);
-    call->setVisible(!phoneText.isEmpty());
     QPushButton *email = supportRowButton(block, QStringLiteral("Email"), QStringLiteral("envelope"), inside);
     connect(call, &QPushButton::clicked, this, [this] { m_links->open(Destination::phone); });
     connect(email, &QPushButton::clicked, this, &SupportView::openSupportEmail);
     stack->addWidget(call);
+    // The button stays, as every contact does; a build without a number says so under it.
+    if (phoneText.isEmpty()) {
+        QLabel *note = ViewStyle::label(noSupportPhoneText, TextStyle::caption, inside);
+        note->setObjectName(QStringLiteral("SupportContact.CallNote"));
+        note->setWordWrap(true);
+        ViewStyle::applySecondary(note);
+        call->setAccessibleDescription(noSupportPhoneText);
+        stack->addWidget(note);
+    } else {
+        call->setText(phoneText);
+        call->setAccessibleName(phoneText);
+    }
     stack->addWidget(email);
     return panel;
 }
