@@ -1,5 +1,6 @@
 #include "ui/shell/AppShell.h"
 
+#include "core/LaunchAtLoginService.h"
 #include "core/StringArray.h"
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
@@ -20,8 +21,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -35,37 +34,17 @@ const Log &shellLog()
     return log;
 }
 
+bool loginLaunch(const QStringList &arguments)
+{
+    return stringArrayContains(QString(LaunchAtLoginService::launchArgument), arguments);
+}
+
 bool hasOpenMainArgument(const AppShell::Options &options)
 {
     return options.testHooks && stringArrayContains(QStringLiteral("--ui-testing-open-main"), options.arguments);
 }
 
 } // namespace
-
-QIcon menuBarIcon(const QPalette &palette)
-{
-    constexpr int side = 18;
-    QSvgRenderer renderer(QStringLiteral(":/velmorant/MenuBarIcon.svg"));
-    QIcon icon;
-    for (const int scale : { 1, 2 }) {
-        QPixmap pixmap(side * scale, side * scale);
-        pixmap.fill(Qt::transparent);
-        if (renderer.isValid()) {
-            QPainter painter(&pixmap);
-            renderer.render(&painter);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(pixmap.rect(), palette.color(QPalette::Active, QPalette::WindowText));
-        }
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-QIcon themedTrayIcon(const QPalette &palette)
-{
-    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant-symbolic"), menuBarIcon(palette));
-}
 
 QIcon applicationIcon()
 {
@@ -159,6 +138,10 @@ void AppShell::start(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, 
         QTimer::singleShot(0, this, [this] { m_windowState.showMainWindow(); });
 
     auto *wait = new StatusNotifierWait(QDBusConnection::sessionBus(), m_options.trayHostTimeoutMs, this);
+    // At login the panel may start after us: the window waits for the host. Launched by hand, the
+    // window shows at once when there is none; the icon still comes if a host does within the wait.
+    if (!loginLaunch(m_options.arguments))
+        connect(wait, &StatusNotifierWait::hostMissing, this, &AppShell::showMainWindowWithoutTray);
     connect(wait, &StatusNotifierWait::finished, this, [this, wait](bool registered) {
         wait->deleteLater();
         createTray(registered);
@@ -195,14 +178,18 @@ void AppShell::createTray(bool hostRegistered)
     // The first tray call: Qt decides here, once, whether a tray exists.
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     if (!available) {
-        shellLog().info(QStringLiteral("No tray host%1: showing the main window")
-                            .arg(hostRegistered ? QString() : QStringLiteral(" appeared")));
-        m_windowState.showMainWindow();
+        if (m_shownWithoutTray) {
+            shellLog().info(QStringLiteral("No tray host appeared"));
+        } else {
+            shellLog().info(QStringLiteral("No tray host%1: showing the main window")
+                                .arg(hostRegistered ? QString() : QStringLiteral(" appeared")));
+            m_windowState.showMainWindow();
+        }
         Q_EMIT trayReady(false);
         return;
     }
-    m_tray = new QSystemTrayIcon(themedTrayIcon(QGuiApplication::palette()), this);
-    // A theme switched between light and dark recolours the icon.
+    m_tray = new QSystemTrayIcon(applicationIcon(), this);
+    // A theme switched between light and dark may come with another icon theme.
     qApp->installEventFilter(this);
     m_tray->setObjectName(QStringLiteral("MenuBarIcon"));
     m_tray->setToolTip(QStringLiteral("Velmorant"));
@@ -222,6 +209,14 @@ void AppShell::createTray(bool hostRegistered)
     });
     m_tray->show();
     Q_EMIT trayReady(true);
+}
+
+void AppShell::showMainWindowWithoutTray()
+{
+    // Shown once: a window the owner closes meanwhile stays closed when the wait ends.
+    m_shownWithoutTray = true;
+    shellLog().info(QStringLiteral("No tray host yet: showing the main window"));
+    m_windowState.showMainWindow();
 }
 
 void AppShell::openMainWindow()
@@ -249,7 +244,7 @@ void AppShell::openMainWindow()
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_tray)
-        m_tray->setIcon(themedTrayIcon(QGuiApplication::palette()));
+        m_tray->setIcon(applicationIcon());
     return QObject::eventFilter(watched, event);
 }
 

@@ -43,7 +43,8 @@ public:
         bool testHooks = false;
         QUrl storefront;
         QString appVersion;
-        // How long to wait for a tray host before the first tray call.
+        // How long to wait for a tray host before the first tray call. A launch at login (with
+        // LaunchAtLoginService::launchArgument) shows nothing meanwhile.
         int trayHostTimeoutMs = 10000;
     };
 
@@ -97,6 +98,8 @@ private:
     // The store's settings; before the store exists (or without one), the stored record.
     AppSettings currentSettings() const;
     void createTray(bool hostRegistered);
+    // A launch by hand that found no tray host.
+    void showMainWindowWithoutTray();
     void watchSettings();
     void presentUpdateResult(const UpdateCheckResult &result);
 
@@ -119,17 +122,11 @@ private:
     QPointer<MenuBarPanel> m_panel;
     QSystemTrayIcon *m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;
+    bool m_shownWithoutTray = false;
     bool m_lastCompletedOnboarding = false;
     bool m_lastSellingMode = false;
 };
 
-// The built-in tray drawing: the single-colour "MenuBarIcon" at 18 x 18 in the palette's text
-// colour, so it stays visible on dark and light panels; an empty one when it is missing.
-QIcon menuBarIcon(const QPalette &palette);
-// The tray icon of an installed copy: the theme's symbolic icon, which tray hosts recolour to suit
-// their panel; menuBarIcon(palette) where none is installed.
-QIcon themedTrayIcon(const QPalette &palette);
-// The windows' icon: the installed application icon from the theme, else the one built in.
 QIcon applicationIcon();
 
 } // namespace velmorant::ui
