@@ -459,7 +459,8 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
     std::cerr << "e2e: the run took " << clock.elapsed() / 1000 << " s" << std::endl;
 
     // The application quit through its menu, cleanly.
-    ASSERT_TRUE(processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 20000));
+    // Generous: a loaded machine has taken over 20 s to end the application and its web engine.
+    ASSERT_TRUE(processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     const QByteArray standardError = app.readAllStandardError();
