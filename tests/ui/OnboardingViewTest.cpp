@@ -16,8 +16,8 @@
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/ToggleSwitch.h"
 
-#include <QApplication>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
