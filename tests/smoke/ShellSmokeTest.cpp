@@ -345,6 +345,10 @@ const SectionRow sectionRows[] = {
     // The seeded estimate's store credit, worked out from its cash value.
     { "tradeIn", { QStringLiteral("--ui-testing-orv"), QStringLiteral("--ui-testing-menu-estimate") }, "intel-mac",
         QStringLiteral("\u00a3797.50") },
+    // Setup not yet done: the setup page in place of the sections, with its Buy card's description.
+    { "overview", { QStringLiteral("--ui-testing-onboarding") }, "intel-mac",
+        QStringLiteral("Use Velmorant to register your device, monitor coverage, receive quick support and more."),
+        "setup" },
 };
 
 // A run that follows the texts the application shows.
