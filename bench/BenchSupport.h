@@ -117,11 +117,12 @@ inline void runUntilDone(QCoro::Task<void> task)
         completion.loop.exec();
 }
 
-// A benchmark program's entry: the application object, then `prepare` (the scene, built before
-// anything is measured), then the registered benchmarks.
-inline int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
+// A benchmark program's entry: the application object (QApplication for widgets), then `prepare`
+// (the scene, built before anything is measured), then the registered benchmarks.
+template <typename Application = QCoreApplication>
+int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
 {
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     prepare();
     benchmark::RunSpecifiedBenchmarks();

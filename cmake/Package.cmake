@@ -11,7 +11,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Dependencies from the program's shared libraries (dpkg-shlibdeps), plus what it opens at run time
-# and no scan finds: libsecret (opened by QtKeychain), the Wayland platform plugin and the icon theme.
+# and no scan finds: libsecret (opened by QtKeychain), the Wayland platform plugin, the icon theme and
+# the image-format plugins (the WebP reader for order pictures).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, qt6-wayland, adwaita-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, qt6-wayland, adwaita-icon-theme, qt6-image-formats-plugins")
 include(CPack)

@@ -70,6 +70,8 @@ int main(int argc, char **argv)
         // The web-engine module and its profile are loaded when a page first opens and outlive the
         // windows' views.
         web::WebContent webContent(links, opener, platform.clock, web::installedWebEngineModulePath());
+        if (testInputs.trayHostWaitMs)
+            options.trayHostTimeoutMs = *testInputs.trayHostWaitMs;
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);
         shell.finishLaunching();
 
@@ -102,8 +104,8 @@ int main(int argc, char **argv)
         shell.start(live->store(), *updater, ui::dashboardContents(shell, live->store(), std::move(screenServices)));
 #ifdef VELMORANT_TEST_HOOKS
         std::optional<ui::ShownTextsDump> shownTexts;
-        if (!testInputs.shownTextsFile.isEmpty())
-            shownTexts.emplace(testInputs.shownTextsFile);
+        if (!testInputs.shownTextsFile.isEmpty() || !testInputs.shownWindowsFile.isEmpty())
+            shownTexts.emplace(testInputs.shownTextsFile, testInputs.shownWindowsFile);
 #endif
         QObject::connect(&instance, &ui::SingleInstance::reopenRequested, &shell, [&shell](const QByteArray &token) {
             // The later launch's activation token lets the desktop raise our window for it.

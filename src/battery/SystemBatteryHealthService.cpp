@@ -63,8 +63,7 @@ QCoro::Task<NativeBatteryHealthReading> SystemBatteryHealthService::reading(bool
     if (!self || !self->m_loggedFailures.contains(description)) {
         if (self)
             self->m_loggedFailures.insert(description);
-        systemBatteryHealthServiceLog.error(
-            QStringLiteral("Could not read native macOS battery health: ") + description);
+        systemBatteryHealthServiceLog.error(QStringLiteral("Could not read the battery's health: ") + description);
     }
     if (self && self->m_cachedReading)
         co_return *self->m_cachedReading;

@@ -44,7 +44,41 @@ bool LaunchAtLoginService::isEnabled() const
     // A launcher skips an entry whose test program is missing.
     if (!entry->tryExec.isEmpty() && QStandardPaths::findExecutable(entry->tryExec).isEmpty())
         return false;
-    return startsThisProgram(*entry) || repairedStaleEntry(*entry);
+    if (!startsThisProgram(*entry))
+        return repairedStaleEntry(*entry);
+    addLaunchArgument(*entry);
+    return true;
+}
+
+void LaunchAtLoginService::addLaunchArgument(const DesktopEntry &entry) const
+{
+    const auto arguments = desktopExecArguments(entry.exec);
+    if (!arguments || arguments->contains(launchArgument))
+        return;
+    const QString fileName = QString::fromLatin1(entryFileName);
+    const auto contents = m_folder.readContents(fileName);
+    if (!contents)
+        return;
+    // Only the Exec lines of the entry's group change; the owner's other keys stay as they are.
+    QByteArrayList lines = contents->split('\n');
+    bool inGroup = false;
+    for (QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) {
+            inGroup = trimmed == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf('=');
+        if (inGroup && equals > 0 && trimmed.left(equals).trimmed() == "Exec")
+            line = trimmed + ' ' + QByteArray(launchArgument.data(), launchArgument.size());
+    }
+    try {
+        m_folder.write(fileName, lines.join('\n'));
+        loginItemLog().info(QStringLiteral("The login item now starts the program with %1").arg(launchArgument));
+    } catch (const Error &error) {
+        loginItemLog().warning(QStringLiteral("The login item could not be given %1: %2")
+                                   .arg(launchArgument, error.localizedDescription()));
+    }
 }
 
 bool LaunchAtLoginService::repairedStaleEntry(const DesktopEntry &entry) const
@@ -75,7 +109,9 @@ bool LaunchAtLoginService::repairedStaleEntry(const DesktopEntry &entry) const
 
 QByteArray LaunchAtLoginService::entryContents(const QString &exec)
 {
-    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Velmorant\nExec=%1\n").arg(exec).toUtf8();
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Velmorant\nExec=%1 %2\n")
+        .arg(exec, launchArgument)
+        .toUtf8();
 }
 
 bool LaunchAtLoginService::startsThisProgram(const DesktopEntry &entry) const

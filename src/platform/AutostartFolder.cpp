@@ -26,6 +26,11 @@ std::optional<DesktopEntry> AutostartFolder::read(const QString &fileName) const
     return DesktopEntry::read(filePath(fileName));
 }
 
+std::optional<QByteArray> AutostartFolder::readContents(const QString &fileName) const
+{
+    return DesktopEntry::readBytes(filePath(fileName));
+}
+
 void AutostartFolder::write(const QString &fileName, const QByteArray &contents) const
 {
     // Desktop entries and their folder are readable by all (0644 in 0755), as the desktop expects.

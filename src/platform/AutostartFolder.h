@@ -21,6 +21,8 @@ public:
 
     // Absent when the file is missing, not a regular file or no desktop entry.
     std::optional<DesktopEntry> read(const QString &fileName) const;
+    // The file's bytes; absent when it is missing, not a regular file or too large for an entry.
+    std::optional<QByteArray> readContents(const QString &fileName) const;
     // Replace the file whole (0644; a link at its path is replaced, not followed), creating the
     // folder (0755); throws Error on failure.
     void write(const QString &fileName, const QByteArray &contents) const;

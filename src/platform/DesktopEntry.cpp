@@ -51,14 +51,23 @@ QString unescapeValue(QStringView value)
 
 } // namespace
 
-std::optional<DesktopEntry> DesktopEntry::read(const QString &path, const QLocale &locale)
+std::optional<QByteArray> DesktopEntry::readBytes(const QString &path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(maxEntryBytes + 1);
+    QByteArray bytes = file.read(maxEntryBytes + 1);
     if (bytes.size() > maxEntryBytes)
         return std::nullopt;
+    return bytes;
+}
+
+std::optional<DesktopEntry> DesktopEntry::read(const QString &path, const QLocale &locale)
+{
+    const auto read = readBytes(path);
+    if (!read)
+        return std::nullopt;
+    const QByteArray &bytes = *read;
 
     // Locale keys in order of preference: lang_COUNTRY, then lang.
     const QString localeName = locale.name();

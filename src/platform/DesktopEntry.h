@@ -25,6 +25,8 @@ struct DesktopEntry
 
     // Reads a .desktop file (at most 256 KiB); empty when it is unreadable or has no [Desktop Entry] group.
     static std::optional<DesktopEntry> read(const QString &path, const QLocale &locale = QLocale());
+    // The bytes of a .desktop file that read() would read; empty as there.
+    static std::optional<QByteArray> readBytes(const QString &path);
 
     // Whether a session of the given desktops (XDG_CURRENT_DESKTOP's names) shows or starts it.
     bool shownIn(const QStringList &desktops) const;

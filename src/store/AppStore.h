@@ -349,15 +349,17 @@ public:
     CompletedTradeInIntake recoverSavedSpecification(CompletedTradeInIntake intake, const SKUResolution &resolution);
 
     // Refreshes and resumes the saved draft; nothing without one or while a preparation runs.
-    QCoro::Task<void> prepareSellOnboarding();
+    // Once `token` is cancelled the estimate refresh may still publish, but the draft is neither
+    // rewritten nor reported as resumed; the preparing flag clears either way.
+    QCoro::Task<void> prepareSellOnboarding(CancellationToken token = {});
     // Reopens the last completed intake as a draft for editing.
     QCoro::Task<void> editTradeInQuote();
     // Captures the specification after a device and estimate refresh, then resumes the saved draft
     // of this computer or starts a new one. Absent `entryPoint` keeps the resumed draft's own. A
     // capture that began with a draft saved writes nothing when that draft was removed meanwhile,
-    // unless `recreateRemovedDraft`.
-    QCoro::Task<void> captureSellOnboardingDraft(
-        std::optional<SellOnboardingEntryPoint> entryPoint, bool recreateRemovedDraft = false);
+    // unless `recreateRemovedDraft`, and none once `token` is cancelled.
+    QCoro::Task<void> captureSellOnboardingDraft(std::optional<SellOnboardingEntryPoint> entryPoint,
+        bool recreateRemovedDraft = false, CancellationToken token = {});
     TradeInSpecificationSnapshot catalogueFallbackSpecification(
         const std::optional<SKUResolution> &resolution, const QString &errorDescription) const;
 

@@ -19,20 +19,21 @@ bool listed(SellOnboardingStep step, const std::vector<SellOnboardingStep> &step
 } // namespace
 
 QCoro::Task<void> AppStore::captureSellOnboardingDraft(
-    std::optional<SellOnboardingEntryPoint> entryPoint, bool recreateRemovedDraft)
+    std::optional<SellOnboardingEntryPoint> entryPoint, bool recreateRemovedDraft, CancellationToken token)
 {
     const std::shared_ptr<AppStore> keepAlive = shared_from_this();
     // The sell-onboarding and full resets clear the draft; after either nothing is written.
     const quint64 generation = m_sellOnboardingResetGeneration;
     const bool beganWithDraft = m_settings.sellOnboardingDraft.has_value();
     refreshLocalDeviceInfo();
+    // The refresh publishes to every screen, so it runs to its end whoever asked for it.
     auto refreshing = refreshTradeInEstimate();
     co_await std::move(refreshing);
-    if (m_sellOnboardingResetGeneration != generation)
+    if (m_sellOnboardingResetGeneration != generation || token.isCancelled())
         co_return;
     auto settling = skuResolutionSettled();
     co_await std::move(settling);
-    if (m_sellOnboardingResetGeneration != generation)
+    if (m_sellOnboardingResetGeneration != generation || token.isCancelled())
         co_return;
     // Discarded or completed meanwhile: writing it now would bring it back.
     if (beganWithDraft && !m_settings.sellOnboardingDraft && !recreateRemovedDraft)
@@ -83,21 +84,21 @@ TradeInSpecificationSnapshot AppStore::catalogueFallbackSpecification(
         m_deviceProfile, resolution, errorDescription, m_services.clock->now());
 }
 
-QCoro::Task<void> AppStore::prepareSellOnboarding()
+QCoro::Task<void> AppStore::prepareSellOnboarding(CancellationToken token)
 {
-    if (!m_settings.sellOnboardingDraft || m_isPreparingSellOnboarding)
+    if (!m_settings.sellOnboardingDraft || m_isPreparingSellOnboarding || token.isCancelled())
         co_return;
     const std::shared_ptr<AppStore> keepAlive = shared_from_this();
     const quint64 generation = m_sellOnboardingResetGeneration;
     setIsPreparingSellOnboarding(true);
-    auto capturing = captureSellOnboardingDraft(std::nullopt);
+    auto capturing = captureSellOnboardingDraft(std::nullopt, false, token);
     co_await std::move(capturing);
     // A reset cleared the flag itself, and perhaps a newer preparation set it since.
     if (m_sellOnboardingResetGeneration != generation)
         co_return;
     setIsPreparingSellOnboarding(false);
 
-    if (m_hasTrackedDraftResume || !m_settings.sellOnboardingDraft)
+    if (token.isCancelled() || m_hasTrackedDraftResume || !m_settings.sellOnboardingDraft)
         co_return;
     m_hasTrackedDraftResume = true;
     const SellOnboardingStep current = m_settings.sellOnboardingDraft->currentStep;

@@ -120,6 +120,15 @@ TestLaunchInputs makeTestLaunchInputs(const QProcessEnvironment &environment, bo
     inputs.catalogueEmulator = loopbackEndpoint(environment, TestLaunchInputs::catalogueEmulatorVariable);
     inputs.liveChatURL = loopbackURL(environment, TestLaunchInputs::liveChatURLVariable);
     inputs.shownTextsFile = environment.value(TestLaunchInputs::shownTextsVariable.toString());
+    inputs.shownWindowsFile = environment.value(TestLaunchInputs::shownWindowsVariable.toString());
+    if (const QString wait = environment.value(TestLaunchInputs::trayHostWaitVariable.toString()); !wait.isEmpty()) {
+        bool number = false;
+        const int milliseconds = wait.toInt(&number);
+        if (number && milliseconds > 0)
+            inputs.trayHostWaitMs = milliseconds;
+        else
+            ignored(TestLaunchInputs::trayHostWaitVariable, QStringLiteral("only a positive number is accepted"));
+    }
     const QString profile = environment.value(TestLaunchInputs::deviceProfileVariable.toString());
     inputs.uiTestDeviceProfile = profile == QLatin1String("ui-test");
     if (!profile.isEmpty() && !inputs.uiTestDeviceProfile)

@@ -62,7 +62,8 @@ struct HostAndPort
 
 // What an end-to-end run puts in place of the machine and the hosted services, read from the
 // environment in builds with test hooks: a fixture tree of the system's files, loopback stand-ins
-// of the service API, the catalogue and the chat page, and where to write the shown texts. An
+// of the service API, the catalogue and the chat page, where to write the shown texts and windows and how long
+// to wait for a tray host. An
 // address that does not parse
 // or is not on this machine is ignored with a warning; without test hooks everything is.
 struct TestLaunchInputs
@@ -75,6 +76,10 @@ struct TestLaunchInputs
     static constexpr QStringView deviceProfileVariable = u"VELMORANT_TEST_DEVICE_PROFILE";
     // A file the application keeps rewriting with the texts its windows show, one a line.
     static constexpr QStringView shownTextsVariable = u"VELMORANT_TEST_SHOWN_TEXTS";
+    // A file the application keeps rewriting with the roles of its windows on screen, one a line.
+    static constexpr QStringView shownWindowsVariable = u"VELMORANT_TEST_SHOWN_WINDOWS";
+    // Milliseconds a launch waits for a tray host in place of the usual 10 s.
+    static constexpr QStringView trayHostWaitVariable = u"VELMORANT_TEST_TRAY_HOST_WAIT_MS";
 
     QString systemRoot; // empty: the machine's own files
     std::optional<QUrl> apiBaseURL;
@@ -82,6 +87,8 @@ struct TestLaunchInputs
     std::optional<QUrl> liveChatURL;
     bool uiTestDeviceProfile = false;
     QString shownTextsFile; // empty: none written
+    QString shownWindowsFile; // empty: none written
+    std::optional<int> trayHostWaitMs;
 
     bool operator==(const TestLaunchInputs &) const = default;
 };

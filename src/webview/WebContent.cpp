@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QtConcurrent>
 
+#include <ctime>
+
 namespace velmorant::web {
 
 namespace {
@@ -77,6 +79,32 @@ ui::WebContentView *WebContent::makeView(QWidget *parent)
 
 namespace {
 
+// One step's wall time and the calling thread's processor time in it, for the log: "12 ms (CPU 5 ms)".
+class StepTimer
+{
+public:
+    StepTimer() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = threadCpuMs();
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1 ms (CPU %2 ms)").arg(m_wall.elapsed()).arg(threadCpuMs() - m_cpu);
+    }
+
+private:
+    static qint64 threadCpuMs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    }
+    QElapsedTimer m_wall;
+    qint64 m_cpu = 0;
+};
+
 struct TimedModule
 {
     MappedWebEngineModule module;
@@ -106,10 +134,9 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
     const qint64 driver = co_await warming;
     if (lifetime.expired())
         co_return;
-    QElapsedTimer clock;
-    clock.start();
+    StepTimer step;
     ensureSharedGLContext();
-    const qint64 context = clock.elapsed();
+    const QString context = step.text();
 
     QFuture<TimedModule> mapping = QtConcurrent::run(mapTimed, m_modulePath);
     const TimedModule mapped = co_await mapping;
@@ -119,10 +146,10 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
         engineFailed(mapped.module.failure);
         co_return;
     }
-    clock.restart();
+    step.restart();
     keepEngineDefaultsInAppFolder();
     std::unique_ptr<WebEngine> engine(mapped.module.entry(settings));
-    const qint64 profile = clock.elapsed();
+    const QString profile = step.text();
     if (!engine) {
         engineFailed(QStringLiteral("%1 made no profile").arg(m_modulePath));
         co_return;
@@ -132,7 +159,7 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
     m_loading = false;
 
     // The pages still open get their views; one closed meanwhile gets none.
-    std::optional<qint64> firstView;
+    std::optional<QString> firstView;
     while (!m_waiting.empty()) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (lifetime.expired())
@@ -141,18 +168,18 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
         m_waiting.erase(m_waiting.begin());
         if (!page)
             continue;
-        clock.restart();
+        step.restart();
         page->attach(m_views(page));
         if (!firstView)
-            firstView = clock.elapsed();
+            firstView = step.text();
     }
-    webContentLog().info(QStringLiteral("The web-engine module is loaded: GL driver %1 ms (worker), GL context %2 ms, "
-                                        "libraries %3 ms (worker), profile %4 ms, first view %5 ms")
+    webContentLog().info(QStringLiteral("The web-engine module is loaded: GL driver %1 ms (worker), GL context %2, "
+                                        "libraries %3 ms (worker), profile %4, first view %5")
                              .arg(driver)
                              .arg(context)
                              .arg(mapped.milliseconds)
                              .arg(profile)
-                             .arg(firstView ? QString::number(*firstView) : QStringLiteral("none")));
+                             .arg(firstView.value_or(QStringLiteral("none"))));
 }
 
 void WebContent::engineFailed(const QString &reason)

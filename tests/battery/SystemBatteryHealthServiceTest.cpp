@@ -116,10 +116,9 @@ TEST(SystemBatteryHealthService, FailuresFallBackAndAreNeverKept)
     EXPECT_EQ(f.loader->loads, 4);
 
     ASSERT_EQ(LogCapture::errors.size(), 3);
-    EXPECT_EQ(
-        LogCapture::errors.at(0), "Could not read native macOS battery health: Reading battery health timed out.");
+    EXPECT_EQ(LogCapture::errors.at(0), "Could not read the battery's health: Reading battery health timed out.");
     EXPECT_EQ(LogCapture::errors.at(1),
-        "Could not read native macOS battery health: "
+        "Could not read the battery's health: "
             + SystemBatteryHealthReportParser::ParseError(
                 SystemBatteryHealthReportParser::ParseError::Kind::missingBatteryHealth)
                   .localizedDescription());
@@ -139,11 +138,11 @@ TEST(SystemBatteryHealthService, RepeatedFailureIsLoggedOncePerRun)
         await(f.service.reading(true));
     EXPECT_EQ(f.loader->loads, 7);
     EXPECT_EQ(LogCapture::errors,
-        QStringList({ "Could not read native macOS battery health: "
+        QStringList({ "Could not read the battery's health: "
                 + SystemBatteryHealthReportParser::ParseError(
                     SystemBatteryHealthReportParser::ParseError::Kind::missingBatteryHealth)
                       .localizedDescription(),
-            "Could not read native macOS battery health: " + timedOut }));
+            "Could not read the battery's health: " + timedOut }));
 }
 
 } // namespace

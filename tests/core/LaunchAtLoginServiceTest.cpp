@@ -31,7 +31,7 @@ QByteArray readText(const QString &path)
 const QString program = QStringLiteral("/opt/velmorant/bin/velmorant");
 const QStringList desktops { QStringLiteral("ubuntu"), QStringLiteral("GNOME") };
 const QByteArray validEntry
-    = "[Desktop Entry]\nType=Application\nName=Velmorant\nExec=\"/opt/velmorant/bin/velmorant\"\n";
+    = "[Desktop Entry]\nType=Application\nName=Velmorant\nExec=\"/opt/velmorant/bin/velmorant\" --autostart\n";
 
 TEST(LaunchAtLoginService, OnOnlyForAValidEntryThatStartsThisProgram)
 {
@@ -105,7 +105,7 @@ TEST(LaunchAtLoginService, ChangesOnlyWhenTheStateDiffers)
     const QByteArray written = readText(service.entryPath());
     EXPECT_TRUE(written.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(written.contains("\nType=Application\n"));
-    EXPECT_TRUE(written.contains("\nExec=\"/opt/velmorant/bin/velmorant\"\n"));
+    EXPECT_TRUE(written.contains("\nExec=\"/opt/velmorant/bin/velmorant\" --autostart\n"));
 
     // Already on: the entry is left as it is.
     writeText(service.entryPath(), written + "Comment=mine\n");
@@ -239,7 +239,7 @@ TEST(LaunchAtLoginService, EntryForAProgramThatIsGoneIsPointedAtThisOne)
     ASSERT_TRUE(QFile::remove(built));
     EXPECT_TRUE(fromInstall.isEnabled());
     EXPECT_EQ(readText(fromInstall.entryPath()),
-        "[Desktop Entry]\nType=Application\nName=Velmorant\nExec=\"" + installed.toUtf8() + "\"\n");
+        "[Desktop Entry]\nType=Application\nName=Velmorant\nExec=\"" + installed.toUtf8() + "\" --autostart\n");
     EXPECT_EQ(mode(fromInstall.entryPath()), 0644u);
 }
 
@@ -283,6 +283,49 @@ TEST(LaunchAtLoginService, OnlyAnEntryNamingAMissingProgramIsRepaired)
         EXPECT_EQ(service.isEnabled(), row.enabled);
         const QByteArray expected = row.after.isEmpty() ? row.entry : row.after;
         EXPECT_EQ(QFile::exists(service.entryPath()) ? readText(service.entryPath()) : removed, expected);
+    }
+}
+
+// An entry written before starts at login carried their argument: it is given the argument, and
+// nothing else of it changes.
+TEST(LaunchAtLoginService, AnEntryOfThisProgramWithoutTheLoginArgumentIsGivenIt)
+{
+    QTemporaryDir folder;
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Velmorant\n";
+    const QByteArray old = head + "Exec=\"/opt/velmorant/bin/velmorant\"\n";
+
+    struct Row
+    {
+        const char *name;
+        QByteArray entry;
+        bool enabled;
+        QByteArray after; // empty: left as it was
+    };
+    const Row rows[] = {
+        { "written by an older copy", old, true, validEntry },
+        { "with the owner's keys and another group",
+            "# mine\n" + head + "Comment=mine\nExec = \"/opt/velmorant/bin/velmorant\"\nX-GNOME-Autostart-Delay=5\n"
+                + "[Desktop Action quit]\nExec=/opt/velmorant/bin/velmorant --quit\n",
+            true,
+            "# mine\n" + head + "Comment=mine\nExec = \"/opt/velmorant/bin/velmorant\" --autostart\n"
+                + "X-GNOME-Autostart-Delay=5\n[Desktop Action quit]\nExec=/opt/velmorant/bin/velmorant --quit\n" },
+        { "unquoted, with arguments and a field code", head + "Exec=/opt/velmorant/bin/velmorant --hidden %U\n", true,
+            head + "Exec=/opt/velmorant/bin/velmorant --hidden %U --autostart\n" },
+        { "already with it", validEntry + "Comment=mine\n", true, {} },
+        { "with it among others", head + "Exec=/opt/velmorant/bin/velmorant --autostart --hidden\n", true, {} },
+        { "hidden", old + "Hidden=true\n", false, {} },
+        { "switched off", old + "X-GNOME-Autostart-enabled=false\n", false, {} },
+        { "for another desktop", old + "OnlyShowIn=KDE;\n", false, {} },
+        { "another program", head + "Exec=/bin/sh -c true\n", false, {} },
+        { "malformed quoting", head + "Exec=\"/opt/velmorant/bin/velmorant\n", false, {} },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LaunchAtLoginService service(folder.path(), program, desktops);
+        writeText(service.entryPath(), row.entry);
+        EXPECT_EQ(service.isEnabled(), row.enabled);
+        EXPECT_EQ(readText(service.entryPath()), row.after.isEmpty() ? row.entry : row.after);
+        EXPECT_EQ(service.isEnabled(), row.enabled) << "and reads the same afterwards";
     }
 }
 

@@ -1,5 +1,6 @@
 // The real application driven as an owner would, through its accessibility tree, on a virtual
 // display with a private session bus and loopback stand-ins of every service it talks to.
+#include "platform/DefaultsDomain.h"
 #include "store/LaunchPlan.h"
 #include "support/Await.h"
 #include "support/FakeCatalogueService.h"
@@ -324,6 +325,16 @@ protected:
                 ? QStringLiteral("OK")
                 : QStringLiteral("ERR still open");
         }
+        if (verb == QLatin1String("SAVED")) {
+            // Written by the application's settings writer a moment after the change.
+            const QString field = rest.section(QLatin1Char(' '), 0, 0);
+            const QJsonValue wanted
+                = QJsonDocument::fromJson("[" + rest.section(QLatin1Char(' '), 1).toUtf8() + "]").array().at(0);
+            QJsonValue saved;
+            if (processEventsUntil([&] { return sameJson(saved = savedSetting(field), wanted); }, 20000))
+                return QStringLiteral("OK");
+            return QStringLiteral("ERR saved %1 is %2").arg(field, compactJson(saved));
+        }
         if (verb == QLatin1String("CHAT-SERVED"))
             return processEventsUntil([&] { return chat.requests > 0; }, 30000) ? QStringLiteral("OK")
                                                                                 : QStringLiteral("ERR not asked for");
@@ -349,6 +360,35 @@ protected:
                 return driver.state() == QProcess::NotRunning;
             },
             runDeadlineMs);
+    }
+
+    // A field of the settings record in the private configuration folder; undefined while unsaved.
+    QJsonValue savedSetting(const QString &field) const
+    {
+        const DefaultsDomain defaults(home.filePath(QStringLiteral("config/com.pennavorthltd.Velmorant/defaults.ini")));
+        const std::optional<QByteArray> record = defaults.data(u"Velmorant.AppSettings");
+        return record ? QJsonDocument::fromJson(*record).object().value(field) : QJsonValue(QJsonValue::Undefined);
+    }
+
+    static QString compactJson(const QJsonValue &value)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact));
+    }
+
+    // Equal values; arrays (the record's sets) in any order.
+    static bool sameJson(const QJsonValue &saved, const QJsonValue &wanted)
+    {
+        if (!saved.isArray() || !wanted.isArray())
+            return saved == wanted;
+        QStringList savedItems;
+        QStringList wantedItems;
+        for (const QJsonValue &item : saved.toArray())
+            savedItems << compactJson(item);
+        for (const QJsonValue &item : wanted.toArray())
+            wantedItems << compactJson(item);
+        savedItems.sort();
+        wantedItems.sort();
+        return savedItems == wantedItems;
     }
 
     void writeRequestLog()
@@ -419,7 +459,8 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
     std::cerr << "e2e: the run took " << clock.elapsed() / 1000 << " s" << std::endl;
 
     // The application quit through its menu, cleanly.
-    ASSERT_TRUE(processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 20000));
+    // Generous: a loaded machine has taken over 20 s to end the application and its web engine.
+    ASSERT_TRUE(processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     const QByteArray standardError = app.readAllStandardError();

@@ -11,7 +11,8 @@ Asks the test for what only it can do, one line on standard output each, and rea
 "TRAY-ACTIVATE" (a left click on the tray icon), "TRAY-MENU <label>" (a tray menu entry) and
 "NOTIFIED <text>" (the notification stand-in showed a notification holding the text) and
 "CHAT-SERVED" (the loopback chat page was asked for) and "CLOSE <role>" (a window manager's close
-button on the window of that X11 role: the virtual display has no window manager).
+button on the window of that X11 role: the virtual display has no window manager) and
+"SAVED <field> <json>" (the settings record the application saved holds this value in that field).
 Ends with status 0 when the whole run passed, else 1 with the reason on standard error.
 
 With --actions FILE it writes one line per action there as it goes: the milliseconds until the
@@ -367,6 +368,16 @@ def page(main, number, title=None):
         wait_text(main, title)
 
 
+def setup_finish(main, path, enabled=False):
+    """The setup page's finish button, named as it reads on the chosen path: "Next Step" when
+    selling, "Finish Setup" when buying, and never the other."""
+    title, other = ("Next Step", "Finish Setup") if path == "Sell" else ("Finish Setup", "Next Step")
+    button = find(main, "push button", title, enabled=enabled)
+    if find_now(main, "push button", other) is not None:
+        raise Failure("the finish button reads \"%s\" but is named \"%s\"" % (title, other))
+    return button
+
+
 def tab(root, title):
     """Opens a tab and waits until it is the selected one."""
     tabs = find(root, "page tab list")
@@ -381,13 +392,14 @@ def registration_road(code):
     wait_text(main, "Set Up Velmorant")
     shot("01-setup")
     set_checked(main, "Sell", True)
-    find(main, "push button", "Finish Setup")
+    setup_finish(main, "Sell")
     shot("02-setup-selling")
     set_checked(main, "Buy", True)
+    setup_finish(main, "Buy")
     set_checked(main, "Allow notifications", True)
     set_checked(main, "I agree to the Privacy Policy.", True)
     shot("03-setup-buying")
-    press(main, "Finish Setup")
+    act(setup_finish(main, "Buy", enabled=True), "Press")
 
     section(main, "Register")
     type_into(main, "Email", " Owner+Mac@Example.com ")
@@ -487,7 +499,7 @@ def quote_road():
     wait_text(main, "Set Up Velmorant")
     set_checked(main, "Sell", True)
     set_checked(main, "I agree to the Privacy Policy.", True)
-    press(main, "Finish Setup")
+    act(setup_finish(main, "Sell", enabled=True), "Press")
     # The road test's answers, page by page.
     page(main, 1, "Body Condition")
     set_checked(main, "Good condition", True)
@@ -516,10 +528,12 @@ def quote_road():
     wait_text(main, "\u00a3390.00", 60)
     shot("25-trade-in")
     press(main, "Start Trade-in")  # the checkout, through the recording opener
-    # Preparation: the owner's checklist, and the lock check run again.
+    # Preparation: the owner's checklist ticked through the toggle action, each tick saved; and
+    # the lock check run again.
     for step in ("Back up your Mac", "Sign out of iCloud", "Disable Find My and Activation Lock",
                  "Erase all content and settings"):
         set_checked(main, step, True)
+    ask('SAVED completedTradeInPreparationItems ["backUpMac","signOutOfICloud","disableFindMy","eraseMac"]')
     act(row_control(main, "Lock Check", "push button", "Refresh"), "Press")
     wait_text(main, "Lock status checked today")
     shot("26-trade-in-prepared")

@@ -2,11 +2,15 @@
 #include "store/AppSettingsStore.h"
 #include "support/Await.h"
 #include "support/PrivateBus.h"
+#include "support/ui/Contrast.h"
+#include "support/ui/HeadlessCompositor.h"
 #include "support/ui/QtWarnings.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/VirtualDisplay.h"
 
+#include <QDBusArgument>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
 #include <QFile>
@@ -17,32 +21,65 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 namespace velmorant {
 namespace {
 
 using test::qtWarnings;
 using test::VirtualDisplay;
 
+// The display server a run's application draws on.
+enum class Session {
+    x11, // Xvfb
+    wayland, // weston's headless backend
+};
+
+std::string sessionName(Session session)
+{
+    return session == Session::wayland ? "Wayland" : "X11";
+}
+
 class ShellSmokeTest : public ::testing::Test
 {
 protected:
+    // Runs on Wayland override it.
+    virtual Session session() const { return Session::x11; }
+
     void SetUp() override
     {
-        if (!bus.isRunning() || display.name().isEmpty())
-            GTEST_SKIP() << "no dbus-daemon or Xvfb";
+        if (!bus.isRunning())
+            GTEST_SKIP() << "no dbus-daemon";
+        if (session() == Session::wayland) {
+            compositor.emplace();
+            if (compositor->socketPath().isEmpty())
+                GTEST_SKIP() << compositor->failure().toStdString();
+        } else if (display.name().isEmpty()) {
+            GTEST_SKIP() << "no Xvfb";
+        }
         ASSERT_TRUE(bus.startService(
             QStringLiteral(VELMORANT_TEST_FIXTURES "/dbus/notification_server.py"), "org.freedesktop.Notifications"));
         QDir(home.path()).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(
             home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        if (session() == Session::wayland) {
+            // An absolute path: the compositor's socket lives in a runtime folder of its own.
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor->socketPath());
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            environment.remove(QStringLiteral("DISPLAY"));
+        } else {
+            environment.insert(QStringLiteral("DISPLAY"), display.name());
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
         for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
             environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(
+            QStringLiteral("VELMORANT_TEST_SHOWN_WINDOWS"), home.filePath(QStringLiteral("shown-windows.txt")));
         // Chromium refuses to start as root with its sandbox; the application never turns it off itself.
         if (geteuid() == 0)
             environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -64,20 +101,86 @@ protected:
         process.start(QStringLiteral(VELMORANT_APP), arguments);
         ASSERT_TRUE(process.waitForStarted(5000));
     }
+    // A window of this WM_WINDOW_ROLE on screen: on X11 as the display maps it; on Wayland, where
+    // no client sees another's windows, as the application reports it exposed.
     bool waitForRole(const QByteArray &role, int timeoutMs = 20000)
     {
+        if (session() == Session::wayland) {
+            return test::processEventsUntil(
+                [&] { return lines(QStringLiteral("shown-windows.txt")).contains(QString::fromLatin1(role)); },
+                timeoutMs);
+        }
         return test::processEventsUntil([&] { return display.hasWindowWithRole(role); }, timeoutMs);
+    }
+    // The screen on X11; a client cannot take the compositor's picture on Wayland.
+    void saveScreen(const QString &name)
+    {
+        if (session() == Session::x11)
+            test::saveScreenshot(display.capture(), name);
+    }
+    // The lines of a file the application writes in the private home.
+    QStringList lines(const QString &fileName) const
+    {
+        QFile file(home.filePath(fileName));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     test::PrivateBus bus;
     VirtualDisplay display;
+    std::optional<test::HeadlessCompositor> compositor;
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess first;
     QProcess second;
 };
 
-TEST_F(ShellSmokeTest, TheWindowAppearsASecondLaunchHandsOverAndTheTrayIconRegisters)
+// The pictures the tray item offers its host (IconPixmap: ARGB32 in network byte order), and the
+// icon name it gives, as the stand-in watcher reads them.
+struct TrayPicture
+{
+    QString iconName;
+    QList<QImage> pixmaps;
+};
+
+TrayPicture lastTrayItemPicture(QDBusInterface &watcher)
+{
+    const QDBusMessage reply = watcher.call(QStringLiteral("LastItemIcon"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return {};
+    TrayPicture picture { reply.arguments().at(0).toString(), {} };
+    const auto pixmaps = reply.arguments().at(1).value<QDBusArgument>();
+    pixmaps.beginArray();
+    while (!pixmaps.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        pixmaps.beginStructure();
+        pixmaps >> width >> height >> bytes;
+        pixmaps.endStructure();
+        if (width <= 0 || height <= 0 || bytes.size() != qsizetype(width) * height * 4)
+            continue;
+        QImage image(width, height, QImage::Format_ARGB32);
+        const auto *argb = reinterpret_cast<const uchar *>(bytes.constData());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x, argb += 4)
+                image.setPixel(x, y, qRgba(argb[1], argb[2], argb[3], argb[0]));
+        }
+        picture.pixmaps.append(image);
+    }
+    pixmaps.endArray();
+    return picture;
+}
+
+// The runs that go the same way on X11 and on Wayland.
+class TraySmokeTest : public ShellSmokeTest, public ::testing::WithParamInterface<Session>
+{
+protected:
+    Session session() const override { return GetParam(); }
+};
+
+TEST_P(TraySmokeTest, TheWindowAppearsASecondLaunchHandsOverAndTheTrayIconRegisters)
 {
     ASSERT_TRUE(bus.startService(
         QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
@@ -98,27 +201,106 @@ TEST_F(ShellSmokeTest, TheWindowAppearsASecondLaunchHandsOverAndTheTrayIconRegis
         const QDBusReply<int> count = watcher.call(QStringLiteral("ItemCount"));
         return count.isValid() && count.value() > 0;
     }));
-    test::saveScreenshot(display.capture(), QStringLiteral("smoke-main-window"));
+    saveScreen(QStringLiteral("smoke-main-window"));
+
+    // The picture the host draws stands out on a black bar and on a white one; no host is handed
+    // the symbolic icon, which one that does not recolour would draw dark on dark.
+    const TrayPicture picture = lastTrayItemPicture(watcher);
+    EXPECT_FALSE(picture.iconName.endsWith(QLatin1String("-symbolic"))) << picture.iconName.toStdString();
+    ASSERT_FALSE(picture.pixmaps.isEmpty());
+    for (const QImage &pixmap : picture.pixmaps) {
+        SCOPED_TRACE(pixmap.width());
+        EXPECT_GE(test::shareStandingOut(pixmap, Qt::black), 0.2);
+        EXPECT_GE(test::shareStandingOut(pixmap, Qt::white), 0.2);
+    }
+    const QImage &largest = *std::max_element(picture.pixmaps.begin(), picture.pixmaps.end(),
+        [](const QImage &a, const QImage &b) { return a.width() < b.width(); });
+    const QString suffix = QString::fromStdString(sessionName(session())).toLower();
+    test::saveScreenshot(
+        test::onBackground(largest, Qt::black, 8), QStringLiteral("smoke-tray-icon-on-black-") + suffix);
+    test::saveScreenshot(
+        test::onBackground(largest, Qt::white, 8), QStringLiteral("smoke-tray-icon-on-white-") + suffix);
 
     // A left click on the tray icon, as a host sends it, opens the panel.
     const QDBusReply<void> activated = watcher.call(QStringLiteral("ActivateLastItem"));
     ASSERT_TRUE(activated.isValid()) << activated.error().message().toStdString();
     EXPECT_TRUE(waitForRole("menu-bar-extra", 10000));
     test::processEventsUntil([] { return false; }, 1000); // mapped is not yet painted; only for the picture
-    test::saveScreenshot(display.capture(), QStringLiteral("smoke-tray-panel"));
+    saveScreen(QStringLiteral("smoke-tray-panel"));
 }
 
-TEST_F(ShellSmokeTest, WithoutATrayHostTheWindowAppearsAfterTheWait)
-{
-    // Onboarding finished, in the standard settings domain of the private configuration folder.
-    const QString folder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/com.pennavorthltd.Velmorant"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    AppSettings settings;
-    settings.hasCompletedOnboarding = true;
-    persistSettings(AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))), settings);
+INSTANTIATE_TEST_SUITE_P(Sessions, TraySmokeTest, ::testing::Values(Session::x11, Session::wayland),
+    [](const ::testing::TestParamInfo<Session> &info) { return sessionName(info.param); });
 
-    launch(first, {});
-    EXPECT_TRUE(waitForRole("main", 40000));
+// Setup finished, no tray host: only a start at login waits for one (here up to the deadline the
+// launch is given), a launch by hand shows the window at once and the icon once a host comes.
+class TrayHostWaitSmokeTest : public ShellSmokeTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellSmokeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString folder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/com.pennavorthltd.Velmorant"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        AppSettings settings;
+        settings.hasCompletedOnboarding = true;
+        persistSettings(AppSettingsStore(DefaultsDomain(folder + QStringLiteral("/defaults.ini"))), settings);
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    }
+    void launchWaiting(const QStringList &arguments, int waitMs)
+    {
+        environment.insert(QStringLiteral("VELMORANT_TEST_TRAY_HOST_WAIT_MS"), QString::number(waitMs));
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        first.start(QStringLiteral(VELMORANT_APP), arguments);
+        ASSERT_TRUE(first.waitForStarted(5000));
+    }
+    // The application's log so far, read as it comes.
+    bool waitForLog(const QString &line, int timeoutMs = 20000)
+    {
+        return test::processEventsUntil(
+            [&] {
+                standardError += first.readAllStandardError();
+                return QString::fromUtf8(standardError).contains(line);
+            },
+            timeoutMs);
+    }
+
+    QByteArray standardError;
+};
+
+TEST_F(TrayHostWaitSmokeTest, ALaunchByHandShowsTheWindowAtOnceAndTheIconWhenAHostComes)
+{
+    // Ten minutes: a launch that waited for the deadline would show nothing within this test.
+    launchWaiting({}, 600000);
+    ASSERT_TRUE(waitForRole("main", 40000));
+    EXPECT_TRUE(waitForLog(QStringLiteral("No tray host yet: showing the main window")));
+
+    ASSERT_TRUE(bus.startService(
+        QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
+    QDBusConnection connection = bus.connect(QStringLiteral("smoke-late-host"));
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.velmorant.Test"), connection);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            const QDBusReply<int> count = watcher.call(QStringLiteral("ItemCount"));
+            return count.isValid() && count.value() > 0;
+        },
+        20000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(TrayHostWaitSmokeTest, ALaunchAtLoginWaitsForTheHostBeforeShowingTheWindow)
+{
+    launchWaiting({ QStringLiteral("--autostart") }, 3000);
+    ASSERT_TRUE(waitForRole("main", 40000));
+    // Shown because the wait ended, not at the first look.
+    EXPECT_TRUE(waitForLog(QStringLiteral("No tray host appeared: showing the main window")))
+        << standardError.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(standardError).contains(QStringLiteral("No tray host yet")));
 }
 
 // One section's run: its launch arguments after "--ui-testing-open-main", the system tree it reads
@@ -163,6 +345,10 @@ const SectionRow sectionRows[] = {
     // The seeded estimate's store credit, worked out from its cash value.
     { "tradeIn", { QStringLiteral("--ui-testing-orv"), QStringLiteral("--ui-testing-menu-estimate") }, "intel-mac",
         QStringLiteral("\u00a3797.50") },
+    // Setup not yet done: the setup page in place of the sections, with its Buy card's description.
+    { "overview", { QStringLiteral("--ui-testing-onboarding") }, "intel-mac",
+        QStringLiteral("Use Velmorant to register your device, monitor coverage, receive quick support and more."),
+        "setup" },
 };
 
 // A run that follows the texts the application shows.
@@ -179,13 +365,17 @@ protected:
     }
 };
 
-class SectionSmokeTest : public ShownTextsSmokeTest, public ::testing::WithParamInterface<SectionRow>
+// Every row on X11 and on Wayland.
+class SectionSmokeTest : public ShownTextsSmokeTest,
+                         public ::testing::WithParamInterface<std::tuple<SectionRow, Session>>
 {
+protected:
+    Session session() const override { return std::get<Session>(GetParam()); }
 };
 
 TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
 {
-    const SectionRow &row = GetParam();
+    const SectionRow &row = std::get<SectionRow>(GetParam());
     ASSERT_TRUE(bus.startService(
         QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
     const QString section = QString::fromLatin1(row.section);
@@ -206,8 +396,7 @@ TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
     EXPECT_TRUE(shown) << row.expectedText.toStdString() << " not among the shown texts:\n"
                        << shownTexts().join(QLatin1Char('\n')).toStdString();
     test::processEventsUntil([] { return false; }, 500); // shown is not yet painted; only for the picture
-    test::saveScreenshot(
-        display.capture(), QStringLiteral("smoke-section-") + QString::fromStdString(sectionRowName(row)));
+    saveScreen(QStringLiteral("smoke-section-") + QString::fromStdString(sectionRowName(row)));
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
@@ -216,8 +405,13 @@ TEST_P(SectionSmokeTest, TheSectionOpensOnALaptopWithoutAQtWarning)
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest, ::testing::ValuesIn(sectionRows),
-    [](const ::testing::TestParamInfo<SectionRow> &info) { return sectionRowName(info.param); });
+// X11 runs by the row's name, Wayland runs with "OnWayland" after it.
+INSTANTIATE_TEST_SUITE_P(Sections, SectionSmokeTest,
+    ::testing::Combine(::testing::ValuesIn(sectionRows), ::testing::Values(Session::x11, Session::wayland)),
+    [](const ::testing::TestParamInfo<std::tuple<SectionRow, Session>> &info) {
+        const bool wayland = std::get<Session>(info.param) == Session::wayland;
+        return sectionRowName(std::get<SectionRow>(info.param)) + (wayland ? "OnWayland" : "");
+    });
 
 // The tray menu's "Settings" opens the settings window at its content's size, which it cannot leave.
 TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)

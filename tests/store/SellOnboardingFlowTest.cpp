@@ -182,6 +182,37 @@ TEST_F(SellOnboardingFlowTest, PreparationWithoutADraftDoesNothing)
     EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
 }
 
+// The screen that asked goes away while the catalogue is asked: the refresh still publishes, the
+// draft stays as saved, nothing is reported and the flag clears, so a later preparation runs.
+TEST_F(SellOnboardingFlowTest, ACancelledPreparationLeavesTheDraftAndReportsNothing)
+{
+    SellOnboardingDraft saved = launchWithDraft();
+    saved.currentStep = Step::screen;
+    storeDraft(saved);
+    clock->advance(60);
+    const CancellationToken token;
+    tradeIn->lookupGate.close();
+    QCoro::Task<void> preparing = appStore->prepareSellOnboarding(token);
+    ASSERT_TRUE(processEventsUntil([&] { return tradeIn->lookupGate.waiting() == 1; }));
+    EXPECT_TRUE(appStore->isPreparingSellOnboarding());
+    token.cancel();
+    tradeIn->lookupGate.open();
+    await(std::move(preparing));
+
+    EXPECT_FALSE(appStore->isPreparingSellOnboarding());
+    EXPECT_TRUE(appStore->estimateState().is<AppDataState<TradeInEstimate>::Success>());
+    EXPECT_EQ(savedDraft(), saved);
+    EXPECT_TRUE(analytics->events.empty());
+
+    // Cancelled before it starts: not even the flag is raised.
+    await(appStore->prepareSellOnboarding(token));
+    EXPECT_EQ(tradeIn->lookups, 2);
+
+    await(appStore->prepareSellOnboarding());
+    EXPECT_NE(savedDraft().updatedAt, saved.updatedAt);
+    EXPECT_EQ(eventsNamed(Name::tradeInResumed).size(), 1u);
+}
+
 TEST_F(SellOnboardingFlowTest, PreparationReportsTheResumeOncePerRun)
 {
     launchWithDraft();

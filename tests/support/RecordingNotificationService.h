@@ -39,10 +39,11 @@ public:
     }
     QCoro::Task<void> sendNow(AppNotificationRequest request) override
     {
+        auto passed = sendGate.pass();
+        co_await std::move(passed);
         if (!allowsSending)
             throw NotificationDeliveryError();
         sent.push_back(std::move(request));
-        co_return;
     }
 
     // One removal, or one replacement with its list.
@@ -57,6 +58,7 @@ public:
     std::optional<QString> requestRefusal; // set: the request throws with this text
     bool allowsSending = true;
     Gate stateGate;
+    Gate sendGate; // closed: a send waits here before it is recorded
     int stateReads = 0;
     int permissionRequests = 0;
     int settingsOpened = 0;

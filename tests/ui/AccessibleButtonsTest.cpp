@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -77,13 +79,29 @@ TEST_F(AccessibleButtonsTest, ThePressActionClicksACard)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&card)->role(), QAccessible::Button);
 }
 
-// Check boxes and push buttons keep Qt's own interface.
-TEST_F(AccessibleButtonsTest, CheckBoxesAndPushButtonsKeepTheirActions)
+// A check box or a radio button toggled by assistive technology is clicked, as a card is; push
+// buttons keep Qt's own interface.
+TEST_F(AccessibleButtonsTest, CheckBoxesAreClickedAndPushButtonsKeepTheirActions)
 {
     QCheckBox box(QStringLiteral("I agree"));
+    QRadioButton radio(QStringLiteral("Monthly"));
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *> { &box, &radio }) {
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        ASSERT_TRUE(actions(button)->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions(button)->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(button)->state().checked);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->role(), QAccessible::CheckBox);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name), QStringLiteral("I agree"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&radio)->role(), QAccessible::RadioButton);
+
+    box.setTristate(true);
+    box.setCheckState(Qt::PartiallyChecked);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&box)->state().checkStateMixed);
+
     QPushButton plain(QStringLiteral("Open"));
-    actions(&box)->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(box.isChecked());
     ASSERT_TRUE(actions(&plain)->actionNames().contains(QAccessibleActionInterface::pressAction()));
     EXPECT_FALSE(actions(&plain)->actionNames().contains(QAccessibleActionInterface::toggleAction()));
 }

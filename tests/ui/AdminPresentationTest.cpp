@@ -298,6 +298,7 @@ TEST(AdminSellOnboardingTest, TitleAndRowsFollowWhatIsSaved)
     EXPECT_EQ(nothing.title, u"Sell Onboarding Data");
     ASSERT_EQ(nothing.items.size(), 1u);
     EXPECT_EQ(nothing.items[0].value, u"No sell onboarding draft or completed intake is saved.");
+    EXPECT_FALSE(nothing.offersClear);
 
     CompletedTradeInIntake intake;
     intake.completedAt = Date::fromDateTime(QDateTime(QDate(2024, 7, 1), QTime(9, 5, 7), QTimeZone::utc()));
@@ -315,6 +316,7 @@ TEST(AdminSellOnboardingTest, TitleAndRowsFollowWhatIsSaved)
     settings.lastCompletedTradeInIntake = intake;
     const auto saved = adminSellOnboarding(settings, zone);
     EXPECT_EQ(saved.title, u"Saved Trade-in Intake");
+    EXPECT_TRUE(saved.offersClear);
     const std::pair<QString, QString> expected[] = {
         { u"Status"_qs, u"Completed"_qs },
         { u"Updated"_qs, u"10:05:07"_qs },
@@ -353,6 +355,7 @@ TEST(AdminSellOnboardingTest, TitleAndRowsFollowWhatIsSaved)
     settings.sellOnboardingDraft = draft;
     const auto drafted = adminSellOnboarding(settings, zone);
     EXPECT_EQ(drafted.title, u"Sell Onboarding Draft");
+    EXPECT_TRUE(drafted.offersClear);
     EXPECT_EQ(valueOf(drafted.items, u"Status"_qs), u"Specification, furthest: Specification");
     EXPECT_EQ(valueOf(drafted.items, u"Pricing"_qs), u"Not calculated yet");
 }

@@ -4,10 +4,16 @@
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleLinks.h"
 #include "support/ui/ScreenQueries.h"
+#include "support/ui/Screenshot.h"
+#include "ui/dashboard/DashboardNavigation.h"
+#include "ui/dashboard/DashboardView.h"
 #include "ui/screens/AdminItemList.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/ExternalLinkService.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,7 +61,41 @@ protected:
             return links;
         }(),
         opener);
+    // The main window with the admin section open, its panel shown.
+    AdminView *openInDashboard()
+    {
+        admin->allowed = true;
+        launchWith();
+        dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows);
+        dashboard->resize(1100, 760);
+        dashboard->show();
+        EXPECT_TRUE(test::processEventsUntil([&] { return appStore->adminPanelAllowed(); }));
+        appStore->setRequestedDashboardSectionID(QStringLiteral("admin"));
+        EXPECT_TRUE(test::processEventsUntil([&] {
+            auto *shown = qobject_cast<AdminView *>(dashboard->currentScreen());
+            return shown && shown->isVisible();
+        }));
+        return qobject_cast<AdminView *>(dashboard->currentScreen());
+    }
+    static QPushButton *buttonIn(const QWidget &root, const QString &title)
+    {
+        for (QPushButton *candidate : root.findChildren<QPushButton *>()) {
+            if (candidate->text() == title)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        dashboard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DashboardFixture::TearDown();
+    }
+
     std::unique_ptr<AdminView> view;
+    std::unique_ptr<DashboardView> dashboard;
 };
 
 TEST_F(AdminViewTest, ResetAsksFirstAndOnlyResetResets)
@@ -71,6 +111,8 @@ TEST_F(AdminViewTest, ResetAsksFirstAndOnlyResetResets)
         EXPECT_EQ(box->escapeButton(), box->defaultButton());
         QAbstractButton *reset = box->findChild<QPushButton *>(QStringLiteral("AdminResetConfirmButton"));
         EXPECT_EQ(box->buttonRole(reset), QMessageBox::DestructiveRole);
+        // Red, as the settings window's reset alerts have it.
+        EXPECT_EQ(reset->palette().color(QPalette::ButtonText), Colours::red);
         EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
         QTest::mouseClick(confirm ? reset : box->defaultButton(), Qt::LeftButton);
         settle();
@@ -151,6 +193,128 @@ TEST_F(AdminViewTest, SectionsAndRowsAreNamed)
     ASSERT_NE(modelIdentifier, rows.end());
     EXPECT_EQ((*modelIdentifier)->valueText()->text(), appStore->deviceProfile().modelIdentifier);
     EXPECT_EQ((*modelIdentifier)->labelText()->width(), AdminDebugRow::labelWidth);
+}
+
+// With nothing saved the section is its note alone; the clear button belongs to a saved draft or
+// intake and clears it.
+TEST_F(AdminViewTest, TheSellOnboardingSectionOffersClearingOnlyWhatIsSaved)
+{
+    start();
+    view->show();
+    settle();
+    const QString empty = QStringLiteral("No sell onboarding draft or completed intake is saved.");
+    const auto noteShown = [&] {
+        for (QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->text() == empty && test::shownIn(label, *view))
+                return true;
+        }
+        return false;
+    };
+    QPushButton *clear = button(QStringLiteral("Clear Sell Onboarding Data"));
+    ASSERT_TRUE(clear);
+    EXPECT_TRUE(noteShown());
+    EXPECT_FALSE(test::shownIn(clear, *view));
+    test::saveScreenshot(*view, QStringLiteral("admin-empty"), QSize(1000, 2400));
+
+    appStore->updateSettings([](AppSettings &settings) {
+        SellOnboardingDraft draft;
+        draft.currentStep = SellOnboardingStep::body;
+        draft.furthestStep = SellOnboardingStep::screen;
+        settings.sellOnboardingDraft = draft;
+    });
+    settle();
+    EXPECT_FALSE(noteShown());
+    ASSERT_TRUE(test::shownIn(clear, *view));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    EXPECT_TRUE(noteShown());
+    EXPECT_FALSE(test::shownIn(clear, *view));
+}
+
+// "Reset" confirmed in the main window: the data goes, the dashboard returns to the setup page and
+// takes the panel and its alert away with it.
+TEST_F(AdminViewTest, ResetConfirmedInsideTheDashboardReturnsToSetup)
+{
+    QPointer<AdminView> panel = openInDashboard();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(buttonIn(*panel, QStringLiteral("Reset All Local Data")), Qt::LeftButton);
+    QPointer<QMessageBox> box = panel->resetConfirmation();
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("AdminResetConfirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !panel && !box; }));
+    EXPECT_FALSE(appStore->settings().hasCompletedOnboarding);
+    EXPECT_EQ(dashboard->gatePage(), DashboardView::GatePage::onboarding);
+}
+
+// Access withdrawn while the alert is open: the section goes, the alert closes as a cancel and a
+// press of its "Reset" that still arrives resets nothing.
+TEST_F(AdminViewTest, AccessWithdrawnWhileTheConfirmationIsOpenResetsNothing)
+{
+    QPointer<AdminView> panel = openInDashboard();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(buttonIn(*panel, QStringLiteral("Reset All Local Data")), Qt::LeftButton);
+    QPointer<QMessageBox> box = panel->resetConfirmation();
+    ASSERT_TRUE(box);
+    QPointer<QPushButton> reset = box->findChild<QPushButton *>(QStringLiteral("AdminResetConfirmButton"));
+
+    appStore->setAdminPanelAllowed(false);
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return dashboard->navigation().selection() != DashboardSection::admin; }));
+    if (reset)
+        reset->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !box || !box->isVisible(); }));
+    settle();
+    EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
+    EXPECT_TRUE(!panel || !panel->isVisible());
+    EXPECT_EQ(dashboard->gatePage(), DashboardView::GatePage::splitView);
+}
+
+// A double press of "Force Send" while the first send is still on its way sends one reminder; a
+// press after it has been handed over sends another.
+TEST_F(AdminViewTest, TwoQuickForceSendPressesSendOnce)
+{
+    launchWith([](AppSettings &settings) {
+        settings.adminPanelVisible = true;
+        settings.notificationsEnabled = true;
+        settings.notificationMarketingEnabled = true;
+        settings.notificationTransactionalEnabled = true;
+        settings.lastServicePlanEligible = true;
+    });
+    api->activations.insert(appStore->deviceProfile().serialNumber.toUpper());
+    CoverageRecord coverage;
+    coverage.serialNumber = appStore->deviceProfile().serialNumber;
+    coverage.servicePlanStatus = QStringLiteral("None");
+    coverage.warrantyExpiry = clock->now().toDateTime().addDays(60).toString(QStringLiteral("yyyy-MM-dd"));
+    coverage.checkedAt = clock->now();
+    appStore->setCoverageRecord(coverage);
+    view = std::make_unique<AdminView>(appStore, links);
+    view->resize(1000, 700);
+    view->show();
+    settle();
+
+    QPushButton *send = nullptr;
+    for (QPushButton *candidate : view->findChildren<QPushButton *>(QStringLiteral("AdminForceSendwarrantyExpiry"))) {
+        if (candidate->isEnabled()) {
+            send = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE(send) << "no eligible warranty workflow";
+    reminderService->sendGate.close();
+    QTest::mouseDClick(send, Qt::LeftButton);
+    QTest::mouseClick(send, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(reminderService->sendGate.waiting(), 1);
+    reminderService->sendGate.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !reminderService->sent.empty(); }));
+    settle();
+    EXPECT_EQ(reminderService->sent.size(), 1u);
+    ASSERT_TRUE(appStore->message());
+    EXPECT_TRUE(appStore->message()->endsWith(QStringLiteral(" test notification sent.")));
+
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return reminderService->sent.size() == 2; }));
 }
 
 } // namespace admin_view_test

@@ -13,6 +13,7 @@
 #include "ui/shared/Colours.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/StateMessage.h"
+#include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ToggleSwitch.h"
 
 #include <QLabel>
@@ -222,6 +223,32 @@ TEST_F(NotificationsViewTest, AUkNumberIsSavedInInternationalForm)
     ASSERT_EQ(api->preferenceUpdates.size(), 1u);
     EXPECT_EQ(api->preferenceUpdates[0].phoneNumber, QStringLiteral("+447700900123"));
     EXPECT_FALSE(shown(QStringLiteral("ContactPreferenceUnsavedChangesLabel")));
+}
+
+// The red error goes with the next successful save: the hint returns in the secondary colour.
+TEST_F(NotificationsViewTest, AfterASuccessfulSaveTheHintIsSecondaryAgain)
+{
+    start();
+    showLoaded();
+    auto *note = child<QLabel>(QStringLiteral("ContactPreferencesWidget.PhoneNote"));
+    const QColor secondary = note->palette().color(QPalette::WindowText);
+    EXPECT_EQ(secondary, secondaryColour(view->palette()));
+
+    toggle(QStringLiteral("SMSMarketingToggle"))->click();
+    button(QStringLiteral("SaveContactPreferencesButton"))->click();
+    settle();
+    ASSERT_EQ(note->palette().color(QPalette::WindowText), Colours::red);
+
+    phone()->setText(QStringLiteral("07700 900123"));
+    ContactPreferencesSnapshot saved = preferences();
+    saved.phoneNumber = QStringLiteral("+447700900123");
+    api->preferencesUpdate.answers.push_back(saved);
+    button(QStringLiteral("SaveContactPreferencesButton"))->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isUpdatingContactPreferences(); }));
+    settle();
+    ASSERT_EQ(api->preferenceUpdates.size(), 1u);
+    EXPECT_EQ(phoneNote(), QStringLiteral("Use +44 for UK numbers or include the international country code."));
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), secondary);
 }
 
 TEST_F(NotificationsViewTest, EditsSurviveAFailedSaveAndRetryReplacesThem)

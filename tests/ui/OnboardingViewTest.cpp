@@ -7,6 +7,7 @@
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
 #include "support/ui/ScreenQueries.h"
+#include "support/ui/Screenshot.h"
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardScreens.h"
 #include "ui/dashboard/DashboardView.h"
@@ -15,10 +16,13 @@
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/ToggleSwitch.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +85,31 @@ protected:
         return nullptr;
     }
     QPushButton *finish() const { return child<QPushButton>(QStringLiteral("OnboardingFinishButton")); }
+    // The card's description: the label showing the text the card is described by.
+    QLabel *description(CardButton *card) const
+    {
+        for (QLabel *label : card->findChildren<QLabel *>()) {
+            if (label->text() == card->accessibleDescription())
+                return label;
+        }
+        ADD_FAILURE() << "no description in " << card->objectName().toStdString();
+        return nullptr;
+    }
+    void launchFirstRunWithDraft(bool analytics)
+    {
+        AppSettings settings = AppSettings::defaultValue();
+        settings.hasCompletedOnboarding = false;
+        settings.analyticsEnabled = analytics;
+        launchWith(settings);
+        test::await(appStore->captureSellOnboardingDraft(SellOnboardingEntryPoint::onboarding));
+        ASSERT_TRUE(appStore->settings().sellOnboardingDraft);
+        settle();
+    }
+    // What a screen reader reads for the widget.
+    static QString accessibleName(QWidget *widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
     void choose(const QString &card)
     {
         child<CardButton>(card)->click();
@@ -161,6 +190,7 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_TRUE(sell->isChecked());
     EXPECT_FALSE(buy->isChecked());
     EXPECT_EQ(finish()->text(), QStringLiteral("Next Step"));
+    EXPECT_EQ(accessibleName(finish()), QStringLiteral("Next Step"));
     EXPECT_FALSE(finish()->isEnabled());
     auto *error = child<SymbolTextLabel>(QStringLiteral("OnboardingError"));
     EXPECT_TRUE(error->isVisibleTo(page.get()));
@@ -173,6 +203,7 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_TRUE(buy->isChecked());
     EXPECT_FALSE(sell->isChecked());
     EXPECT_EQ(finish()->text(), QStringLiteral("Finish Setup"));
+    EXPECT_EQ(accessibleName(finish()), QStringLiteral("Finish Setup"));
     EXPECT_TRUE(finish()->isEnabled());
 }
 
@@ -199,6 +230,8 @@ TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTh
     ASSERT_TRUE(failure->isVisibleTo(panel));
     EXPECT_EQ(failure->content().title, QStringLiteral("Couldn't load"));
     EXPECT_EQ(failure->content().detail, loadFailure);
+    // The message in place of the page, never over it.
+    EXPECT_FALSE(views[0]->isVisibleTo(panel));
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, 4));
     settle();
     EXPECT_FALSE(panel);
@@ -211,12 +244,36 @@ TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTh
     ASSERT_EQ(views.size(), 2u);
     failure = panel->findChild<StateMessage *>();
     EXPECT_TRUE(failure->isVisibleTo(panel));
+    EXPECT_FALSE(views[1]->isVisibleTo(panel));
     views[1]->setState(true, std::nullopt);
     EXPECT_FALSE(failure->isVisibleTo(panel));
+    EXPECT_TRUE(views[1]->isVisibleTo(panel));
     panel->findChild<QToolButton *>(QStringLiteral("PrivacyPolicyCloseButton"))->click();
     settle();
     EXPECT_FALSE(panel);
     EXPECT_TRUE(child<QCheckBox>(QStringLiteral("OnboardingPrivacyPolicyToggle"))->isEnabledTo(page.get()));
+}
+
+// The backdrop darkens the window with black at 0.4: the plain window around the page's content
+// shows at 0.6 of its brightness.
+TEST_F(OnboardingViewTest, TheBackdropIsBlackAtFortyPercent)
+{
+    launchFirstRun();
+    open();
+    const QImage before = page->grab().toImage();
+    activatePolicyLink();
+    settle();
+    ASSERT_TRUE(page->privacyPolicyPanel());
+    const QImage after = page->grab().toImage();
+    for (const QPoint point : { QPoint(4, 4), QPoint(4, before.height() - 4), QPoint(before.width() / 2, 8) }) {
+        SCOPED_TRACE(point.x());
+        const QColor under = before.pixelColor(point);
+        const QColor shown = after.pixelColor(point);
+        EXPECT_NEAR(shown.red(), under.red() * 0.6, 2);
+        EXPECT_NEAR(shown.green(), under.green() * 0.6, 2);
+        EXPECT_NEAR(shown.blue(), under.blue() * 0.6, 2);
+    }
+    test::saveScreenshot(*page, QStringLiteral("setup-privacy-policy"), page->size());
 }
 
 TEST_F(OnboardingViewTest, SellingFinishShowsTheQuestionnaireAndItsFirstStepReturnsWithEverythingKept)
@@ -320,6 +377,112 @@ TEST_F(OnboardingViewTest, ASavedDraftOpensTheQuestionnaireAndIsPreparedOncePerP
     settle();
     EXPECT_FALSE(appStore->isPreparingSellOnboarding());
     EXPECT_EQ(device->reads, afterFirst);
+}
+
+// The cards share the row, are at least 150 high inside their padding and grow with their
+// descriptions, which wrap over the card's whole width and are never cut, at the default font and
+// at twice its size.
+TEST_F(OnboardingViewTest, PathCardsGrowWithTheirDescriptionsWrappedOverTheWholeCard)
+{
+    launchFirstRun();
+    const QFont body = QApplication::font();
+    const auto restoreFont = qScopeGuard([&body] { QApplication::setFont(body); });
+    constexpr int padding = 20;
+    for (const qreal scale : { 1.0, 2.0 }) {
+        QFont font = body;
+        font.setPointSizeF(body.pointSizeF() * scale);
+        QApplication::setFont(font);
+        open();
+        child<CardButton>(QStringLiteral("OnboardingPurchasedCard"))->click();
+        for (const int width : { 700, 940, 1400 }) {
+            SCOPED_TRACE(QStringLiteral("scale %1, width %2").arg(scale).arg(width).toStdString());
+            page->resize(width, 640);
+            settle();
+            auto *buy = child<CardButton>(QStringLiteral("OnboardingPurchasedCard"));
+            auto *sell = child<CardButton>(QStringLiteral("OnboardingSellingCard"));
+            EXPECT_EQ(buy->y(), sell->y());
+            EXPECT_LE(std::abs(buy->width() - sell->width()), 1);
+            for (CardButton *card : { buy, sell }) {
+                EXPECT_GE(card->height(), 150 + 2 * padding) << card->objectName().toStdString();
+                QLabel *text = description(card);
+                ASSERT_TRUE(text);
+                EXPECT_EQ(text->width(), card->width() - 2 * padding) << card->objectName().toStdString();
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << card->objectName().toStdString();
+                const QRect inCard(text->mapTo(card, QPoint(0, 0)), text->size());
+                EXPECT_LE(inCard.bottom(), card->height() - padding) << card->objectName().toStdString();
+            }
+        }
+        page->resize(940, 640);
+        settle();
+        test::saveScreenshot(
+            *page, scale == 1.0 ? QStringLiteral("onboarding-setup") : QStringLiteral("onboarding-setup-large-font"));
+        page.reset();
+    }
+}
+
+// The resume of a saved draft belongs to the page: when the page goes away while it prepares,
+// the draft stays as saved and no resume is reported.
+TEST_F(OnboardingViewTest, APageGoneWhileItResumesTheDraftLeavesTheDraftAsSaved)
+{
+    launchFirstRunWithDraft(true);
+    analytics->events.clear();
+    tradeIn->lookupGate.close();
+    open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return tradeIn->lookupGate.waiting() == 1; }));
+    EXPECT_TRUE(appStore->isPreparingSellOnboarding());
+    clock->advance(60);
+    const SellOnboardingDraft saved = *appStore->settings().sellOnboardingDraft;
+
+    page.reset();
+    tradeIn->lookupGate.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isPreparingSellOnboarding(); }));
+    settle();
+    ASSERT_TRUE(appStore->settings().sellOnboardingDraft);
+    EXPECT_EQ(*appStore->settings().sellOnboardingDraft, saved);
+    for (const AnalyticsEventName name : eventNames())
+        EXPECT_NE(name, AnalyticsEventName::tradeInResumed);
+}
+
+// A buy finish from the setup page while the saved draft is still being prepared: onboarding
+// completes in buying mode, the page goes, and the preparation that ends afterwards brings back
+// neither the draft nor the questionnaire.
+TEST_F(OnboardingViewTest, ABuyFinishDuringTheResumeCompletesInBuyingMode)
+{
+    launchFirstRunWithDraft(false);
+    setDashboardPageOverride({});
+    tradeIn->lookupGate.close();
+    ScreenServices services;
+    services.webContent = webFactory();
+    dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows, std::move(services));
+    dashboard->resize(940, 640);
+    dashboard->show();
+    settle();
+    QPointer<OnboardingView> shown = dashboard->findChild<OnboardingView *>();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(test::processEventsUntil([&] { return tradeIn->lookupGate.waiting() == 1; }));
+    EXPECT_TRUE(appStore->isPreparingSellOnboarding());
+
+    // Back from the questionnaire's first step to the choices, then the buying path.
+    auto *flow = shown->findChild<SellOnboardingFlowView *>();
+    ASSERT_TRUE(flow && flow->isVisible());
+    flow->goToPreviousStep();
+    settle();
+    test::namedChild<CardButton>(*shown, QStringLiteral("OnboardingPurchasedCard"))->click();
+    test::namedChild<QCheckBox>(*shown, QStringLiteral("OnboardingPrivacyPolicyToggle"))->click();
+    test::namedChild<QPushButton>(*shown, QStringLiteral("OnboardingFinishButton"))->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !shown; }));
+    EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    EXPECT_TRUE(appStore->isPreparingSellOnboarding());
+
+    tradeIn->lookupGate.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isPreparingSellOnboarding(); }));
+    settle();
+    EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
+    EXPECT_FALSE(appStore->settings().orvantaModeEnabled);
+    EXPECT_EQ(dashboard->gatePage(), DashboardView::GatePage::splitView);
+    EXPECT_FALSE(dashboard->findChild<SellOnboardingFlowView *>());
+    EXPECT_EQ(dashboard->navigation().selection(), DashboardSection::register_);
 }
 
 } // namespace

@@ -14,10 +14,19 @@
 #include "ui/shared/StateMessage.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QHash>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace velmorant::ui {
 namespace orders_view_test {
@@ -42,6 +51,64 @@ QByteArray ordersPng()
     return bytes;
 }
 
+// Answers picture requests only once none has arrived for a while, counting how many it holds
+// at once: the most picture requests a client had in flight together. It listens on two ports,
+// so the network layer's own limit per host does not cap what it sees.
+class HoldingPictureServer : public QObject
+{
+public:
+    HoldingPictureServer()
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(200);
+        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { answerAll(); });
+        for (QTcpServer &server : m_servers) {
+            QObject::connect(&server, &QTcpServer::newConnection, this, [this, &server] {
+                while (QTcpSocket *socket = server.nextPendingConnection())
+                    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            });
+        }
+    }
+    bool listen()
+    {
+        return std::all_of(m_servers.begin(), m_servers.end(),
+            [](QTcpServer &server) { return server.listen(QHostAddress::LocalHost, 0); });
+    }
+    QUrl picture(int number) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/p%2").arg(m_servers[number % 2].serverPort()).arg(number));
+    }
+    int requests = 0;
+    int mostAtOnce = 0;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        // GET requests carry no body: each ends with an empty line.
+        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+            buffer.remove(0, end + 4);
+            ++requests;
+            m_held.push_back(socket);
+            mostAtOnce = std::max(mostAtOnce, int(m_held.size()));
+            m_quiet.start();
+        }
+    }
+    void answerAll()
+    {
+        const QByteArray body = ordersPng();
+        for (QTcpSocket *socket : std::exchange(m_held, {}))
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    std::array<QTcpServer, 2> m_servers;
+    QTimer m_quiet;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    std::vector<QTcpSocket *> m_held;
+};
+
 class OrdersViewTest : public test::DashboardFixture
 {
 protected:
@@ -51,6 +118,12 @@ protected:
         server.route(QStringLiteral("/air"), [this] {
             ++pictureRequests;
             return QHttpServerResponse("image/png", ordersPng());
+        });
+        server.route(QStringLiteral("/webp"), [this] {
+            ++pictureRequests;
+            QFile fixture(QStringLiteral(VELMORANT_TEST_FIXTURES "/ui/order-picture.webp"));
+            fixture.open(QIODevice::ReadOnly);
+            return QHttpServerResponse("image/webp", fixture.readAll());
         });
         server.route(QStringLiteral("/gone"), [this] {
             ++pictureRequests;
@@ -254,6 +327,24 @@ TEST_F(OrdersViewTest, AnOrderShowsItsItemsSummaryAndAddresses)
     EXPECT_EQ(pictureRequests, 2);
 }
 
+TEST_F(OrdersViewTest, AnItemPictureServedAsWebPShowsInItsBox)
+{
+    start(std::make_shared<HttpTransport>());
+    const OrderDetails value = order(
+        { item(QStringLiteral("MacBook Air 13-inch (2024)"), QStringLiteral("C02WEBP00001"), picture("webp")) });
+    showOrder(value, OrderState::success(value, clock->now()));
+    showAt(940);
+    ASSERT_EQ(blocks().size(), 1);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return view->imageLoader()->state(picture("webp")) != RemoteImageLoader::State::loading
+            && view->imageLoader()->state(picture("webp")) != RemoteImageLoader::State::none;
+    }));
+    EXPECT_EQ(view->imageLoader()->state(picture("webp")), RemoteImageLoader::State::loaded);
+    EXPECT_TRUE(blocks()[0]->picture()->showsPicture());
+    test::saveScreenshot(*view, QStringLiteral("orders-webp-picture"), QSize(940, 900));
+    EXPECT_EQ(pictureRequests, 1);
+}
+
 TEST_F(OrdersViewTest, AFailedRefreshKeepsTheSavedOrderUnderTheBanner)
 {
     start();
@@ -313,6 +404,72 @@ TEST_F(OrdersViewTest, ItemBlocksAreRebuiltOnlyWhenTheItemsChange)
     showOrder(none, OrderState::success(none, clock->now()));
     EXPECT_TRUE(blocks().isEmpty());
     EXPECT_TRUE(shown(QStringLiteral("OrdersItemsPanel")));
+}
+
+// An order of the most lines a reply may carry shows its first blocks at once and the rest as
+// the event loop turns; a saved order with more (from before replies were held to that) shows
+// that many and one line for the rest.
+TEST_F(OrdersViewTest, AnOrderOfTheMostLinesShowsAndOneWithMoreEndsInACount)
+{
+    start();
+    struct Row
+    {
+        const char *name;
+        std::size_t lines;
+        QString more;
+    };
+    const Row rows[] = {
+        { "the most", OrderDetails::maximumItems, QString() },
+        { "50 more", OrderDetails::maximumItems + 50, QStringLiteral("And 50 more items.") },
+        { "one more", OrderDetails::maximumItems + 1, QStringLiteral("And 1 more item.") },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<OrderItem> lines;
+        for (std::size_t index = 0; index < row.lines; ++index)
+            lines.push_back(item(QStringLiteral("Line %1").arg(index + 1), QStringLiteral("S%1").arg(index), {}));
+        const OrderDetails large = order(lines);
+        showOrder(large, OrderState::success(large, clock->now()));
+        EXPECT_GE(blocks().size(), 1);
+        EXPECT_TRUE(shown(QStringLiteral("OrdersItemsAndSummary")));
+        EXPECT_EQ(text("OrdersSummaryPanel.Order"), QStringLiteral("100234"));
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return std::size_t(blocks().size()) == OrderDetails::maximumItems; }, 60000));
+        const QList<QLabel *> names = view->findChildren<QLabel *>(QStringLiteral("OrderItemName"));
+        EXPECT_TRUE(std::any_of(
+            names.begin(), names.end(), [](QLabel *name) { return name->text() == QStringLiteral("Line 200"); }));
+        EXPECT_EQ(shown(QStringLiteral("OrdersMoreItems")), !row.more.isEmpty());
+        if (!row.more.isEmpty()) {
+            EXPECT_EQ(text("OrdersMoreItems"), row.more);
+        }
+        showOrder(twoItems(), OrderState::success(twoItems(), clock->now()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every line asks for its picture, a few at a time: the server sees no more requests together.
+TEST_F(OrdersViewTest, PicturesAreAskedForAFewAtATime)
+{
+    HoldingPictureServer host;
+    ASSERT_TRUE(host.listen());
+    start(std::make_shared<HttpTransport>());
+    std::vector<OrderItem> lines;
+    for (int index = 0; index < 16; ++index)
+        lines.push_back(
+            item(QStringLiteral("Line %1").arg(index), QStringLiteral("S%1").arg(index), host.picture(index)));
+    const OrderDetails many = order(lines);
+    showOrder(many, OrderState::success(many, clock->now()));
+
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            const QList<OrderItemBlock *> shown = blocks();
+            return shown.size() == 16 && std::all_of(shown.begin(), shown.end(), [](auto *block) {
+                return block->picture()->showsPicture();
+            });
+        },
+        60000));
+    EXPECT_EQ(host.requests, 16);
+    EXPECT_LE(host.mostAtOnce, RemoteImageLoader::maximumLoadsAtOnce);
 }
 
 TEST_F(OrdersViewTest, TheReviewButtonOpensTheReviewPage)

@@ -1,6 +1,8 @@
 // The registration widget over the store: typing binds, checks and codes run through the store,
 // the details form closes on a new successful check only, links open.
 #include "ui/screens/RegistrationView.h"
+#include "platform/NetworkError.h"
+#include "service/VelmorantAPIError.h"
 #include "support/FakeFileOpener.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/SampleLinks.h"
@@ -155,6 +157,94 @@ TEST_F(RegistrationViewTest, CheckingAsksForACodeAndSendANewCodeClearsFirst)
     EXPECT_EQ(api->activationRequests.size(), 2u);
     EXPECT_FALSE(shown(QStringLiteral("RegistrationCodeStep")));
     EXPECT_EQ(appStore->activationCode(), QString());
+}
+
+// A check that fails with no code step pending says why under the buttons that started it: the
+// form's, or the coverage card's while the form is closed. A new check takes the words away.
+TEST_F(RegistrationViewTest, AFailedCheckSaysWhyUnderItsButtons)
+{
+    const QString keyFailure
+        = QStringLiteral("Velmorant could not create or access this installation's secure device key.");
+    const QString unreachable
+        = QStringLiteral("Velmorant could not reach the API. Last saved results are still available.");
+    struct Case
+    {
+        const char *name;
+        std::exception_ptr failure;
+        bool registered; // an installation record and a coverage record: the lookup runs
+        QString shown;
+        QString line;
+    };
+    const Case cases[] = {
+        { "no key store", std::make_exception_ptr(VelmorantAPIError(VelmorantAPIError::Case::secureEnclaveUnavailable)),
+            false, keyFailure, QStringLiteral("RegistrationForm.Error") },
+        { "service unreachable",
+            std::make_exception_ptr(
+                NetworkError(NetworkError::cannotConnectToHost, QStringLiteral("Connection refused"))),
+            false, unreachable, QStringLiteral("RegistrationForm.Error") },
+        { "registered, key store gone",
+            std::make_exception_ptr(VelmorantAPIError(VelmorantAPIError::Case::secureEnclaveUnavailable)), true,
+            keyFailure, QStringLiteral("RegistrationCoverageCard.Error") },
+        { "registered, service unreachable",
+            std::make_exception_ptr(
+                NetworkError(NetworkError::cannotConnectToHost, QStringLiteral("Connection refused"))),
+            true, unreachable, QStringLiteral("RegistrationCoverageCard.Error") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        field("RegistrationEmailField")->setText(QStringLiteral("owner@example.com"));
+        field("RegistrationPostCodeField")->setText(QStringLiteral("SW1A 1AA"));
+        QPushButton *check = button("CheckCoverageButton");
+        if (c.registered) {
+            api->activations.insert(appStore->deviceProfile().serialNumber.toUpper());
+            api->lookup.answers.push_back(c.failure);
+            const CoverageRecord record = coverage(200);
+            appStore->setCoverageState(AppDataState<CoverageRecord>::success(record, record.checkedAt, true));
+            appStore->setCoverageRecord(record);
+            settle();
+            check = child<QPushButton>(QStringLiteral("RegistrationCoverageCard.Checkagain"));
+        } else {
+            api->activation.answers.push_back(c.failure);
+        }
+        ASSERT_TRUE(check && check->isVisibleTo(view.get()));
+        check->click();
+        ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isCheckingCoverage(); }));
+        settle();
+        EXPECT_TRUE(shown(c.line));
+        EXPECT_EQ(errorText(c.line), c.shown);
+        EXPECT_FALSE(shown(QStringLiteral("RegistrationCodeStep")));
+        EXPECT_FALSE(shown(QStringLiteral("RegistrationForm.EmailError")));
+        if (!c.registered)
+            test::saveScreenshot(*view, QStringLiteral("registration-check-failed"), QSize(940, 640));
+
+        // The next check starts without the old words.
+        api->activation.gate.close();
+        api->lookup.gate.close();
+        check->click();
+        settle();
+        EXPECT_FALSE(shown(c.line));
+        api->activation.gate.open();
+        api->lookup.gate.open();
+        ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isCheckingCoverage(); }));
+        view.reset();
+    }
+}
+
+// A refused field says so under the field only, not again under the buttons.
+TEST_F(RegistrationViewTest, ARefusedFieldIsNotRepeatedUnderTheButtons)
+{
+    start();
+    field("RegistrationEmailField")->setText(QStringLiteral("owner@example.com"));
+    field("RegistrationPostCodeField")->setText(QStringLiteral("SW1A 1AA"));
+    api->activations.insert(appStore->deviceProfile().serialNumber.toUpper());
+    api->lookup.answers.push_back(std::make_exception_ptr(AppAPIError(AppAPIError::Case::noOrderFound)));
+    button("CheckCoverageButton")->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !appStore->isCheckingCoverage(); }));
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("RegistrationForm.EmailError")));
+    EXPECT_TRUE(appStore->errorMessage().has_value());
+    EXPECT_FALSE(shown(QStringLiteral("RegistrationForm.Error")));
 }
 
 TEST_F(RegistrationViewTest, ReturnVerifiesAndASecondReturnIsRefusedByTheStore)

@@ -4,7 +4,9 @@
 #include "support/Await.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHttpServer>
+#include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QImage>
 #include <QMap>
@@ -164,6 +166,28 @@ TEST_F(RemoteImageLoaderTest, OnlyAnOkReplyOfASmallEnoughPictureInAnAcceptedForm
     // Fitted without distortion and never enlarged.
     EXPECT_EQ(loader.image(address(QStringLiteral("png")))->size(), QSize(192, 96));
     EXPECT_EQ(loader.image(address(QStringLiteral("gif")))->size(), QSize(1, 1));
+}
+
+TEST_F(RemoteImageLoaderTest, AWebPPictureFromAHostAnsweringTheAcceptHeaderIsDecoded)
+{
+    // 48 by 32, lossless: the left half red, the right half blue.
+    QFile fixture(QStringLiteral(VELMORANT_TEST_FIXTURES "/ui/order-picture.webp"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray webp = fixture.readAll();
+    QByteArray accepted;
+    server.route(QStringLiteral("/picture"), [&](const QHttpServerRequest &request) {
+        accepted = request.value("Accept");
+        return QHttpServerResponse("image/webp", webp);
+    });
+
+    const QUrl url = address(QStringLiteral("picture"));
+    ASSERT_EQ(settle(url), State::loaded);
+    EXPECT_TRUE(accepted.contains("image/webp")) << accepted.toStdString();
+    const std::optional<QImage> image = loader.image(url);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->size(), QSize(48, 32));
+    EXPECT_EQ(image->pixelColor(4, 16), QColor(0xd0, 0x30, 0x20));
+    EXPECT_EQ(image->pixelColor(43, 16), QColor(0x20, 0x60, 0xd0));
 }
 
 TEST_F(RemoteImageLoaderTest, RedirectsMayCrossOriginsForFiveHopsEachHopChecked)

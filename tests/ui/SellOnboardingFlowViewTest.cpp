@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -402,6 +404,52 @@ TEST_F(SellOnboardingFlowViewTest, TheSummaryToggleKeepsItsFlag)
         QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(sceneStorage.values.value(SellOnboardingFlowView::summaryPresentedKey), QStringLiteral("false"));
     EXPECT_FALSE(toggle->isChecked());
+}
+
+// Midway through either move the slot is part open, the panel keeps its full width from the
+// slot's leading edge (so it slides at the trailing edge) and is drawn part transparent.
+TEST_F(SellOnboardingFlowViewTest, TheSummarySlidesWhileItFades)
+{
+    start(macBookPro());
+    flow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flow.get()));
+    auto *toggle = test::namedChild<QToolButton>(*flow, QStringLiteral("SellOnboardingSummaryToggle"));
+    auto *slot = test::namedChild<QWidget>(*flow, QStringLiteral("SellOnboardingSummarySlot"));
+    auto *scroll = test::namedChild<QScrollArea>(*flow, QStringLiteral("SellOnboardingSummaryScroll"));
+    QWidget *panel = scroll->parentWidget();
+    ASSERT_TRUE(panel);
+    const int open = slot->width();
+    EXPECT_EQ(open, SellOnboardingFlowView::summaryWidth + 16);
+
+    for (const bool showing : { false, true }) {
+        SCOPED_TRACE(showing ? "showing" : "hiding");
+        toggle->click();
+        QVariantAnimation *moving = nullptr;
+        for (QVariantAnimation *animation : flow->findChildren<QVariantAnimation *>()) {
+            if (animation->state() == QAbstractAnimation::Running)
+                moving = animation;
+        }
+        ASSERT_TRUE(moving);
+        moving->pause();
+        moving->setCurrentTime(moving->duration() / 2);
+        settle();
+        EXPECT_GT(slot->width(), 0);
+        EXPECT_LT(slot->width(), open);
+        EXPECT_EQ(panel->geometry(), QRect(0, 0, open, slot->height()));
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(panel->graphicsEffect());
+        ASSERT_TRUE(fade);
+        EXPECT_TRUE(fade->isEnabled());
+        EXPECT_GT(fade->opacity(), 0.0);
+        EXPECT_LT(fade->opacity(), 1.0);
+        moving->resume();
+        ASSERT_TRUE(test::processEventsUntil([&] { return moving->state() == QAbstractAnimation::Stopped; }, 10000));
+        settle();
+        EXPECT_EQ(scroll->isVisible(), showing);
+    }
+    // Fully open, it is drawn whole.
+    EXPECT_EQ(slot->width(), open);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(panel->graphicsEffect());
+    EXPECT_TRUE(!fade->isEnabled() || fade->opacity() == 1.0);
 }
 
 // The main window discards the draft when the owner goes back from the first step, inside a

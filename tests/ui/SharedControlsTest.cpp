@@ -1,6 +1,7 @@
 // The shared controls every screen builds with: the busy indicator, the switch, the buttons'
 // roles, flags kept in scene storage, the grid's column limit and the filled glyph.
 #include "support/ui/MemorySceneStorage.h"
+#include "support/ui/Screenshot.h"
 #include "ui/shared/AdaptiveGridLayout.h"
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/Buttons.h"
@@ -55,6 +56,35 @@ TEST(SharedControlsTest, TheSwitchTogglesOnClickAndButtonsCarryTheirRoles)
     EXPECT_EQ(destructive->palette().color(QPalette::ButtonText), Colours::red);
     EXPECT_EQ(destructive->property("symbolName").toString(), QStringLiteral("trash"));
     EXPECT_FALSE(destructive->autoDefault());
+}
+
+// A locked switch, on or off, still stands out from a light window: some of its pixels differ
+// clearly from the window behind it.
+TEST(SharedControlsTest, ALockedSwitchStaysVisibleOnALightWindow)
+{
+    QWidget window;
+    QPalette light = window.palette();
+    light.setColor(QPalette::Window, QColor(0xec, 0xec, 0xec));
+    light.setColor(QPalette::WindowText, Qt::black);
+    window.setPalette(light);
+    window.setAutoFillBackground(true);
+    window.resize(60, 30);
+    auto *toggle = new ToggleSwitch(&window);
+    toggle->setGeometry(QRect(QPoint(10, 4), toggle->sizeHint()));
+    toggle->setEnabled(false);
+    for (bool on : { false, true }) {
+        SCOPED_TRACE(on ? "on" : "off");
+        toggle->setChecked(on);
+        const QImage image = window.grab().toImage();
+        int contrast = 0;
+        for (int x = 10; x < 10 + toggle->width(); ++x) {
+            for (int y = 4; y < 4 + toggle->height(); ++y)
+                contrast = std::max(contrast, std::abs(qGray(image.pixel(x, y)) - 0xec));
+        }
+        EXPECT_GE(contrast, 60);
+        const QString name = on ? QStringLiteral("switch-locked-on") : QStringLiteral("switch-locked-off");
+        test::saveScreenshot(window, name, window.size());
+    }
 }
 
 TEST(SharedControlsTest, FlagsInSceneStorageReadTheirDefaultUnlessTrueOrFalseIsKept)

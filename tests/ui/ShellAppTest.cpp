@@ -11,8 +11,6 @@
 #include "ui/shell/AppShell.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 
@@ -145,39 +143,6 @@ TEST_F(ShellAppTest, AReopenWithTheWindowClosedOpensIt)
     shell->reopen();
     EXPECT_EQ(mainWindow(), window.data());
     EXPECT_FALSE(window->isMinimized());
-}
-
-TEST(ShellTrayTest, TheIconIsOurSingleColourDrawingInThePalettesTextColour)
-{
-    QPalette light;
-    light.setColor(QPalette::Window, QColor(246, 245, 244));
-    light.setColor(QPalette::WindowText, QColor(20, 20, 20));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(36, 36, 36));
-    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
-    for (const QPalette &palette : { light, dark }) {
-        const QImage image = menuBarIcon(palette).pixmap(18, 18).toImage().convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(image.size(), QSize(18, 18));
-        QSet<QRgb> colours;
-        int opaque = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (pixel.alpha() == 255) {
-                    ++opaque;
-                    colours.insert(pixel.rgb());
-                }
-            }
-        }
-        EXPECT_GT(opaque, 100);
-        EXPECT_EQ(colours, QSet<QRgb> { palette.color(QPalette::WindowText).rgb() });
-        QImage onPanel(image.size(), QImage::Format_ARGB32);
-        onPanel.fill(palette.color(QPalette::Window));
-        QPainter(&onPanel).drawImage(0, 0, image);
-        test::saveScreenshot(onPanel.scaled(144, 144),
-            palette.color(QPalette::Window).lightness() > 128 ? QStringLiteral("tray-icon-light")
-                                                              : QStringLiteral("tray-icon-dark"));
-    }
 }
 
 TEST(ShellTrayTest, ThePanelHostIsAPopupOnX11AndAFramelessToolOnWayland)

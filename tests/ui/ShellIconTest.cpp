@@ -2,6 +2,7 @@
 // built-in drawings where none is installed.
 #include "support/FakeFileOpener.h"
 #include "support/FakeNotificationCenter.h"
+#include "support/ui/Contrast.h"
 #include "support/ui/FakeWindowPort.h"
 #include "ui/shell/AppShell.h"
 
@@ -73,11 +74,13 @@ TEST(ShellIconTest, InstalledIconsComeFromTheThemeElseTheBuiltInDrawings)
         if (installed) {
             icons.install(QStringLiteral(":/velmorant/com.pennavorthltd.Velmorant.svg"),
                 QStringLiteral("scalable/apps/%1.svg").arg(appIcon));
-            icons.install(QStringLiteral(":/velmorant/MenuBarIcon.svg"),
+            icons.install(QStringLiteral(VELMORANT_TEST_FIXTURES "/../../data/icons/%1.svg").arg(symbolicIcon),
                 QStringLiteral("symbolic/apps/%1.svg").arg(symbolicIcon));
         }
 
         const QIcon application = applicationIcon();
+        // The coloured icon by name, never the symbolic one: hosts that do not recolour it draw
+        // that dark on a dark panel.
         EXPECT_EQ(application.name(), installed ? appIcon : QString());
         // Either way the coloured face with the white letter.
         const QImage image = render(application, 64);
@@ -88,10 +91,13 @@ TEST(ShellIconTest, InstalledIconsComeFromTheThemeElseTheBuiltInDrawings)
         EXPECT_EQ(image.pixelColor(24, 25), QColor(Qt::white));
         EXPECT_EQ(image.pixelColor(32, 46), QColor(Qt::white));
 
-        const QIcon tray = themedTrayIcon(QGuiApplication::palette());
-        EXPECT_EQ(tray.name(), installed ? symbolicIcon : QString());
-        if (!installed)
-            EXPECT_EQ(render(tray, 18), render(menuBarIcon(QGuiApplication::palette()), 18));
+        // At the tray's sizes, on the darkest and the lightest bar.
+        for (const int side : { 16, 22, 24, 32 }) {
+            SCOPED_TRACE(side);
+            const QImage tray = render(application, side);
+            EXPECT_GE(test::shareStandingOut(tray, Qt::black), 0.2);
+            EXPECT_GE(test::shareStandingOut(tray, Qt::white), 0.2);
+        }
     }
 }
 

@@ -59,6 +59,7 @@ protected:
 
 TEST_F(QuitGuardTest, TheAlertAsksWithContinueAsDefaultAndOnEscape)
 {
+    state.setSetupReturnWays({ .trayIcon = true, .reminder = true });
     guard.requestQuit();
     QMessageBox *alert = guard.alert();
     ASSERT_TRUE(alert);
@@ -70,6 +71,35 @@ TEST_F(QuitGuardTest, TheAlertAsksWithContinueAsDefaultAndOnEscape)
     ASSERT_TRUE(alert->escapeButton());
     EXPECT_EQ(alert->escapeButton()->text(), QStringLiteral("Continue Setup"));
     EXPECT_TRUE(alert->isVisible());
+}
+
+// The alert names only the ways back this desktop has; launching again is always one.
+TEST_F(QuitGuardTest, TheAlertNamesOnlyTheWaysBackThisDesktopHas)
+{
+    struct Case
+    {
+        SetupReturnWays ways;
+        const char *text;
+    };
+    const Case cases[] = {
+        { { true, true },
+            "Setup is incomplete. You can return from the Velmorant tray icon or reminder notification." },
+        { { true, false },
+            "Setup is incomplete. You can return from the Velmorant tray icon or by launching Velmorant again." },
+        { { false, true },
+            "Setup is incomplete. You can return from the reminder notification or by launching Velmorant again." },
+        { { false, false }, "Setup is incomplete. You can return by launching Velmorant again." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(exitSetupInformativeText(c.ways), QString::fromUtf8(c.text));
+    }
+    // Neither known yet: the alert says only what is true everywhere.
+    guard.requestQuit();
+    ASSERT_TRUE(guard.alert());
+    EXPECT_EQ(guard.alert()->informativeText(),
+        QStringLiteral("Setup is incomplete. You can return by launching Velmorant again."));
+    answer(QStringLiteral("Continue Setup"));
 }
 
 TEST_F(QuitGuardTest, ContinueKeepsRunning)

@@ -54,6 +54,30 @@ TEST(ShellShownTextsDumpTest, WritesTheVisibleTextsAndRewritesOnChange)
     ASSERT_TRUE(test::processEventsUntil([&] { return written(path).value(0) == QStringLiteral("74%"); }, 5000));
 }
 
+// Beside it, the roles of the windows on screen: what a smoke run waits for where it cannot ask the
+// display.
+TEST(ShellShownTextsDumpTest, WritesTheRolesOfTheWindowsOnScreen)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("windows.txt"));
+    QWidget main;
+    main.setWindowRole(QStringLiteral("main"));
+    QWidget settings;
+    settings.setWindowRole(QStringLiteral("settings"));
+    QWidget unnamed;
+    main.show();
+    unnamed.show();
+
+    ShownTextsDump dump(QString(), path);
+    ASSERT_TRUE(test::processEventsUntil([&] { return written(path) == QStringList { QStringLiteral("main") }; }, 5000))
+        << written(path).join(QLatin1Char('|')).toStdString();
+    settings.show();
+    main.hide();
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return written(path) == QStringList { QStringLiteral("settings") }; }, 5000))
+        << written(path).join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace shell_shown_texts_dump_test
 
 } // namespace velmorant::ui

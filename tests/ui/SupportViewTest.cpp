@@ -14,6 +14,7 @@
 #include "ui/shared/StateMessage.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -140,6 +141,40 @@ TEST_F(SupportViewTest, AChatAddressThatIsNoWebPageOpensNothing)
         child<QPushButton>(QStringLiteral("SupportLiveChat.OpeninBrowser"))->click();
         child<QPushButton>(QStringLiteral("SupportLiveChat.Browser"))->click();
         EXPECT_TRUE(linkOpener->opened.empty());
+    }
+}
+
+// A build without a support number keeps its call button, shown and enabled, and says why a
+// press calls no one; a build with one shows no such note.
+TEST_F(SupportViewTest, WithoutASupportNumberTheCallButtonStaysAndSaysSo)
+{
+    const QString note
+        = QStringLiteral("No support phone number is configured in this build. Please email us or use live chat.");
+    for (const bool configured : { false, true }) {
+        SCOPED_TRACE(configured);
+        TearDown();
+        linkOpener->opened.clear();
+        LinkConfig config = supportLinkConfig();
+        if (!configured)
+            config.supportPhone = QStringLiteral("  ");
+        start(false, config);
+        auto *call = child<QPushButton>(QStringLiteral("SupportContact.Call"));
+        ASSERT_TRUE(call);
+        EXPECT_TRUE(test::shownIn(call, *view));
+        EXPECT_TRUE(call->isEnabled());
+        EXPECT_EQ(call->text(), configured ? QStringLiteral("+44 20 7946 0123") : QStringLiteral("Call"));
+        EXPECT_EQ(call->accessibleDescription(), configured ? QString() : note);
+        auto *shownNote = view->findChild<QLabel *>(QStringLiteral("SupportContact.CallNote"));
+        EXPECT_EQ(shownNote != nullptr, !configured);
+        if (shownNote) {
+            EXPECT_TRUE(test::shownIn(shownNote, *view));
+            EXPECT_EQ(shownNote->text(), note);
+            EXPECT_LE(shownNote->heightForWidth(shownNote->width()), shownNote->height());
+        }
+        call->click();
+        EXPECT_EQ(linkOpener->opened.size(), configured ? 1U : 0U);
+        if (!configured)
+            test::saveScreenshot(*view, QStringLiteral("support-without-phone-number"), QSize(1000, 800));
     }
 }
 

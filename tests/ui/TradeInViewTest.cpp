@@ -18,6 +18,7 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/screens/TradeInEstimateViews.h"
 #include "ui/screens/TradeInPreparationViews.h"
+#include "ui/shared/AccessibleButtons.h"
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
@@ -274,6 +275,37 @@ TEST_F(TradeInViewTest, ATickIsSavedAndReadByTheNextStoreOnTheSameFile)
     EXPECT_FALSE(child<QCheckBox>(QStringLiteral("PreparationItem-backUpMac"))->isChecked());
 }
 
+// Assistive technology's toggle ticks a step as a click does: drawn, saved and counted once.
+TEST_F(TradeInViewTest, TheAccessibilityToggleTicksAStepAndSavesIt)
+{
+    installAccessibleButtons();
+    start();
+    view->show();
+    settle();
+    for (const char *item : { "backUpMac", "signOutOfICloud" }) {
+        auto *box = child<QCheckBox>(QStringLiteral("PreparationItem-") + QString::fromLatin1(item));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+    settle();
+    const std::set<TradeInPreparationItem> ticked { TradeInPreparationItem::backUpMac,
+        TradeInPreparationItem::signOutOfICloud };
+    EXPECT_EQ(appStore->settings().completedTradeInPreparationItems, ticked);
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("PreparationItem-backUpMac"))->isChecked());
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(child(QStringLiteral("PreparationItem-backUpMac")))->state().checked);
+
+    // Toggled again: off, and saved so.
+    QAccessible::queryAccessibleInterface(child(QStringLiteral("PreparationItem-backUpMac")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_EQ(appStore->settings().completedTradeInPreparationItems,
+        std::set<TradeInPreparationItem> { TradeInPreparationItem::signOutOfICloud });
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("PreparationItem-backUpMac"))->isChecked());
+}
+
 TEST_F(TradeInViewTest, OnlyFindMyHasAPageToOpenHereAndAskSupportSwitchesSection)
 {
     start();
@@ -424,6 +456,20 @@ TEST_F(TradeInViewTest, ThePanelAndTheBannerButtonsStackWhenNarrow)
     view->resize(1400, 900);
     settle();
     EXPECT_TRUE(banner->isWide());
+    // Wide: one row from the leading edge, each button at its natural width, the space after them.
+    auto *refreshButton = child<QPushButton>(QStringLiteral("TradeInInstantQuoteRefreshButton"));
+    auto *review = child<QPushButton>(QStringLiteral("TradeInReviewConditionButton"));
+    QWidget *row = refreshButton->parentWidget();
+    EXPECT_EQ(refreshButton->x(), 0);
+    int leading = 0;
+    for (QPushButton *button : { refreshButton, review, banner->recycleButton() }) {
+        EXPECT_EQ(button->x(), leading) << button->objectName().toStdString();
+        EXPECT_EQ(button->width(), std::max(button->sizeHint().width(), button->minimumWidth()))
+            << button->objectName().toStdString();
+        EXPECT_LE(std::abs(button->geometry().center().y() - refreshButton->geometry().center().y()), 1);
+        leading = button->geometry().right() + 1 + 12;
+    }
+    EXPECT_GT(row->width() - leading, 100);
 }
 
 TEST_F(TradeInViewTest, WithoutAModelNumberARefreshFindsNoMatch)

@@ -55,8 +55,10 @@ AdminDebugRow::AdminDebugRow(QWidget *parent)
     m_value->setTextFormat(Qt::PlainText);
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(m_label, 0, 0, Qt::AlignLeading | Qt::AlignTop);
-    grid->addWidget(m_value, 0, 1, Qt::AlignLeading | Qt::AlignTop);
+    // Top alignment only: a horizontal one would give each label its preferred width rather than
+    // the column's, and the row would be as high as that width's lines, not the shown ones.
+    grid->addWidget(m_label, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_value, 0, 1, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
 }
 

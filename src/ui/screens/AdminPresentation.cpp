@@ -376,12 +376,14 @@ AdminSellOnboarding adminSellOnboarding(const AppSettings &settings, const QTime
     if (const auto &draft = settings.sellOnboardingDraft) {
         return { QStringLiteral("Sell Onboarding Draft"),
             intakeItems(stepTitle(draft->currentStep) + QStringLiteral(", furthest: ") + stepTitle(draft->furthestStep),
-                draft->updatedAt, draft->specification, draft->answers, std::nullopt, std::nullopt, zone) };
+                draft->updatedAt, draft->specification, draft->answers, std::nullopt, std::nullopt, zone),
+            true };
     }
     if (const auto &intake = settings.lastCompletedTradeInIntake) {
         return { QStringLiteral("Saved Trade-in Intake"),
             intakeItems(QStringLiteral("Completed"), intake->completedAt, intake->specification, intake->answers,
-                intake->pricing, intake->pricingIssue, zone) };
+                intake->pricing, intake->pricingIssue, zone),
+            true };
     }
     return { QStringLiteral("Sell Onboarding Data"),
         { item(Kind::text, QStringLiteral("empty"),

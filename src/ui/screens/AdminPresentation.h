@@ -116,6 +116,8 @@ struct AdminSellOnboarding
 {
     QString title;
     std::vector<AdminItem> items;
+    // "Clear Sell Onboarding Data" ends the intake view; with nothing saved there is none.
+    bool offersClear = false;
 
     bool operator==(const AdminSellOnboarding &) const = default;
 };

@@ -86,6 +86,7 @@ void AdminComparisonTable::addRow()
     row.field = ViewStyle::label(QString(), TextStyle::callout, QFont::DemiBold, holder);
     row.field->setTextFormat(Qt::PlainText);
     ViewStyle::applySecondary(row.field);
+    row.field->setWordWrap(true); // "product_id (Model)" is wider than its column in some fonts
     row.field->setFixedWidth(112);
     row.verified = new QWidget(holder);
     row.verified->setFixedWidth(230);
@@ -109,9 +110,10 @@ void AdminComparisonTable::addRow()
     row.match->setFixedWidth(44);
     row.match->setAlignment(Qt::AlignCenter);
     row.line = AdminParts::divider(holder);
-    m_grid->addWidget(row.field, gridRow, 0, Qt::AlignLeading | Qt::AlignTop);
-    m_grid->addWidget(row.verified, gridRow, 1, Qt::AlignLeading | Qt::AlignTop);
-    m_grid->addWidget(row.local, gridRow, 2, Qt::AlignLeading | Qt::AlignTop);
+    // Top alignment only, so the wrapped cells are as high as their lines at the column's width.
+    m_grid->addWidget(row.field, gridRow, 0, Qt::AlignTop);
+    m_grid->addWidget(row.verified, gridRow, 1, Qt::AlignTop);
+    m_grid->addWidget(row.local, gridRow, 2, Qt::AlignTop);
     m_grid->addWidget(row.match, gridRow, 3, Qt::AlignHCenter | Qt::AlignTop);
     m_grid->addWidget(row.line, gridRow + 1, 0, 1, 4);
     m_rows.push_back(row);
@@ -140,10 +142,7 @@ AdminComponentsGroup::AdminComponentsGroup(QWidget *parent)
 
 void AdminComponentsGroup::setComponents(const AdminComponents &components)
 {
-    if (m_header->text() != components.title) {
-        m_header->setText(components.title);
-        m_header->setAccessibleName(components.title);
-    }
+    setButtonTitle(m_header, components.title);
     m_list->setItems(components.rows);
     m_list->setVisible(m_header->isChecked());
 }

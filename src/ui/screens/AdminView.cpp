@@ -40,6 +40,9 @@ AdminView::AdminView(std::shared_ptr<AppStore> store, std::shared_ptr<const Exte
 {
     QVBoxLayout *page = stack();
     page->setSpacing(22);
+    // The comparison table's fixed columns are wider than the narrowest window leaves: there the
+    // panel scrolls sideways rather than cut them.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto *header = new QWidget(content());
     auto *headerColumn = new QVBoxLayout(header);
@@ -123,10 +126,14 @@ AdminView::AdminView(std::shared_ptr<AppStore> store, std::shared_ptr<const Exte
     page->addWidget(section(QStringLiteral("Sell Onboarding Data"), &body, &m_sellOnboardingTitle));
     m_sellOnboarding = new AdminItemList(content());
     body->addWidget(m_sellOnboarding);
-    QPushButton *clearSell
-        = destructiveButton(QStringLiteral("Clear Sell Onboarding Data"), QStringLiteral("trash"), content());
-    body->addSpacing(6);
-    body->addWidget(clearSell, 0, Qt::AlignLeading);
+    // The clear button ends the intake view: with nothing saved only the note shows.
+    m_clearSellOnboarding = new QWidget(content());
+    auto *clearRow = new QVBoxLayout(m_clearSellOnboarding);
+    clearRow->setContentsMargins(0, 6, 0, 0);
+    QPushButton *clearSell = destructiveButton(
+        QStringLiteral("Clear Sell Onboarding Data"), QStringLiteral("trash"), m_clearSellOnboarding);
+    clearRow->addWidget(clearSell, 0, Qt::AlignLeading);
+    body->addWidget(m_clearSellOnboarding);
     connect(clearSell, &QPushButton::clicked, this, [this] { m_store->resetSellOnboardingData(); });
 
     // Diagnostics
@@ -193,6 +200,7 @@ void AdminView::refresh()
     m_skuLookup->setItems(p.skuLookup.items);
     setTextIfChanged(m_sellOnboardingTitle, p.sellOnboarding.title);
     m_sellOnboarding->setItems(p.sellOnboarding.items);
+    m_clearSellOnboarding->setVisible(p.sellOnboarding.offersClear);
     applyWorkflows();
     m_dataStates->setItems(p.dataStates);
     m_events->setItems(p.events);
@@ -239,6 +247,7 @@ void AdminView::confirmReset()
     QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton *reset = box->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
     reset->setObjectName(QStringLiteral("AdminResetConfirmButton"));
+    makeDestructive(reset);
     cancel->setObjectName(QStringLiteral("AdminResetCancelButton"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
@@ -265,9 +274,17 @@ void AdminView::openTestCheckout()
 
 void AdminView::forceSend(const QString &workflowId)
 {
-    m_store->startDetached([workflowId](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
+    // A second press while this workflow's send is still on its way (a double click) sends nothing
+    // more; once it has been handed over, the next press sends again.
+    if (m_forceSending.contains(workflowId))
+        return;
+    m_forceSending.insert(workflowId);
+    const QPointer<AdminView> view(this);
+    m_store->startDetached([workflowId, view](std::shared_ptr<AppStore> store) -> QCoro::Task<void> {
         QCoro::Task<void> send = store->forceSendNotification(workflowId);
         co_await std::move(send);
+        if (view)
+            view->m_forceSending.remove(workflowId);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "ui/screens/ScreenWidgets.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -68,11 +69,13 @@ private:
     AdminComponentsGroup *m_components = nullptr;
     QLabel *m_sellOnboardingTitle = nullptr;
     AdminItemList *m_sellOnboarding = nullptr;
+    QWidget *m_clearSellOnboarding = nullptr;
     QVBoxLayout *m_workflowStack = nullptr;
     std::map<QString, AdminWorkflowRowWidget *> m_workflowRows;
     AdminItemList *m_dataStates = nullptr;
     AdminItemList *m_events = nullptr;
     QPointer<QMessageBox> m_confirmation;
+    QSet<QString> m_forceSending; // workflows whose forced send is on its way
 
     std::optional<CancellationToken> m_matchToken;
     QString m_matchKey;

@@ -171,7 +171,8 @@ QWidget *BatteryView::buildTemperatureCard()
     auto *levelRow = new QHBoxLayout;
     levelRow->setSpacing(14);
     auto *picker = new QWidget(content);
-    picker->setFixedWidth(145);
+    // As wide as the label and the picker's longest level need in the style's font ("35°C").
+    picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(6);

@@ -118,6 +118,7 @@ QWidget *MyMacView::buildHeader()
     m_name->setObjectName(QStringLiteral("MyMacName"));
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ViewStyle::applySecondary(m_name);
+    m_name->setWordWrap(true);
     names->addWidget(m_name);
     QPushButton *refresh
         = borderedButton(QStringLiteral("Refresh device info"), QStringLiteral("arrow.clockwise"), header);
@@ -150,6 +151,9 @@ QWidget *MyMacView::buildDeviceCard()
     m_modelIdentifier->setObjectName(QStringLiteral("MyMacModelIdentifier"));
     m_modelIdentifier->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ViewStyle::applySecondary(m_modelIdentifier);
+    // Long names wrap rather than widen the card past the window.
+    m_modelName->setWordWrap(true);
+    m_modelIdentifier->setWordWrap(true);
     names->addWidget(m_modelName);
     names->addWidget(m_modelIdentifier);
     identity->addWidget(m_cardSymbol, 0, Qt::AlignVCenter);
@@ -191,8 +195,8 @@ QWidget *MyMacView::buildDetails()
 {
     auto *details = new QWidget(content());
     details->setObjectName(QStringLiteral("MyMacDetails"));
-    auto *grid = new AdaptiveGridLayout(1, 18, details);
-    grid->setColumnsPerRow({ 2 });
+    // Two columns where each panel has room for its rows, else one.
+    auto *grid = new AdaptiveGridLayout(300, 18, details);
 
     QVBoxLayout *stack = nullptr;
     GlassPanel *identifiers = detailsPanel(QStringLiteral("MyMacIdentifiersPanel"), QStringLiteral("Identifiers"),

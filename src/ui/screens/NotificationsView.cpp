@@ -166,10 +166,7 @@ void NotificationsView::refresh()
     const NotificationsPresentation &p = m_presentation;
 
     setTextIfChanged(m_modeParagraph, p.modeParagraph);
-    if (m_permission->text() != p.button.text) {
-        m_permission->setText(p.button.text);
-        m_permission->setAccessibleName(p.button.text);
-    }
+    setButtonTitle(m_permission, p.button.text);
     if (m_permission->property("symbolName").toString() != p.button.symbol)
         SymbolCatalog::apply(m_permission, p.button.symbol, QPalette::HighlightedText);
     m_permission->setEnabled(p.button.enabled);

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int cardSymbolSize = 30;
 constexpr int cardPadding = 20;
-constexpr int cardContentHeight = 130;
+constexpr int cardMinimumContentHeight = 150;
 constexpr qreal panelCardRadius = 20;
 constexpr int panelShadowRadius = 30;
 
@@ -68,11 +68,11 @@ QCoro::Task<void> completeOnboarding(std::shared_ptr<AppStore> store, WindowFunc
         windows->showMainWindow();
 }
 
-QCoro::Task<void> resumeDraft(std::shared_ptr<AppStore> store)
+QCoro::Task<void> resumeDraft(std::shared_ptr<AppStore> store, CancellationToken token)
 {
     if (!store->settings().sellOnboardingDraft)
         co_return;
-    QCoro::Task<void> preparing = store->prepareSellOnboarding();
+    QCoro::Task<void> preparing = store->prepareSellOnboarding(token);
     co_await std::move(preparing);
 }
 
@@ -166,6 +166,9 @@ void PrivacyPolicyPanel::setErrorMessage(const std::optional<QString> &message)
         m_failure->setContent(
             { QStringLiteral("exclamationmark.triangle"), QStringLiteral("Couldn't load"), *message });
     m_failure->parentWidget()->setVisible(message.has_value());
+    // One or the other: the web engine draws its own error page, which the message would cover only in part.
+    if (m_view)
+        m_view->setVisible(!message.has_value());
 }
 
 QRect PrivacyPolicyPanel::cardRect() const
@@ -284,13 +287,17 @@ QWidget *OnboardingView::buildSetup()
         card->setObjectName(identifier);
         card->setCheckable(true);
         card->setPadding(cardPadding);
-        card->setContentHeight(cardContentHeight);
+        // Grows with its description, which wraps over the card's whole width: no alignment of the
+        // stack itself, which would hold the texts to their preferred size; a closing stretch packs
+        // them at the top instead.
+        card->setMinimumContentHeight(cardMinimumContentHeight);
+        card->stack()->setAlignment(Qt::Alignment());
         card->setAccessibleName(title);
         card->setAccessibleDescription(description);
         card->stack()->setSpacing(14);
         symbolLabel
             = ScreenWidgets::symbolLabel(symbol, cardSymbolSize, cardSymbolSize + 4, secondaryColour(palette()), card);
-        card->stack()->addWidget(symbolLabel);
+        card->stack()->addWidget(symbolLabel, 0, Qt::AlignLeft);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(6);
         texts->addWidget(ViewStyle::label(title, TextStyle::title2, QFont::DemiBold, card));
@@ -298,6 +305,7 @@ QWidget *OnboardingView::buildSetup()
         ViewStyle::applySecondary(detail);
         texts->addWidget(detail);
         card->stack()->addLayout(texts);
+        card->stack()->addStretch(1);
         m_cards->addButton(card, int(path));
         cards->addWidget(card, 1, Qt::AlignTop);
         return card;
@@ -508,8 +516,7 @@ void OnboardingView::refresh()
     if (section.errorLine && m_error->text() != *section.errorLine)
         m_error->setText(*section.errorLine);
     m_error->setVisible(section.errorLine.has_value());
-    if (m_finish->text() != section.finishTitle)
-        m_finish->setText(section.finishTitle);
+    setButtonTitle(m_finish, section.finishTitle);
     m_finish->setEnabled(section.finishEnabled);
     m_progress->setVisible(section.showsProgress);
 }
@@ -597,7 +604,7 @@ void OnboardingView::showEvent(QShowEvent *event)
         return;
     m_resumeStarted = true;
     if (m_store->settings().sellOnboardingDraft)
-        m_store->startDetached(resumeDraft);
+        m_store->restartTask(m_resumeTask, resumeDraft);
 }
 
 } // namespace velmorant::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CancellationToken.h"
 #include "ui/screens/OnboardingPresentation.h"
 #include "ui/shared/CoalescedCall.h"
 #include "ui/shared/WebContentView.h"
@@ -111,6 +112,8 @@ private:
     bool m_isPrivacyPolicyLoading = false;
     std::optional<QString> m_privacyPolicyErrorMessage;
     bool m_resumeStarted = false;
+    // The resume of a saved draft: once per page, cancelled when the page goes away.
+    TaskSlot m_resumeTask;
     CoalescedCall m_refreshCall { this, [this] { refresh(); } };
 
     QStackedWidget *m_stack = nullptr;

@@ -3,6 +3,8 @@
 #include "store/AppStore.h"
 #include "ui/shared/StatusPresentation.h"
 
+#include <algorithm>
+
 namespace velmorant::ui {
 
 namespace {
@@ -86,13 +88,20 @@ OrdersPresentation presentOrders(const OrdersInputs &inputs)
         return presentation;
     const OrderDetails &order = *inputs.orderDetails;
     presentation.summary = orderSummary(order);
-    for (const OrderItem &item : order.items)
-        presentation.items.push_back(orderItemPresentation(item, inputs.coverageRecord));
+    const std::size_t shown = std::min(order.items.size(), OrderDetails::maximumItems);
+    for (std::size_t index = 0; index < shown; ++index)
+        presentation.items.push_back(orderItemPresentation(order.items[index], inputs.coverageRecord));
+    presentation.moreItems = order.items.size() - shown;
     presentation.billing
         = { QStringLiteral("Billing Details"), order.billing.displayName(), order.billing.formattedLines() };
     presentation.delivery
         = { QStringLiteral("Delivery Details"), order.delivery.displayName(), order.delivery.formattedLines() };
     return presentation;
+}
+
+QString moreOrderItemsText(std::size_t count)
+{
+    return count == 1 ? QStringLiteral("And 1 more item.") : QStringLiteral("And %L1 more items.").arg(count);
 }
 
 } // namespace velmorant::ui

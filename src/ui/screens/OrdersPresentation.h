@@ -98,11 +98,16 @@ struct OrdersPresentation
     OrdersBranch branch = OrdersBranch::noOrder;
     // With an order only.
     OrderSummary summary;
+    // The first OrderDetails::maximumItems lines; only an order saved before replies were held to
+    // that has more, counted here and shown as one line.
     std::vector<OrderItemPresentation> items;
+    std::size_t moreItems = 0;
     OrderAddressPresentation billing;
     OrderAddressPresentation delivery;
 };
 
 OrdersPresentation presentOrders(const OrdersInputs &inputs);
+// The line under the shown items of an order with more: "And 3 more items."
+QString moreOrderItemsText(std::size_t count);
 
 } // namespace velmorant::ui

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace velmorant::ui {
 
@@ -141,6 +144,18 @@ GlassPanel *OrdersView::buildItemsPanel()
     m_itemsColumn = ordersPanelColumn(panel, 20);
     m_itemsColumn->addWidget(
         ViewStyle::label(QStringLiteral("Your Items"), TextStyle::title3, QFont::DemiBold, panel->content()));
+    m_blocksColumn = new QVBoxLayout;
+    m_blocksColumn->setSpacing(20);
+    m_itemsColumn->addLayout(m_blocksColumn);
+    m_moreItems = ViewStyle::label(QString(), TextStyle::body, panel->content());
+    m_moreItems->setObjectName(QStringLiteral("OrdersMoreItems"));
+    ViewStyle::applySecondary(m_moreItems);
+    m_moreItems->hide();
+    m_itemsColumn->addWidget(m_moreItems);
+    m_blockBuilder = new QTimer(this);
+    m_blockBuilder->setSingleShot(true);
+    m_blockBuilder->setInterval(0);
+    connect(m_blockBuilder, &QTimer::timeout, this, &OrdersView::buildNextItemBlocks);
     return panel;
 }
 
@@ -251,6 +266,9 @@ void OrdersView::refresh()
     showItems(order.items);
     for (std::size_t index = 0; index < m_itemBlocks.size() && index < p.items.size(); ++index)
         m_itemBlocks[index]->setContent(p.items[index]);
+    m_moreItems->setVisible(p.moreItems > 0);
+    if (p.moreItems > 0)
+        setTextIfChanged(m_moreItems, moreOrderItemsText(p.moreItems));
 
     const OrderSummary &summary = p.summary;
     const QString values[] = { summary.orderNumber, summary.orderDate, summary.total, summary.tax, summary.delivery };
@@ -266,8 +284,12 @@ void OrdersView::refresh()
 
 void OrdersView::showItems(const std::vector<OrderItem> &items)
 {
-    if (items == m_shownItems && m_itemBlocks.size() == items.size())
+    if (items == m_shownItems) {
+        // Blocks left to build while the order was away.
+        if (m_itemBlocks.size() < m_presentation.items.size())
+            m_blockBuilder->start();
         return;
+    }
     for (QWidget *widget : m_itemDividers)
         delete widget;
     for (QWidget *widget : m_itemBlocks)
@@ -275,17 +297,27 @@ void OrdersView::showItems(const std::vector<OrderItem> &items)
     m_itemDividers.clear();
     m_itemBlocks.clear();
     m_shownItems = items;
+    buildNextItemBlocks();
+}
+
+// A block per shown item, a few at a time from the top, each from the presentation as it is then.
+void OrdersView::buildNextItemBlocks()
+{
+    const std::vector<OrderItemPresentation> &items = m_presentation.items;
     QWidget *inside = m_itemsColumn->parentWidget();
-    for (const OrderItem &item : items) {
+    const std::size_t end = std::min(items.size(), m_itemBlocks.size() + itemBlocksPerTurn);
+    for (std::size_t index = m_itemBlocks.size(); index < end; ++index) {
         if (!m_itemBlocks.empty()) {
             QWidget *divider = orderDivider(inside);
-            m_itemsColumn->addWidget(divider);
+            m_blocksColumn->addWidget(divider);
             m_itemDividers.push_back(divider);
         }
-        auto *block = new OrderItemBlock(orderItemPresentation(item, m_store->coverageRecord()), m_images, inside);
-        m_itemsColumn->addWidget(block);
+        auto *block = new OrderItemBlock(items[index], m_images, inside);
+        m_blocksColumn->addWidget(block);
         m_itemBlocks.push_back(block);
     }
+    if (m_itemBlocks.size() < items.size())
+        m_blockBuilder->start();
 }
 
 void OrdersView::showAddress(const AddressPanel &panel, const OrderAddressPresentation &address)

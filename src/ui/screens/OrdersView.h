@@ -5,12 +5,14 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/RowReflow.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace velmorant {
@@ -52,6 +54,9 @@ class OrdersView : public ScreenScrollView
     Q_OBJECT
 public:
     static constexpr int summaryWidth = 320;
+    // Item blocks built per turn of the event loop: the first ones show at once, the rest follow
+    // without holding up the window.
+    static constexpr std::size_t itemBlocksPerTurn = 6;
 
     OrdersView(std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links,
         std::shared_ptr<HttpTransport> transport, QWidget *parent = nullptr);
@@ -76,6 +81,7 @@ private:
     GlassPanel *buildSummaryPanel();
     AddressPanel buildAddressPanel(const QString &identifier, const QString &title);
     void showItems(const std::vector<OrderItem> &items);
+    void buildNextItemBlocks();
     void showAddress(const AddressPanel &panel, const OrderAddressPresentation &address);
 
     std::shared_ptr<AppStore> m_store;
@@ -87,6 +93,9 @@ private:
     GlassPanel *m_noOrderPanel = nullptr;
     QWidget *m_orderRow = nullptr;
     QVBoxLayout *m_itemsColumn = nullptr;
+    QVBoxLayout *m_blocksColumn = nullptr;
+    QLabel *m_moreItems = nullptr;
+    QTimer *m_blockBuilder = nullptr;
     std::vector<OrderItem> m_shownItems;
     std::vector<OrderItemBlock *> m_itemBlocks;
     std::vector<QWidget *> m_itemDividers;

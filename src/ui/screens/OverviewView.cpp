@@ -53,10 +53,7 @@ GlassPanel *plainCard(const QString &identifier, QWidget *parent, QVBoxLayout *&
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *content = new QWidget;
     content->setFixedHeight(overviewCardHeight);
-    stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
-    stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    stack = ScreenWidgets::packedColumn(content, 12);
     panel->setContent(content);
     return panel;
 }
@@ -344,8 +341,7 @@ void OverviewView::refresh()
         m_nextStepSymbol, step.symbol, QFontMetrics(symbolFont).height(), palette().color(QPalette::Highlight));
     m_nextStepTitle->setText(step.title);
     m_nextStepMessage->setText(step.message);
-    m_nextStepButton->setText(step.buttonTitle);
-    m_nextStepButton->setAccessibleName(step.buttonTitle);
+    setButtonTitle(m_nextStepButton, step.buttonTitle);
     m_nextStepPanel->setAccessibleName(step.title);
 
     m_issues->setMessages(p.deviceIssues);

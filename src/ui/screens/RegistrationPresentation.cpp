@@ -15,6 +15,7 @@ RegistrationInputs registrationInputs(const AppStore &store)
     inputs.registrationEmailError = store.registrationEmailError();
     inputs.postCodeError = store.postCodeError();
     inputs.errorMessage = store.errorMessage();
+    inputs.checkFailed = store.registrationState().is<AppDataState<RegistrationStatus>::Failure>();
     inputs.serialNumber = store.deviceProfile().serialNumber;
     inputs.hasUsableSerialNumber = store.hasUsableSerialNumber();
     inputs.currentServicePlan = store.currentServicePlan();
@@ -63,6 +64,9 @@ RegistrationPresentation presentRegistration(
     p.primaryButtonTitle = registrationPrimaryButtonTitle(inputs.isCheckingCoverage, record.has_value());
     p.primaryButtonEnabled = !inputs.isCheckingCoverage && inputs.hasUsableSerialNumber;
     p.showsCheckingProgress = inputs.isCheckingCoverage;
+    if (inputs.checkFailed && !inputs.hasActivationChallenge && inputs.errorMessage
+        && inputs.errorMessage != inputs.registrationEmailError && inputs.errorMessage != inputs.postCodeError)
+        p.checkError = inputs.errorMessage;
 
     p.showsCodeStep = inputs.hasActivationChallenge;
     p.codeError = inputs.errorMessage;

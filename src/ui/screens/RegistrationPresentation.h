@@ -26,6 +26,7 @@ struct RegistrationInputs
     std::optional<QString> registrationEmailError;
     std::optional<QString> postCodeError;
     std::optional<QString> errorMessage;
+    bool checkFailed = false; // the last coverage check ended in a failure
     QString serialNumber;
     bool hasUsableSerialNumber = true;
     ServicePlanDisplayState currentServicePlan;
@@ -77,6 +78,10 @@ struct RegistrationPresentation
     QString primaryButtonTitle;
     bool primaryButtonEnabled = true;
     bool showsCheckingProgress = false;
+    // A failed check's words (the key store's or the service's) while no code step shows the
+    // store's error: under the form's buttons, or under the card's while the form is closed. Not
+    // repeated when they are already a field's error.
+    std::optional<QString> checkError;
 
     bool showsCodeStep = false;
     std::optional<QString> codeError;

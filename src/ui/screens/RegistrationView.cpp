@@ -247,6 +247,8 @@ GlassPanel *RegistrationView::buildForm()
     actions->addWidget(m_checkingProgress);
     actions->addStretch(1);
     column->addLayout(actions);
+    m_formError = new registration_view::ErrorLine(block + QStringLiteral(".Error"), inside);
+    column->addWidget(m_formError);
 
     connect(m_email->edit(), &QLineEdit::textChanged, this,
         [this](const QString &text) { m_store->setRegistrationEmail(text); });
@@ -356,6 +358,8 @@ GlassPanel *RegistrationView::buildCoverageCard()
     actions->addWidget(m_coverageSupportButton);
     actions->addStretch(1);
     column->addLayout(actions);
+    m_coverageError = new registration_view::ErrorLine(block + QStringLiteral(".Error"), inside);
+    column->addWidget(m_coverageError);
 
     connect(m_checkAgainButton, &QPushButton::clicked, this, &RegistrationView::checkCoverage);
     connect(m_updateDetailsButton, &QPushButton::clicked, this, &RegistrationView::editDetails);
@@ -414,12 +418,10 @@ void RegistrationView::refresh()
     m_postCodeError->setMessage(p.postCodeError);
     registration_view::setShownValue(m_serialNumber, p.serialNumber);
     m_serialNumberError->setMessage(p.serialNumberError);
-    if (m_primaryButton->text() != p.primaryButtonTitle) {
-        m_primaryButton->setText(p.primaryButtonTitle);
-        m_primaryButton->setAccessibleName(p.primaryButtonTitle);
-    }
+    setButtonTitle(m_primaryButton, p.primaryButtonTitle);
     m_primaryButton->setEnabled(p.primaryButtonEnabled);
     m_checkingProgress->setVisible(p.showsCheckingProgress);
+    m_formError->setMessage(p.showsForm ? p.checkError : std::nullopt);
 
     m_codeStep->setVisible(p.showsCodeStep);
     registration_view::showStoredText(m_code, m_store->activationCode());
@@ -443,6 +445,7 @@ void RegistrationView::refresh()
         m_checkAgainButton->setEnabled(card.checkAgainEnabled);
         m_updateDetailsButton->setVisible(card.showsUpdateDetails);
         m_coverageSupportButton->setVisible(card.showsContactSupport);
+        m_coverageError->setMessage(p.showsForm ? std::nullopt : p.checkError);
     }
 
     m_planCard->setVisible(p.planCard.has_value());

@@ -82,6 +82,7 @@ private:
     registration_view::ErrorLine *m_serialNumberError = nullptr;
     QPushButton *m_primaryButton = nullptr;
     BusyIndicator *m_checkingProgress = nullptr;
+    registration_view::ErrorLine *m_formError = nullptr;
 
     GlassPanel *m_codeStep = nullptr;
     QLineEdit *m_code = nullptr;
@@ -102,6 +103,7 @@ private:
     QPushButton *m_checkAgainButton = nullptr;
     QPushButton *m_updateDetailsButton = nullptr;
     QPushButton *m_coverageSupportButton = nullptr;
+    registration_view::ErrorLine *m_coverageError = nullptr;
 
     GlassPanel *m_planCard = nullptr;
     ServicePlanStatusPill *m_planStatus = nullptr;

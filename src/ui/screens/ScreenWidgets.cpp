@@ -77,14 +77,11 @@ void MessageGrid::setMessages(const std::vector<MessageText> &messages)
 CardButton::CardButton(QWidget *parent)
     : QAbstractButton(parent)
     , m_content(new QWidget(this))
-    , m_stack(new QVBoxLayout(m_content))
+    , m_stack(ScreenWidgets::packedColumn(m_content, 12))
 {
     // Text inside draws like text anywhere else, not in the button text colour (a child's text
     // role follows the background role it inherits).
     m_content->setBackgroundRole(QPalette::Window);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(12);
-    m_stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(
         GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding, GlassPanel::defaultPadding);
@@ -97,6 +94,13 @@ CardButton::CardButton(QWidget *parent)
 void CardButton::setContentHeight(int height)
 {
     m_content->setFixedHeight(height);
+    updateGeometry();
+}
+
+void CardButton::setMinimumContentHeight(int height)
+{
+    m_content->setMinimumHeight(height);
+    m_content->setMaximumHeight(QWIDGETSIZE_MAX);
     updateGeometry();
 }
 
@@ -238,12 +242,23 @@ QVBoxLayout *ScreenWidgets::column(QWidget *widget, int spacing)
     return layout;
 }
 
+QVBoxLayout *ScreenWidgets::packedColumn(QWidget *widget, int spacing)
+{
+    // A stretch below packs the column, not an alignment of it: an aligned column is only as high
+    // as its texts at their preferred widths, and texts that wrap more at the real width are cut.
+    QVBoxLayout *outer = column(widget, 0);
+    auto *packed = new QVBoxLayout;
+    packed->setContentsMargins(0, 0, 0, 0);
+    packed->setSpacing(spacing);
+    outer->addLayout(packed);
+    outer->addStretch(1);
+    return packed;
+}
+
 QVBoxLayout *ScreenWidgets::panelColumn(GlassPanel *panel, int spacing, Qt::Alignment alignment)
 {
     auto *content = new QWidget;
-    QVBoxLayout *layout = column(content, spacing);
-    if (alignment)
-        layout->setAlignment(alignment);
+    QVBoxLayout *layout = alignment & Qt::AlignTop ? packedColumn(content, spacing) : column(content, spacing);
     panel->setContent(content);
     return layout;
 }

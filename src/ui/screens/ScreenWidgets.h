@@ -72,6 +72,8 @@ public:
     // The card's content: a stack with the given spacing, exactly `height` high, packed at the top.
     QVBoxLayout *stack() const { return m_stack; }
     void setContentHeight(int height);
+    // Content at least `height` high that grows with what it holds (wrapped text included).
+    void setMinimumContentHeight(int height);
     void setClickable(bool clickable);
     bool isClickable() const { return m_clickable; }
     // Space between the card's edge and its content on every side (18 by default).
@@ -126,7 +128,10 @@ QLabel *symbolLabel(const QString &symbol, int size, int frameWidth, const QColo
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &colour);
 // A vertical layout on `widget` without margins.
 QVBoxLayout *column(QWidget *widget, int spacing);
-// A panel's content: a new widget with a margin-free column, aligned as given.
+// A margin-free column packed at the top of `widget`, each text as high as its lines.
+QVBoxLayout *packedColumn(QWidget *widget, int spacing);
+// A panel's content: a new widget with a margin-free column, packed at the top with Qt::AlignTop
+// (the column always spans the panel's width).
 QVBoxLayout *panelColumn(GlassPanel *panel, int spacing, Qt::Alignment alignment = {});
 
 } // namespace ScreenWidgets

@@ -6,6 +6,7 @@
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/SceneStorage.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
+#include "ui/shared/SlidingPanelSlot.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ViewStyle.h"
 
@@ -19,7 +20,6 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace velmorant::ui {
 
@@ -52,26 +52,6 @@ protected:
         paintGlass(painter, QRectF(rect()).adjusted(summaryMargin, summaryMargin, -summaryMargin, -summaryMargin),
             palette(), GlassPanel::defaultRadius);
     }
-};
-
-// Keeps the panel at its full width from the slot's leading edge, so a narrower slot (while the
-// width animates) shows the panel sliding in from the trailing edge.
-class SummarySlot : public QWidget
-{
-public:
-    SummarySlot(QWidget *panel, QWidget *parent)
-        : QWidget(parent)
-        , m_panel(panel)
-    {
-        panel->setParent(this);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { m_panel->setGeometry(0, 0, slotWidth, height()); }
-
-private:
-    QWidget *m_panel;
 };
 
 } // namespace
@@ -192,21 +172,10 @@ QWidget *SellOnboardingFlowView::buildFlow()
     steps->setWidget(stepsPage);
     row->addWidget(steps, 1);
 
-    m_summarySlot = new SummarySlot(buildSummary(flow), flow);
+    m_summarySlot = new SlidingPanelSlot(buildSummary(flow), slotWidth, flow);
     m_summarySlot->setObjectName(QStringLiteral("SellOnboardingSummarySlot"));
-    m_summarySlot->setFixedWidth(m_summaryPresented ? slotWidth : 0);
-    m_summarySlot->setVisible(m_summaryPresented);
+    m_summarySlot->setPresented(m_summaryPresented, false);
     row->addWidget(m_summarySlot);
-
-    m_summaryAnimation = new QVariantAnimation(this);
-    m_summaryAnimation->setDuration(250);
-    m_summaryAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_summaryAnimation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &width) { m_summarySlot->setFixedWidth(width.toInt()); });
-    connect(m_summaryAnimation, &QVariantAnimation::finished, this, [this] {
-        if (!m_summaryPresented)
-            m_summarySlot->hide();
-    });
     applySummaryToggle();
     return flow;
 }
@@ -269,10 +238,7 @@ void SellOnboardingFlowView::refresh()
         m_pageHost->addWidget(m_page);
     }
 
-    if (m_forward->text() != m_presentation.forwardTitle) {
-        m_forward->setText(m_presentation.forwardTitle);
-        m_forward->setAccessibleName(m_presentation.forwardTitle);
-    }
+    setButtonTitle(m_forward, m_presentation.forwardTitle);
     m_forward->setObjectName(m_presentation.forwardIdentifier);
     m_forward->setEnabled(m_presentation.isForwardEnabled);
     m_summary->setInputs(inputs.profile, inputs.steps, draft);
@@ -311,7 +277,7 @@ void SellOnboardingFlowView::toggleSummary()
     m_summaryPresented = !m_summaryPresented;
     m_sceneStorage.setBoolValue(summaryPresentedKey, m_summaryPresented);
     applySummaryToggle();
-    animateSummary(m_summaryPresented);
+    m_summarySlot->setPresented(m_summaryPresented);
 }
 
 void SellOnboardingFlowView::applySummaryToggle()
@@ -321,19 +287,6 @@ void SellOnboardingFlowView::applySummaryToggle()
     m_summaryToggle->setToolTip(
         m_summaryPresented ? QStringLiteral("Hide My Mac Summary") : QStringLiteral("Show My Mac Summary"));
     m_summaryToggle->setAccessibleDescription(m_summaryPresented ? QStringLiteral("Open") : QStringLiteral("Closed"));
-}
-
-void SellOnboardingFlowView::animateSummary(bool presented)
-{
-    const int from = m_summarySlot->isHidden() ? 0 : m_summarySlot->maximumWidth();
-    m_summaryAnimation->stop();
-    if (presented) {
-        m_summarySlot->setFixedWidth(from);
-        m_summarySlot->show();
-    }
-    m_summaryAnimation->setStartValue(from);
-    m_summaryAnimation->setEndValue(presented ? slotWidth : 0);
-    m_summaryAnimation->start();
 }
 
 } // namespace velmorant::ui

@@ -13,7 +13,6 @@ class QPushButton;
 class QScrollArea;
 class QStackedLayout;
 class QToolButton;
-class QVariantAnimation;
 class QVBoxLayout;
 
 namespace velmorant {
@@ -25,6 +24,7 @@ namespace velmorant::ui {
 class SceneStorage;
 class SellOnboardingPage;
 class SellOnboardingSummaryView;
+class SlidingPanelSlot;
 
 // The trade-in questionnaire: one step at a time with "Previous Step" and "Next Step" (or "Get My
 // Quote"), and the "My Mac" summary beside it, which the bar's toggle shows and hides. Without a
@@ -56,7 +56,6 @@ private:
     QWidget *buildFlow();
     QWidget *buildSummary(QWidget *parent);
     void applySummaryToggle();
-    void animateSummary(bool presented);
 
     std::shared_ptr<AppStore> m_store;
     SceneStorage &m_sceneStorage;
@@ -74,10 +73,9 @@ private:
     SellOnboardingPage *m_page = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_forward = nullptr;
-    QWidget *m_summarySlot = nullptr;
+    SlidingPanelSlot *m_summarySlot = nullptr;
     QScrollArea *m_summaryScroll = nullptr;
     SellOnboardingSummaryView *m_summary = nullptr;
-    QVariantAnimation *m_summaryAnimation = nullptr;
 };
 
 } // namespace velmorant::ui

@@ -410,9 +410,7 @@ void SettingsView::presentReset(ResetTarget target)
     alert->setInformativeText(text.message);
     QPushButton *reset = alert->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
     reset->setObjectName(QStringLiteral("SettingsResetConfirmButton"));
-    QPalette palette = reset->palette();
-    palette.setColor(QPalette::ButtonText, Colours::red);
-    reset->setPalette(palette);
+    makeDestructive(reset);
     QPushButton *cancel = alert->addButton(QMessageBox::Cancel);
     // A stray Return or Escape erases nothing.
     alert->setDefaultButton(cancel);

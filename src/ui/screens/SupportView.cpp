@@ -97,6 +97,9 @@ QString supportIdentifier(const QString &block, const QString &title)
     return block + QLatin1Char('.') + name;
 }
 
+const QString noSupportPhoneText
+    = QStringLiteral("No support phone number is configured in this build. Please email us or use live chat.");
+
 // A bordered button across the panel's width, its title and symbol at the leading edge.
 QPushButton *supportRowButton(const QString &block, const QString &title, const QString &symbol, QWidget *parent)
 {
@@ -201,7 +204,10 @@ GlassPanel *SupportView::buildOpeningHours(QWidget *parent)
     auto *row = new QHBoxLayout(inside);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(supportHeading(QStringLiteral("Opening Hours"), QStringLiteral("clock"), inside));
+    SymbolTextLabel *heading = supportHeading(QStringLiteral("Opening Hours"), QStringLiteral("clock"), inside);
+    // The hours' caption wraps; the heading keeps its whole width.
+    heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(heading);
     row->addStretch(1);
     m_openingStatus = new SymbolTextLabel(QString(), QString(), TextStyle::body, QFont::Normal, inside);
     m_openingStatus->setObjectName(QStringLiteral("SupportOpeningStatus"));
@@ -306,13 +312,22 @@ GlassPanel *SupportView::buildContact(QWidget *parent)
         supportHeading(QStringLiteral("Contact"), QStringLiteral("person.crop.circle.badge.questionmark"), inside));
     const QString phoneText = m_links->config().supportPhone.trimmed();
     QPushButton *call = supportRowButton(block, QStringLiteral("Call"), QStringLiteral("phone"), inside);
-    call->setText(phoneText);
-    call->setAccessibleName(phoneText);
-    call->setVisible(!phoneText.isEmpty());
     QPushButton *email = supportRowButton(block, QStringLiteral("Email"), QStringLiteral("envelope"), inside);
     connect(call, &QPushButton::clicked, this, [this] { m_links->open(Destination::phone); });
     connect(email, &QPushButton::clicked, this, &SupportView::openSupportEmail);
     stack->addWidget(call);
+    // The button stays, as every contact does; a build without a number says so under it.
+    if (phoneText.isEmpty()) {
+        QLabel *note = ViewStyle::label(noSupportPhoneText, TextStyle::caption, inside);
+        note->setObjectName(QStringLiteral("SupportContact.CallNote"));
+        note->setWordWrap(true);
+        ViewStyle::applySecondary(note);
+        call->setAccessibleDescription(noSupportPhoneText);
+        stack->addWidget(note);
+    } else {
+        call->setText(phoneText);
+        call->setAccessibleName(phoneText);
+    }
     stack->addWidget(email);
     return panel;
 }

@@ -286,7 +286,7 @@ InstantQuoteUnavailableBanner::InstantQuoteUnavailableBanner(QWidget *parent)
     m_recycle = borderedButton(QStringLiteral("Recycle Device"), QStringLiteral("arrow.up.right"), buttons);
     m_recycle->setObjectName(QStringLiteral("TradeInGetQuoteButton"));
     enlarge(m_recycle, 170, 8);
-    m_buttons->addStretch(1);
+    // At the leading edge at their natural widths; the space left over trails them.
     for (QPushButton *button : { m_refresh, m_review, m_recycle })
         m_buttons->addWidget(button, 0, Qt::AlignVCenter);
     m_buttons->addStretch(1);

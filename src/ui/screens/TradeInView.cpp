@@ -4,17 +4,18 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/screens/TradeInEstimateViews.h"
 #include "ui/screens/TradeInPreparationViews.h"
+#include "ui/shared/AdaptiveGridLayout.h"
 #include "ui/shared/DataStateBanner.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/SceneStorage.h"
 #include "ui/shared/SellNotices.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
+#include "ui/shared/SlidingPanelSlot.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ViewStyle.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +24,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace velmorant::ui {
 
@@ -31,11 +31,12 @@ namespace {
 
 constexpr int warningCapacity = 3;
 constexpr int panelSpacing = 18;
+// The narrowest the identifiers and lock-check panels are side by side; narrower, they stack.
+constexpr int lowerPanelMinimumWidth = 360;
 constexpr int summaryWidth = 340;
 constexpr int summaryMargin = 8;
 constexpr int summarySlotWidth = summaryWidth + 2 * summaryMargin;
 constexpr int summaryPadding = 22;
-constexpr int summaryAnimationMs = 250;
 
 // Regular glass behind the summary, inside its margin.
 class SummaryGlass : public QWidget
@@ -185,16 +186,9 @@ QWidget *TradeInView::buildHeader(QWidget *parent)
 
 QWidget *TradeInView::buildSummary()
 {
-    m_summarySlot = new QWidget(this);
+    auto *glass = new SummaryGlass(this);
+    m_summarySlot = new SlidingPanelSlot(glass, summarySlotWidth, this);
     m_summarySlot->setObjectName(QStringLiteral("TradeInSummarySlot"));
-    m_summarySlot->setFixedWidth(0);
-    m_summarySlot->hide();
-    auto *slot = new QHBoxLayout(m_summarySlot);
-    slot->setContentsMargins(0, 0, 0, 0);
-    // The glass keeps its width while the slot opens, so it slides in from the trailing edge.
-    auto *glass = new SummaryGlass(m_summarySlot);
-    glass->setFixedWidth(summarySlotWidth);
-    slot->addWidget(glass, 0, Qt::AlignLeft);
     auto *frame = new QVBoxLayout(glass);
     frame->setContentsMargins(summaryMargin, summaryMargin, summaryMargin, summaryMargin);
 
@@ -224,22 +218,6 @@ QWidget *TradeInView::buildSummary()
     column->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on; the glass shows through
-
-    // Fades while it slides.
-    m_summaryFade = new QGraphicsOpacityEffect(glass);
-    m_summaryFade->setOpacity(0);
-    glass->setGraphicsEffect(m_summaryFade);
-    m_summaryAnimation = new QVariantAnimation(this);
-    m_summaryAnimation->setDuration(summaryAnimationMs);
-    m_summaryAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_summaryAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &width) {
-        m_summarySlot->setFixedWidth(width.toInt());
-        m_summaryFade->setOpacity(qreal(width.toInt()) / summarySlotWidth);
-    });
-    connect(m_summaryAnimation, &QVariantAnimation::finished, this, [this] {
-        if (!m_summaryShown)
-            m_summarySlot->hide();
-    });
     return m_summarySlot;
 }
 
@@ -248,19 +226,7 @@ void TradeInView::showSummary(bool shown, bool animated)
     if (shown == m_summaryShown)
         return;
     m_summaryShown = shown;
-    m_summaryAnimation->stop();
-    const int from = m_summarySlot->isHidden() ? 0 : m_summarySlot->width();
-    if (shown)
-        m_summarySlot->show();
-    if (!animated) {
-        m_summarySlot->setFixedWidth(shown ? summarySlotWidth : 0);
-        m_summaryFade->setOpacity(shown ? 1 : 0);
-        m_summarySlot->setVisible(shown);
-        return;
-    }
-    m_summaryAnimation->setStartValue(from);
-    m_summaryAnimation->setEndValue(shown ? summarySlotWidth : 0);
-    m_summaryAnimation->start();
+    m_summarySlot->setPresented(shown, animated);
 }
 
 void TradeInView::setSummaryPresented(bool presented)
@@ -275,17 +241,14 @@ QWidget *TradeInView::buildLowerPanels(QWidget *parent)
 {
     auto *panels = new QWidget(parent);
     panels->setObjectName(QStringLiteral("TradeInLowerPanels"));
-    auto *row = new QHBoxLayout(panels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(panelSpacing);
+    // Two equal columns where both fit, else one above the other: never squeezed over each other.
+    auto *grid = new AdaptiveGridLayout(lowerPanelMinimumWidth, panelSpacing, panels);
+    grid->setContentsMargins(0, 0, 0, 0);
     m_identifiers = new TradeInIdentifiersPanel(m_store->pasteboard(), panels);
     m_lockCheck = new TradeInLockCheckPanel(panels);
     connect(m_lockCheck, &TradeInLockCheckPanel::refreshRequested, this, [this] { m_store->startDeviceLockCheck(); });
-    for (GlassPanel *panel : { static_cast<GlassPanel *>(m_identifiers), static_cast<GlassPanel *>(m_lockCheck) }) {
-        // Two equal columns, whatever each one's texts would like.
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(panel, 1);
-    }
+    grid->addWidget(m_identifiers);
+    grid->addWidget(m_lockCheck);
     return panels;
 }
 

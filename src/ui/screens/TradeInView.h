@@ -11,10 +11,8 @@
 #include <vector>
 
 class QLabel;
-class QGraphicsOpacityEffect;
 class QPushButton;
 class QToolButton;
-class QVariantAnimation;
 
 namespace velmorant {
 class AppStore;
@@ -30,6 +28,7 @@ class SceneStorage;
 class ScreenScrollView;
 class SellAssessmentNotice;
 class SellOnboardingSummaryView;
+class SlidingPanelSlot;
 class StateMessage;
 class TradeInEstimatePanel;
 class TradeInIdentifiersPanel;
@@ -97,11 +96,9 @@ private:
     TradeInLockCheckPanel *m_lockCheck = nullptr;
     OfflineCacheNotice *m_offlineNotice = nullptr;
 
-    QWidget *m_summarySlot = nullptr;
+    SlidingPanelSlot *m_summarySlot = nullptr;
     SellOnboardingSummaryView *m_summary = nullptr;
     QPushButton *m_editButton = nullptr;
-    QVariantAnimation *m_summaryAnimation = nullptr;
-    QGraphicsOpacityEffect *m_summaryFade = nullptr;
     // Held here until the dashboard takes it into its toolbar.
     std::unique_ptr<QToolButton> m_ownedToggle;
     QPointer<QToolButton> m_toggle;

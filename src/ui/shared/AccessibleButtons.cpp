@@ -21,6 +21,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (qobject_cast<QRadioButton *>(button()))
+            return QAccessible::RadioButton;
         return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
     }
 
@@ -37,6 +39,8 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = button()->isCheckable();
         state.checked = button()->isChecked();
+        if (const auto *box = qobject_cast<const QCheckBox *>(button()))
+            state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
         state.pressed = button()->isDown();
         return state;
     }
@@ -68,8 +72,7 @@ private:
 QAccessibleInterface *clickingButtonFactory(const QString &, QObject *object)
 {
     auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!button || qobject_cast<QPushButton *>(object) || qobject_cast<QToolButton *>(object)
-        || qobject_cast<QCheckBox *>(object) || qobject_cast<QRadioButton *>(object))
+    if (!button || qobject_cast<QPushButton *>(object) || qobject_cast<QToolButton *>(object))
         return nullptr;
     return new ClickingButtonAccessible(button);
 }

@@ -47,11 +47,24 @@ QPushButton *destructiveButton(const QString &title, const QString &symbol, QWid
         button->setIcon(SymbolCatalog::icon(symbol, Colours::red));
         button->setProperty("symbolName", symbol);
     }
+    makeDestructive(button);
+    return button;
+}
+
+void makeDestructive(QPushButton *button)
+{
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, Colours::red);
     button->setPalette(palette);
     button->setProperty("destructive", true);
-    return button;
+}
+
+void setButtonTitle(QAbstractButton *button, const QString &title)
+{
+    if (button->text() != title)
+        button->setText(title);
+    if (button->accessibleName() != title)
+        button->setAccessibleName(title);
 }
 
 } // namespace velmorant::ui

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QPushButton;
 class QWidget;
 
@@ -16,5 +17,10 @@ QPushButton *prominentButton(const QString &title, const QString &symbol, QWidge
 void makeProminent(QPushButton *button);
 // A bordered button whose title is red: it stops, resets or removes something.
 QPushButton *destructiveButton(const QString &title, const QString &symbol, QWidget *parent);
+// Gives a button made elsewhere (an alert's, say) the red title of a destructive one.
+void makeDestructive(QPushButton *button);
+// A new title for a button already shown: its accessible name follows, so a screen reader reads
+// what is on the button.
+void setButtonTitle(QAbstractButton *button, const QString &title);
 
 } // namespace velmorant::ui

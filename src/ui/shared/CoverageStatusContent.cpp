@@ -4,8 +4,10 @@
 #include "ui/shared/StatusPill.h"
 #include "ui/shared/ViewStyle.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace velmorant::ui {
@@ -29,16 +31,23 @@ CoverageStatusContent::CoverageStatusContent(QWidget *parent)
     ViewStyle::applySecondary(m_warranty);
     ViewStyle::applySecondary(m_servicePlan);
 
-    auto *icon = new QLabel(this);
-    QLabel *heading = ViewStyle::label(QStringLiteral("Coverage"), TextStyle::headline, this);
+    m_heading = new QWidget(this);
+    auto *icon = new QLabel(m_heading);
+    QLabel *heading = ViewStyle::label(QStringLiteral("Coverage"), TextStyle::headline, m_heading);
     icon->setPixmap(ViewStyle::symbolPixmap(
         QStringLiteral("shield"), heading->fontMetrics().height(), palette().color(QPalette::WindowText)));
     icon->setProperty("symbolName", QStringLiteral("shield"));
-    auto *header = new QHBoxLayout;
-    header->addWidget(icon);
-    header->addWidget(heading);
-    header->addStretch(1);
-    header->addWidget(m_pill, 0, Qt::AlignVCenter);
+    auto *headingRow = new QHBoxLayout(m_heading);
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->addWidget(icon);
+    headingRow->addWidget(heading);
+    m_header = new QGridLayout;
+    m_header->setContentsMargins(0, 0, 0, 0);
+    m_header->setVerticalSpacing(8);
+    m_header->addWidget(m_heading, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->addWidget(m_pill, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+    m_header->setColumnStretch(1, 1);
+    QGridLayout *header = m_header;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,6 +73,27 @@ void CoverageStatusContent::setContent(const std::optional<CoverageRecord> &cove
     m_servicePlan->setVisible(planLine.has_value());
     m_freshness->setContent(QStringLiteral("Coverage"),
         coverage ? std::optional<Date>(coverage->checkedAt) : std::nullopt, isCached, now, zone);
+    placePill(width());
+}
+
+void CoverageStatusContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePill(event->size().width());
+}
+
+void CoverageStatusContent::placePill(int width)
+{
+    const int needed = m_heading->sizeHint().width() + m_header->horizontalSpacing() + m_pill->sizeHint().width();
+    const bool beside = needed <= width;
+    if (beside == m_pillBeside)
+        return;
+    m_pillBeside = beside;
+    m_header->removeWidget(m_pill);
+    if (beside)
+        m_header->addWidget(m_pill, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+    else
+        m_header->addWidget(m_pill, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace velmorant::ui

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 
 namespace velmorant::ui {
@@ -16,7 +17,8 @@ class FreshnessText;
 class StatusPill;
 
 // The coverage card's content: a header with the status capsule, the service's status text,
-// the warranty line, the service-plan line when there is one and the freshness caption.
+// the warranty line, the service-plan line when there is one and the freshness caption. In a card
+// too narrow for the heading and the capsule side by side, the capsule goes below the heading.
 class CoverageStatusContent : public QWidget
 {
     Q_OBJECT
@@ -32,8 +34,17 @@ public:
     QLabel *warrantyLabel() const { return m_warranty; }
     QLabel *servicePlanLabel() const { return m_servicePlan; }
     FreshnessText *freshness() const { return m_freshness; }
+    bool isPillBesideHeading() const { return m_pillBeside; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placePill(int width);
+
+    QGridLayout *m_header;
+    QWidget *m_heading;
+    bool m_pillBeside = true;
     StatusPill *m_pill;
     QLabel *m_status;
     QLabel *m_warranty;

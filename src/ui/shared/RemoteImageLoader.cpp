@@ -53,8 +53,24 @@ std::optional<QImage> RemoteImageLoader::image(const QUrl &url)
         return std::nullopt;
     }
     m_loading.insert(url);
-    load(url);
+    m_waiting.push_back(url);
+    startWaiting();
     return std::nullopt;
+}
+
+void RemoteImageLoader::startWaiting()
+{
+    // A load that ends at once comes back here; the loop already running starts the next.
+    if (m_starting)
+        return;
+    m_starting = true;
+    while (m_inFlight < maximumLoadsAtOnce && !m_waiting.empty()) {
+        QUrl url = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_inFlight;
+        load(std::move(url));
+    }
+    m_starting = false;
 }
 
 RemoteImageLoader::State RemoteImageLoader::state(const QUrl &url) const
@@ -124,13 +140,16 @@ QCoro::Task<void> RemoteImageLoader::load(QUrl url)
     }
     if (!self)
         co_return;
+    --m_inFlight;
     m_loading.remove(url);
-    if (picture.isNull()) {
+    const bool loaded = !picture.isNull();
+    if (loaded)
+        m_images.insert(url, new QImage(std::move(picture)));
+    else
         m_failed.insert(url);
-        co_return;
-    }
-    m_images.insert(url, new QImage(std::move(picture)));
-    emit imageLoaded(url);
+    startWaiting();
+    if (loaded)
+        emit imageLoaded(url);
 }
 
 } // namespace velmorant::ui

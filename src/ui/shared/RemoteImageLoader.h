@@ -14,15 +14,17 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 
 namespace velmorant::ui {
 
 // Pictures at addresses the service hands out, fetched over the process's transport: only
-// addresses the transport may reach, one request per address, decoded away from the interface
-// thread to fit a size, the last few kept. A picture that cannot be had is never delivered and
-// never asked for again; nothing is reported.
+// addresses the transport may reach, one request per address and a few at a time (the rest wait
+// their turn in the order asked), decoded away from the interface thread to fit a size, the last
+// few kept. A picture that cannot be had is never delivered and never asked for again; nothing
+// is reported.
 class RemoteImageLoader : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     // Either side larger than this is refused from the header, before any pixel is read.
     static constexpr int maximumSide = 4096;
     static constexpr int cacheCapacity = 32;
+    // Requests in flight at once: an order of many lines asks for all its pictures together.
+    static constexpr int maximumLoadsAtOnce = 4;
 
     // Pictures are decoded to fit `fitSize`, never enlarged. Without a transport nothing loads.
     RemoteImageLoader(std::shared_ptr<HttpTransport> transport, QSize fitSize, QObject *parent = nullptr);
@@ -55,12 +59,16 @@ Q_SIGNALS:
     void imageLoaded(const QUrl &url);
 
 private:
+    void startWaiting();
     QCoro::Task<void> load(QUrl url);
 
     std::shared_ptr<HttpTransport> m_transport;
     QSize m_fitSize;
     QCache<QUrl, QImage> m_images;
-    QSet<QUrl> m_loading;
+    QSet<QUrl> m_loading; // waiting or in flight
+    std::deque<QUrl> m_waiting;
+    int m_inFlight = 0;
+    bool m_starting = false;
     QSet<QUrl> m_failed;
     CancellationToken m_lifetime;
 };

@@ -3,13 +3,16 @@
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace velmorant::ui {
 
 void ViewStyle::applySecondary(QLabel *label)
 {
-    applyColour(label, secondaryColour(label->palette()));
+    // From the text colour the label inherits: its own may be another one by now (an error's red).
+    const QWidget *parent = label->parentWidget();
+    applyColour(label, secondaryColour(parent ? parent->palette() : QApplication::palette(label)));
 }
 
 void ViewStyle::applyColour(QLabel *label, const QColor &colour)

@@ -1,5 +1,6 @@
 #include "ui/shell/AppShell.h"
 
+#include "core/LaunchAtLoginService.h"
 #include "core/StringArray.h"
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
@@ -16,12 +17,13 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -35,37 +37,17 @@ const Log &shellLog()
     return log;
 }
 
+bool loginLaunch(const QStringList &arguments)
+{
+    return stringArrayContains(QString(LaunchAtLoginService::launchArgument), arguments);
+}
+
 bool hasOpenMainArgument(const AppShell::Options &options)
 {
     return options.testHooks && stringArrayContains(QStringLiteral("--ui-testing-open-main"), options.arguments);
 }
 
 } // namespace
-
-QIcon menuBarIcon(const QPalette &palette)
-{
-    constexpr int side = 18;
-    QSvgRenderer renderer(QStringLiteral(":/velmorant/MenuBarIcon.svg"));
-    QIcon icon;
-    for (const int scale : { 1, 2 }) {
-        QPixmap pixmap(side * scale, side * scale);
-        pixmap.fill(Qt::transparent);
-        if (renderer.isValid()) {
-            QPainter painter(&pixmap);
-            renderer.render(&painter);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(pixmap.rect(), palette.color(QPalette::Active, QPalette::WindowText));
-        }
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-QIcon themedTrayIcon(const QPalette &palette)
-{
-    return QIcon::fromTheme(QStringLiteral("com.pennavorthltd.Velmorant-symbolic"), menuBarIcon(palette));
-}
 
 QIcon applicationIcon()
 {
@@ -158,7 +140,12 @@ void AppShell::start(std::shared_ptr<AppStore> store, SoftwareUpdater &updater, 
     if (interfaceTests())
         QTimer::singleShot(0, this, [this] { m_windowState.showMainWindow(); });
 
+    watchNotificationServer();
     auto *wait = new StatusNotifierWait(QDBusConnection::sessionBus(), m_options.trayHostTimeoutMs, this);
+    // At login the panel may start after us: the window waits for the host. Launched by hand, the
+    // window shows at once when there is none; the icon still comes if a host does within the wait.
+    if (!loginLaunch(m_options.arguments))
+        connect(wait, &StatusNotifierWait::hostMissing, this, &AppShell::showMainWindowWithoutTray);
     connect(wait, &StatusNotifierWait::finished, this, [this, wait](bool registered) {
         wait->deleteLater();
         createTray(registered);
@@ -190,19 +177,63 @@ void AppShell::watchSettings()
     });
 }
 
+void AppShell::watchNotificationServer()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_notificationCenter || !bus.isConnected())
+        return;
+    const QString server = QStringLiteral("org.freedesktop.Notifications");
+    auto *watcher = new QDBusServiceWatcher(server, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString &, const QString &, const QString &owner) {
+            m_notificationServerOwned = !owner.isEmpty();
+            updateSetupReturnWays();
+        });
+    const auto ask = [&](const QString &method, const QVariantList &arguments, auto answered) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        auto *pending = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, answered] {
+            pending->deleteLater();
+            answered(*pending);
+            updateSetupReturnWays();
+        });
+    };
+    ask(QStringLiteral("NameHasOwner"), { server }, [this](const QDBusPendingCall &call) {
+        const QDBusPendingReply<bool> reply = call;
+        if (!reply.isError() && reply.value())
+            m_notificationServerOwned = true;
+    });
+    ask(QStringLiteral("ListActivatableNames"), {}, [this, server](const QDBusPendingCall &call) {
+        const QDBusPendingReply<QStringList> reply = call;
+        m_notificationServerActivatable = !reply.isError() && reply.value().contains(server);
+    });
+}
+
+void AppShell::updateSetupReturnWays()
+{
+    m_windowState.setSetupReturnWays(
+        { m_tray != nullptr, m_notificationServerOwned || m_notificationServerActivatable });
+}
+
 void AppShell::createTray(bool hostRegistered)
 {
     // The first tray call: Qt decides here, once, whether a tray exists.
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     if (!available) {
-        shellLog().info(QStringLiteral("No tray host%1: showing the main window")
-                            .arg(hostRegistered ? QString() : QStringLiteral(" appeared")));
-        m_windowState.showMainWindow();
+        if (m_shownWithoutTray) {
+            shellLog().info(QStringLiteral("No tray host appeared"));
+        } else {
+            shellLog().info(QStringLiteral("No tray host%1: showing the main window")
+                                .arg(hostRegistered ? QString() : QStringLiteral(" appeared")));
+            m_windowState.showMainWindow();
+        }
         Q_EMIT trayReady(false);
         return;
     }
-    m_tray = new QSystemTrayIcon(themedTrayIcon(QGuiApplication::palette()), this);
-    // A theme switched between light and dark recolours the icon.
+    m_tray = new QSystemTrayIcon(applicationIcon(), this);
+    // A theme switched between light and dark may come with another icon theme.
     qApp->installEventFilter(this);
     m_tray->setObjectName(QStringLiteral("MenuBarIcon"));
     m_tray->setToolTip(QStringLiteral("Velmorant"));
@@ -221,7 +252,16 @@ void AppShell::createTray(bool hostRegistered)
             toggleMenuBarPanel();
     });
     m_tray->show();
+    updateSetupReturnWays();
     Q_EMIT trayReady(true);
+}
+
+void AppShell::showMainWindowWithoutTray()
+{
+    // Shown once: a window the owner closes meanwhile stays closed when the wait ends.
+    m_shownWithoutTray = true;
+    shellLog().info(QStringLiteral("No tray host yet: showing the main window"));
+    m_windowState.showMainWindow();
 }
 
 void AppShell::openMainWindow()
@@ -249,7 +289,7 @@ void AppShell::openMainWindow()
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_tray)
-        m_tray->setIcon(themedTrayIcon(QGuiApplication::palette()));
+        m_tray->setIcon(applicationIcon());
     return QObject::eventFilter(watched, event);
 }
 

@@ -43,7 +43,8 @@ public:
         bool testHooks = false;
         QUrl storefront;
         QString appVersion;
-        // How long to wait for a tray host before the first tray call.
+        // How long to wait for a tray host before the first tray call. A launch at login (with
+        // LaunchAtLoginService::launchArgument) shows nothing meanwhile.
         int trayHostTimeoutMs = 10000;
     };
 
@@ -97,6 +98,13 @@ private:
     // The store's settings; before the store exists (or without one), the stored record.
     AppSettings currentSettings() const;
     void createTray(bool hostRegistered);
+    // A launch by hand that found no tray host.
+    void showMainWindowWithoutTray();
+    // Follows whether a notification server is on the bus or started by it on demand.
+    void watchNotificationServer();
+    // The ways back to setup the exit-setup alert names: the tray icon once shown, the reminder
+    // while a notification server can show it.
+    void updateSetupReturnWays();
     void watchSettings();
     void presentUpdateResult(const UpdateCheckResult &result);
 
@@ -119,17 +127,13 @@ private:
     QPointer<MenuBarPanel> m_panel;
     QSystemTrayIcon *m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;
+    bool m_shownWithoutTray = false;
     bool m_lastCompletedOnboarding = false;
     bool m_lastSellingMode = false;
+    bool m_notificationServerOwned = false;
+    bool m_notificationServerActivatable = false;
 };
 
-// The built-in tray drawing: the single-colour "MenuBarIcon" at 18 x 18 in the palette's text
-// colour, so it stays visible on dark and light panels; an empty one when it is missing.
-QIcon menuBarIcon(const QPalette &palette);
-// The tray icon of an installed copy: the theme's symbolic icon, which tray hosts recolour to suit
-// their panel; menuBarIcon(palette) where none is installed.
-QIcon themedTrayIcon(const QPalette &palette);
-// The windows' icon: the installed application icon from the theme, else the one built in.
 QIcon applicationIcon();
 
 } // namespace velmorant::ui

@@ -14,7 +14,21 @@ constexpr const char *exitButtonName = "ExitSetupButton";
 
 } // namespace
 
-QMessageBox *makeExitSetupAlert(QWidget *parent)
+QString exitSetupInformativeText(SetupReturnWays ways)
+{
+    const QString incomplete = QStringLiteral("Setup is incomplete. ");
+    if (ways.trayIcon && ways.reminder)
+        return incomplete + QStringLiteral("You can return from the Velmorant tray icon or reminder notification.");
+    if (ways.trayIcon)
+        return incomplete
+            + QStringLiteral("You can return from the Velmorant tray icon or by launching Velmorant again.");
+    if (ways.reminder)
+        return incomplete
+            + QStringLiteral("You can return from the reminder notification or by launching Velmorant again.");
+    return incomplete + QStringLiteral("You can return by launching Velmorant again.");
+}
+
+QMessageBox *makeExitSetupAlert(QWidget *parent, SetupReturnWays ways)
 {
     auto *alert = new QMessageBox(parent);
     alert->setObjectName(QLatin1String(exitSetupAlertObjectName));
@@ -22,8 +36,7 @@ QMessageBox *makeExitSetupAlert(QWidget *parent)
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowTitle(QStringLiteral("Velmorant"));
     alert->setText(QStringLiteral("Are you sure you want to exit setup?"));
-    alert->setInformativeText(
-        QStringLiteral("Setup is incomplete. You can return from the Velmorant tray icon or reminder notification."));
+    alert->setInformativeText(exitSetupInformativeText(ways));
     QPushButton *continueButton = alert->addButton(QStringLiteral("Continue Setup"), QMessageBox::AcceptRole);
     continueButton->setObjectName(QStringLiteral("ContinueSetupButton"));
     QPushButton *exitButton = alert->addButton(QStringLiteral("Exit Setup"), QMessageBox::DestructiveRole);

@@ -74,7 +74,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
             m_alert->raise();
             return;
         }
-        QMessageBox *alert = makeExitSetupAlert(this);
+        QMessageBox *alert = makeExitSetupAlert(this, m_windowState.setupReturnWays());
         m_alert = alert;
         connect(alert, &QMessageBox::finished, this, [this, alert] {
             if (!exitSetupChosen(*alert))

@@ -39,7 +39,7 @@ void QuitGuard::requestQuit()
         finish();
         return;
     }
-    QMessageBox *alert = makeExitSetupAlert(nullptr);
+    QMessageBox *alert = makeExitSetupAlert(nullptr, m_windowState.setupReturnWays());
     m_alert = alert;
     connect(alert, &QMessageBox::finished, this, [this, alert] { alertFinished(exitSetupChosen(*alert)); });
     alert->open();

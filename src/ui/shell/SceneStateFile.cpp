@@ -1,10 +1,10 @@
 #include "ui/shell/SceneStateFile.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSettings>
 
 namespace velmorant::ui {
@@ -17,6 +17,7 @@ QString SceneStateFile::defaultFilePath(bool interfaceTests)
 
 SceneStateFile::SceneStateFile(QString filePath)
     : m_filePath(std::move(filePath))
+    , m_store(m_filePath)
 {
 }
 
@@ -33,7 +34,7 @@ QVariant SceneStateFile::value(const QString &key, const QVariant &fallback) con
 
 void SceneStateFile::setValue(const QString &key, const QVariant &value)
 {
-    if (write([&](QSettings &settings) { settings.setValue(key, value); }))
+    if (write([&] { m_store.setValue(key, value); }))
         m_unsaved.remove(key);
     else
         m_unsaved.insert(key, value);
@@ -42,31 +43,25 @@ void SceneStateFile::setValue(const QString &key, const QVariant &value)
 void SceneStateFile::remove(const QString &key)
 {
     m_unsaved.remove(key);
-    write([&](QSettings &settings) { settings.remove(key); });
+    write([&] { m_store.remove(key); });
 }
 
 void SceneStateFile::clear()
 {
     m_unsaved.clear();
-    write([](QSettings &settings) { settings.clear(); });
+    write([this] { m_store.clear(); });
 }
 
-bool SceneStateFile::write(const std::function<void(QSettings &)> &change)
+bool SceneStateFile::write(const std::function<void()> &change)
 {
-    const AppPaths::EntryKind kind = AppPaths::entryKind(m_filePath);
-    if (kind == AppPaths::EntryKind::other)
-        QFile::remove(m_filePath);
-    {
-        QSettings settings(m_filePath, QSettings::IniFormat);
-        change(settings);
-        settings.sync();
-        if (settings.status() == QSettings::NoError) {
-            QFile::setPermissions(m_filePath, AppPaths::ownerOnly);
-            return true;
-        }
+    try {
+        change();
+        return true;
+    } catch (const Error &error) {
+        Log("SceneStateFile")
+            .warning(QStringLiteral("Window state could not be saved: ") + error.localizedDescription());
+        return false;
     }
-    Log("SceneStateFile").warning(QStringLiteral("Window state could not be saved"));
-    return false;
 }
 
 } // namespace velmorant::ui

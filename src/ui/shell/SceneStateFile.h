@@ -1,17 +1,19 @@
 #pragma once
 
+#include "platform/DefaultsDomain.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
-class QSettings;
-
 namespace velmorant::ui {
 
 // Values windows keep between runs ("main/VelmorantDashboardSelection", "main/geometry", …) in
 // one ini file of the configuration folder (0600). Interface tests use a file of their own,
-// cleared at start.
+// cleared at start. Written as the defaults domain writes its file: a file swapped in over the
+// path (a link there is replaced, never written through), a pipe or abandoned lock beside it
+// cleared first, so a write never waits on one.
 class SceneStateFile
 {
 public:
@@ -28,9 +30,10 @@ public:
     void clear();
 
 private:
-    bool write(const std::function<void(QSettings &)> &change);
+    bool write(const std::function<void()> &change);
 
     QString m_filePath;
+    DefaultsDomain m_store;
     QVariantMap m_unsaved;
 };
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QTextDocumentFragment>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -24,11 +25,25 @@ QString plainLine(const QString &text, Qt::TextFormat format)
     return plain.trimmed();
 }
 
+// Replaces the file, whole, when the lines differ from those it holds.
+void writeLines(const QString &path, const QStringList &lines, std::optional<QStringList> &written)
+{
+    if (path.isEmpty() || written == lines)
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (file.commit())
+        written = lines;
+}
+
 } // namespace
 
-ShownTextsDump::ShownTextsDump(QString file, QObject *parent)
+ShownTextsDump::ShownTextsDump(QString textsFile, QString windowsFile, QObject *parent)
     : QObject(parent)
-    , m_file(std::move(file))
+    , m_file(std::move(textsFile))
+    , m_windowsFile(std::move(windowsFile))
 {
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ShownTextsDump::refresh);
@@ -60,17 +75,22 @@ QStringList ShownTextsDump::shownTexts()
     return lines;
 }
 
+QStringList ShownTextsDump::shownWindows()
+{
+    QStringList roles;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed()
+            && !window->windowRole().isEmpty())
+            roles.append(window->windowRole());
+    }
+    roles.sort();
+    return roles;
+}
+
 void ShownTextsDump::refresh()
 {
-    const QStringList lines = shownTexts();
-    if (m_written == lines)
-        return;
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (file.commit())
-        m_written = lines;
+    writeLines(m_file, shownTexts(), m_written);
+    writeLines(m_windowsFile, shownWindows(), m_writtenWindows);
 }
 
 } // namespace velmorant::ui

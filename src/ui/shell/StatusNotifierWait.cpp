@@ -53,8 +53,14 @@ void StatusNotifierWait::ask()
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, call] {
         call->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (!reply.isError() && reply.value().variant().toBool())
+        if (!reply.isError() && reply.value().variant().toBool()) {
             finish(true);
+            return;
+        }
+        if (!m_answered && !m_done) {
+            m_answered = true;
+            Q_EMIT hostMissing();
+        }
     });
 }
 

@@ -8,7 +8,8 @@ namespace velmorant::ui {
 
 // Qt decides once, at the first tray call, whether a tray host exists; at login the host may
 // come late. This waits, up to a bound, until "org.kde.StatusNotifierWatcher" is on the bus and
-// reports a host registered, then reports once.
+// reports a host registered, then reports once. The first look tells at once when no host is
+// there yet.
 class StatusNotifierWait : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
     void start();
 
 Q_SIGNALS:
+    // The first look found no host; the wait goes on.
+    void hostMissing();
     // `hostRegistered` false after the time-out.
     void finished(bool hostRegistered);
 
@@ -32,6 +35,7 @@ private:
 
     QDBusConnection m_bus;
     QTimer m_deadline;
+    bool m_answered = false;
     bool m_done = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/ActivationPolicy.h"
 #include "platform/NotificationCenter.h"
 #include "ui/shared/WindowFunctions.h"
+#include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/WindowPort.h"
 
 #include <QObject>
@@ -31,6 +32,9 @@ public:
     bool isSetupIncomplete() const { return m_isSetupIncomplete; }
     bool isMainWindowShowPending() const { return m_isMainWindowShowPending; }
     bool hasOpenWindowAction() const { return bool(m_openWindowAction); }
+    // What the exit-setup alert may name: the shell sets it as the tray and the notification server come and go.
+    SetupReturnWays setupReturnWays() const { return m_setupReturnWays; }
+    void setSetupReturnWays(SetupReturnWays ways) { m_setupReturnWays = ways; }
 
     // WindowFunctions.
     void applyActivationPolicy() override;
@@ -76,6 +80,7 @@ private:
     OpenSettingsAction m_openSettingsAction;
     bool m_isMainWindowShown = false;
     bool m_isSetupIncomplete = false;
+    SetupReturnWays m_setupReturnWays;
     bool m_isMainWindowShowPending = false;
     std::optional<bool> m_lastSyncedSetupIncomplete;
 };

@@ -1,0 +1,487 @@
+// Every screen of the main window, the setup page, the questionnaire and the settings window laid
+// out at the default and the minimum window size, with everyday and with long data, in the light
+// and the dark palette: no text cut off and no panels drawn over each other. Also the check itself
+// on small made-up layouts, so that a pass means something.
+#include "support/ui/LayoutCheck.h"
+#include "support/FakeFileOpener.h"
+#include "support/TradeInStoreFixture.h"
+#include "support/ui/FakeSoftwareUpdater.h"
+#include "support/ui/MemorySceneStorage.h"
+#include "support/ui/RecordingWindowFunctions.h"
+#include "support/ui/Screenshot.h"
+#include "support/ui/ScriptedAdminPanelAccessChecker.h"
+#include "support/ui/TopLevelWidgets.h"
+#include "ui/dashboard/DashboardNavigation.h"
+#include "ui/dashboard/DashboardView.h"
+#include "ui/screens/SettingsView.h"
+#include "ui/shared/ElidingLabel.h"
+#include "ui/shared/ExternalLinkService.h"
+#include "ui/shell/MainWindow.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iostream>
+
+namespace velmorant::ui {
+namespace layout_check_test {
+
+using S = DashboardSection;
+
+// The check on hand-made layouts: each fault it exists for is found, and a fitting layout passes.
+TEST(LayoutCheck, FindsCutTextAndOverlapsAndPassesWhatFits)
+{
+    QWidget root;
+    root.setObjectName(QStringLiteral("Root"));
+    root.resize(300, 200);
+    auto *wrapped
+        = new QLabel(QStringLiteral("A sentence long enough to need three or four lines at this width"), &root);
+    wrapped->setObjectName(QStringLiteral("Wrapped"));
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(0, 0, 120, wrapped->fontMetrics().height());
+    auto *line = new QLabel(QStringLiteral("Not currently scheduled"), &root);
+    line->setObjectName(QStringLiteral("Line"));
+    line->setGeometry(0, 100, 30, 30);
+    auto *button = new QPushButton(QStringLiteral("Open Find My"), &root);
+    button->setObjectName(QStringLiteral("Button"));
+    button->setGeometry(0, 140, 20, 30);
+    auto *outside = new QLabel(QStringLiteral("Hi"), &root);
+    outside->setObjectName(QStringLiteral("Outside"));
+    outside->setGeometry(290, 190, 40, 40);
+    root.show();
+
+    const QStringList faults = test::layoutFaults(root);
+    ASSERT_EQ(faults.size(), 4) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("Root/Wrapped \"A sentence")) && faults[0].contains(u"high"))
+        << faults[0].toStdString();
+    EXPECT_TRUE(faults[1].startsWith(QStringLiteral("Root/Line \"Not currently scheduled\": text cut")))
+        << faults[1].toStdString();
+    EXPECT_TRUE(faults[2].startsWith(QStringLiteral("Root/Button \"Open Find My\""))) << faults[2].toStdString();
+    EXPECT_TRUE(faults[3].startsWith(QStringLiteral("Root/Outside \"Hi\": cut by Root"))) << faults[3].toStdString();
+
+    // Laid out, the same texts fit.
+    wrapped->setGeometry(0, 0, 120, wrapped->heightForWidth(120));
+    line->resize(line->sizeHint());
+    button->resize(button->sizeHint());
+    outside->move(200, 100);
+    EXPECT_EQ(test::layoutFaults(root), QStringList());
+
+    // A label that elides on its own is left to do so; hidden widgets do not count.
+    auto *eliding = new ElidingLabel(1, &root);
+    eliding->setText(QStringLiteral("A text far longer than the room it is given here"));
+    eliding->setGeometry(0, 60, 40, eliding->heightForWidth(40));
+    eliding->show();
+    line->resize(10, 10);
+    line->hide();
+    EXPECT_EQ(test::layoutFaults(root), QStringList());
+}
+
+TEST(LayoutCheck, FindsOverlappingWidgetsOfOneLayout)
+{
+    QWidget root;
+    root.setObjectName(QStringLiteral("Root"));
+    auto *row = new QHBoxLayout(&root);
+    auto *first = new QWidget(&root);
+    first->setObjectName(QStringLiteral("Identifiers"));
+    first->setMinimumWidth(200);
+    auto *second = new QWidget(&root);
+    second->setObjectName(QStringLiteral("LockCheck"));
+    second->setMinimumWidth(200);
+    row->addWidget(first);
+    row->addWidget(second);
+    root.resize(500, 100);
+    root.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::layoutFaults(root), QStringList());
+
+    // Moved over each other as a layout squeezed below its minimum would.
+    second->move(first->x() + 150, first->y());
+    const QStringList faults = test::layoutFaults(root);
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("Root/Identifiers overlaps Root/LockCheck by")))
+        << faults[0].toStdString();
+}
+
+// The data a scene shows: what an owner typically has, or every text as long as it gets.
+enum class Data { typical, longTexts, genericPC };
+
+const char *dataName(Data data)
+{
+    switch (data) {
+    case Data::typical:
+        return "typical";
+    case Data::longTexts:
+        return "long";
+    case Data::genericPC:
+        return "generic PC";
+    }
+    return "";
+}
+
+LinkConfig layoutLinkConfig()
+{
+    return LinkConfig {
+        .storefrontOrigin = LinkConfig::originOf(QStringLiteral("https://shop.test")),
+        .developmentStorefrontOrigin = LinkConfig::originOf(QStringLiteral("https://dev.shop.test")),
+        .supportEmail = QStringLiteral("help@shop.test"),
+        .supportPhone = QStringLiteral("+44 20 7946 0123"),
+        .liveChatURL = {},
+        .remoteSupportURL = QUrl(QStringLiteral("https://remote.test/linux")),
+        .reviewURL = {},
+        .findMyURL = QUrl(QStringLiteral("https://icloud.test/find")),
+    };
+}
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Base, QColor(0x1c, 0x1c, 0x1c));
+    dark.setColor(QPalette::AlternateBase, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+// Faults known and not yet mended, by the widget path they name: printed, not failed, so that the
+// check guards every other text meanwhile. Each entry goes once its screen is mended.
+const QStringList openFaults {
+    // The two large estimate figures stay side by side in the narrow arrangement.
+    QStringLiteral("TradeInEstimateValues/"),
+    // At the narrowest window with the summary shown, the identifier values have under 100 px.
+    QStringLiteral("TradeInIdentifiersPanel/TradeInIdentifierRow/CopyableInfoRowValue"),
+    // The opening-hours row keeps heading, status and caption on one line at the narrowest window.
+    QStringLiteral("SupportOpeningHours/"),
+};
+
+// The faults that are not open ones; the open ones are printed.
+QStringList newFaults(const QStringList &faults)
+{
+    QStringList fresh;
+    for (const QString &fault : faults) {
+        const bool open = std::any_of(
+            openFaults.begin(), openFaults.end(), [&](const QString &known) { return fault.contains(known); });
+        if (open)
+            std::cout << "open fault: " << fault.toStdString() << '\n';
+        else
+            fresh << fault;
+    }
+    return fresh;
+}
+
+class LayoutCheckTest : public test::TradeInStoreFixture
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        settingsView.reset();
+        test::deleteTopLevelWidgets();
+        QApplication::setPalette(QPalette());
+        TradeInStoreFixture::TearDown();
+    }
+
+    DeviceProfile profileFor(Data data) const
+    {
+        DeviceProfile profile = macBookPro();
+        if (data == Data::longTexts) {
+            profile.name = QStringLiteral("Studio laptop of the design team on the third floor, by the window");
+            profile.modelName = QStringLiteral("MacBook Pro (14-inch, November 2023, Three Thunderbolt Ports)");
+            profile.chassisModelNumber = QStringLiteral("A2918-EMC-8102");
+            profile.serialNumber = QStringLiteral("UITESTC02XY123");
+            profile.modelIdentifier = QStringLiteral("MacBookPro18,3 (Apple Silicon, 2021)");
+        }
+        if (data == Data::genericPC) {
+            // A desktop as a Linux machine reports it: no model number or serial, a long processor name.
+            profile = DeviceProfile {};
+            profile.name = QStringLiteral("tower");
+            profile.modelName = QStringLiteral("Mac");
+            profile.modelIdentifier = QStringLiteral("Tower 5000");
+            profile.chipName = QStringLiteral("12th Gen Intel(R) Core(TM) i5-12600K");
+            profile.cpuCoreCount = 10;
+            profile.performanceCoreCount = 6;
+            profile.efficiencyCoreCount = 4;
+            profile.memoryBytes = 32617284ULL * 1024;
+            profile.storageBytes = 1953525168ULL * 512;
+            profile.storageFreeBytes = 512'000'000'000ULL;
+            profile.macOSVersion = QStringLiteral("Debian GNU/Linux 13 (trixie)");
+            profile.serialNumber = QStringLiteral("Unknown");
+            profile.hasInternalBattery = false;
+        }
+        return profile;
+    }
+
+    CoverageRecord coverage(Data data) const
+    {
+        CoverageRecord record;
+        record.serialNumber = device->profile.serialNumber;
+        record.servicePlanStatus = QStringLiteral("Device Registered");
+        record.orderNumber = data == Data::longTexts ? QStringLiteral("100234567890") : QStringLiteral("100234");
+        record.postCode = QStringLiteral("N1 1AA");
+        // Long data: the warranty ends within the month, so the coverage reads as expiring.
+        const int days = data == Data::longTexts ? 12 : 300;
+        record.warrantyExpiry = clock->now().toDateTime().toTimeZone(zone).date().addDays(days).toString(u"yyyy-MM-dd");
+        record.checkedAt = clock->now();
+        return record;
+    }
+
+    OrderDetails order(Data data) const
+    {
+        OrderItem item;
+        item.name = data == Data::longTexts
+            ? QStringLiteral("MacBook Pro 14-inch (2023) Space Black with Nano-texture display and 96W adapter")
+            : QStringLiteral("MacBook Pro 14-inch (2023)");
+        item.serialNumber = device->profile.serialNumber;
+        item.processor = QStringLiteral("Apple M2 8-Core");
+        item.graphics = QStringLiteral("10-Core GPU");
+        item.memory = QStringLiteral("16GB");
+        item.storage = QStringLiteral("512GB SSD");
+        item.condition = QStringLiteral("Excellent");
+        item.priceExTax = *Decimal::fromString(u"749.17");
+        item.lineTotal = *Decimal::fromString(u"899.00");
+        item.taxClass = QStringLiteral("Standard");
+        OrderDetails value;
+        value.orderNumber = coverage(data).orderNumber.value_or(QString());
+        value.orderDate = QStringLiteral("2025-11-02");
+        value.total = *Decimal::fromString(u"899.00");
+        value.totalTax = *Decimal::fromString(u"149.83");
+        value.deliveryPrice = Decimal(0);
+        value.paymentMethod = QStringLiteral("Visa ending 4242");
+        value.billing.name = data == Data::longTexts ? QStringLiteral("Augusta Ada King, Countess of Lovelace")
+                                                     : QStringLiteral("Ada Lovelace");
+        value.billing.line1 = QStringLiteral("1 Analytical Row");
+        value.billing.townCity = QStringLiteral("London");
+        value.billing.postCode = QStringLiteral("N1 1AA");
+        value.billing.email = QStringLiteral("ada@example.com");
+        value.items = { item };
+        value.checkedAt = clock->now();
+        return value;
+    }
+
+    CompletedTradeInIntake intake() const
+    {
+        CompletedTradeInIntake value;
+        value.specification.sourceName = QStringLiteral("catalogue");
+        value.specification.serialNumber = QStringLiteral("C02OTHER1");
+        value.specification.modelNumber = device->profile.modelNumber;
+        value.answers.bodyCondition = TradeInConditionGrade::good;
+        value.answers.screenCondition = TradeInConditionGrade::fair;
+        value.answers.batteryCondition = AutomaticBatteryGrade::good;
+        value.answers.systemFunctions = true;
+        value.answers.chargerIncluded = false;
+        value.startedAt = clock->now().addingSeconds(-600);
+        value.completedAt = clock->now().addingSeconds(-60);
+        return value;
+    }
+
+    // Launches the store over `data` in the given mode, `seed` changing the settings last.
+    void launch(Data data, bool selling, const std::function<void(AppSettings &)> &seed = {})
+    {
+        device->profile = profileFor(data);
+        admin->allowed = true;
+        adjustDependencies = [this](AppStore::Dependencies &deps) { deps.adminPanelAccessChecker = admin; };
+        AppSettings settings = AppSettings::defaultValue();
+        settings.hasCompletedOnboarding = true;
+        settings.adminPanelVisible = true;
+        settings.orvantaModeEnabled = selling;
+        settings.lastKnownEmail = data == Data::longTexts
+            ? QStringLiteral("augusta.ada.king.countess.of.lovelace@analytical-engines.example.co.uk")
+            : QStringLiteral("ada@example.com");
+        settings.lastPostCode = QStringLiteral("N1 1AA");
+        settings.lastCoverage = coverage(data);
+        settings.lastOrderDetails = order(data);
+        if (selling)
+            settings.lastCompletedTradeInIntake = intake();
+        if (seed)
+            seed(settings);
+        launchWith(settings);
+        const RegistrationStatus registered { settings.lastKnownEmail, device->profile.serialNumber,
+            settings.lastCoverage->orderNumber, clock->now() };
+        appStore->setRegistrationState(AppDataState<RegistrationStatus>::success(registered, clock->now()));
+        appStore->recordDebugEvent(QStringLiteral("SKU"),
+            QStringLiteral("Resolved MK193B/A to product 5526 with cpu, gpu, memory and storage components from the "
+                           "catalogue"));
+        appStore->recordDebugEvent(QStringLiteral("Coverage"),
+            data == Data::longTexts ? QStringLiteral("Coverage check for UITESTSERIAL0123456789 answered from the "
+                                                     "cache because the service could not be reached in time")
+                                    : QStringLiteral("Coverage refreshed"));
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<QMainWindow>();
+        window->setObjectName(QStringLiteral("main"));
+        window->menuBar()->addMenu(QStringLiteral("Velmorant"));
+        dashboard = new DashboardView(appStore, sceneStorage, windows, ScreenServices { .links = layoutLinkConfig() });
+        dashboard->setMinimumSize(MainWindow::contentMinimumSize);
+        window->setCentralWidget(dashboard);
+        window->resize(MainWindow::defaultSize);
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        ASSERT_TRUE(test::processEventsUntil([&] { return dashboard->navigation().runningStartTasks() == 0; }));
+        settle();
+    }
+
+    // Until the quote, the catalogue match and the lock check the screens start have ended.
+    void settle()
+    {
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            return !std::holds_alternative<SKUResolutionState::Loading>(appStore->skuResolutionState().value)
+                && !appStore->estimateState().is<AppDataState<TradeInEstimate>::Loading>()
+                && appStore->deviceLockCheckState().kind() != DeviceLockCheckState::Kind::checking;
+        }));
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    // The faults of the window at the default and at the minimum size, each line led by `scene`.
+    QStringList faultsAtBothSizes(const QString &scene)
+    {
+        QStringList faults;
+        for (const bool minimum : { false, true }) {
+            window->resize(minimum ? window->minimumSizeHint() : MainWindow::defaultSize);
+            settle();
+            const QString where = QStringLiteral("[%1 %2x%3] ")
+                                      .arg(scene)
+                                      .arg(window->centralWidget()->width())
+                                      .arg(window->centralWidget()->height());
+            for (const QString &fault : test::layoutFaults(*window))
+                faults << where + fault;
+        }
+        return faults;
+    }
+
+    // Every section the mode shows, at both sizes.
+    QStringList sectionFaults(Data data, bool selling, const QString &palette)
+    {
+        QStringList faults;
+        for (const S section : dashboard->navigation().currentVisibleSections()) {
+            dashboard->navigation().setSelection(section);
+            settle();
+            faults << faultsAtBothSizes(
+                QStringLiteral("%1 %2 %3 %4")
+                    .arg(rawValue(section), QString::fromLatin1(dataName(data)),
+                        selling ? QStringLiteral("selling") : QStringLiteral("buying"), palette));
+            const bool pictured = palette == QStringLiteral("light")
+                && ((section == S::admin && data == Data::typical && !selling)
+                    || (section == S::tradeIn && data == Data::typical)
+                    || (section == S::overview && data == Data::genericPC));
+            if (pictured)
+                test::saveScreenshot(*window,
+                    QStringLiteral("layout-%1-%2")
+                        .arg(rawValue(section), QString::fromLatin1(dataName(data)).replace(u' ', u'-')),
+                    MainWindow::defaultSize);
+        }
+        return faults;
+    }
+
+    std::shared_ptr<test::ScriptedAdminPanelAccessChecker> admin
+        = std::make_shared<test::ScriptedAdminPanelAccessChecker>();
+    test::MemorySceneStorage sceneStorage;
+    test::RecordingWindowFunctions windows;
+    test::FakeSoftwareUpdater updater;
+    std::unique_ptr<QMainWindow> window;
+    DashboardView *dashboard = nullptr;
+    std::unique_ptr<SettingsView> settingsView;
+};
+
+TEST_F(LayoutCheckTest, EverySectionFits)
+{
+    for (const Data data : { Data::typical, Data::longTexts, Data::genericPC }) {
+        for (const bool selling : { false, true }) {
+            if (data == Data::genericPC && selling)
+                continue;
+            SCOPED_TRACE(std::string(dataName(data)) + (selling ? " selling" : " buying"));
+            launch(data, selling);
+            openWindow();
+            QStringList faults = sectionFaults(data, selling, QStringLiteral("light"));
+            if (data != Data::genericPC) {
+                QApplication::setPalette(darkPalette());
+                faults << sectionFaults(data, selling, QStringLiteral("dark"));
+                QApplication::setPalette(QPalette());
+            }
+            faults = newFaults(faults);
+            EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+            window.reset();
+            appStore.reset();
+        }
+    }
+}
+
+TEST_F(LayoutCheckTest, TheSetupPageFits)
+{
+    for (const Data data : { Data::typical, Data::longTexts }) {
+        SCOPED_TRACE(dataName(data));
+        launch(data, false, [](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
+        openWindow();
+        ASSERT_EQ(dashboard->gatePage(), DashboardView::GatePage::onboarding);
+        const QStringList faults = faultsAtBothSizes(QStringLiteral("setup ") + QString::fromLatin1(dataName(data)));
+        EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+        window.reset();
+        appStore.reset();
+    }
+}
+
+TEST_F(LayoutCheckTest, EveryQuestionnairePageFits)
+{
+    for (const Data data : { Data::typical, Data::longTexts }) {
+        SCOPED_TRACE(dataName(data));
+        launch(data, true);
+        test::await(appStore->captureSellOnboardingDraft(SellOnboardingEntryPoint::onboarding));
+        openWindow();
+        ASSERT_EQ(dashboard->gatePage(), DashboardView::GatePage::questionnaire);
+        QStringList faults;
+        for (const SellOnboardingStep step : { SellOnboardingStep::body, SellOnboardingStep::screen,
+                 SellOnboardingStep::battery, SellOnboardingStep::functionality, SellOnboardingStep::info }) {
+            appStore->moveSellOnboardingStep(step);
+            settle();
+            faults << faultsAtBothSizes(
+                QStringLiteral("questionnaire %1 %2").arg(enumText(step), QString::fromLatin1(dataName(data))));
+        }
+        EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+        window.reset();
+        appStore.reset();
+    }
+}
+
+// The settings window has one size: its content's.
+TEST_F(LayoutCheckTest, EverySettingsTabFits)
+{
+    for (const Data data : { Data::typical, Data::longTexts }) {
+        SCOPED_TRACE(dataName(data));
+        launch(data, false);
+        settingsView = std::make_unique<SettingsView>(
+            appStore, updater, [] {},
+            std::make_shared<const ExternalLinkService>(layoutLinkConfig(), std::make_shared<test::FakeFileOpener>()),
+            AppBundleInfo { QStringLiteral("3.1.0"), QStringLiteral("310") });
+        settingsView->setAttribute(Qt::WA_DontShowOnScreen);
+        settingsView->show();
+        QStringList faults;
+        for (int tab = 0; tab < settingsView->count(); ++tab) {
+            settingsView->setCurrentIndex(tab);
+            settle();
+            for (const QString &fault : test::layoutFaults(*settingsView))
+                faults << QStringLiteral("[settings %1 %2] ").arg(settingsView->tabText(tab), dataName(data)) + fault;
+        }
+        EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+        settingsView.reset();
+        appStore.reset();
+    }
+}
+
+} // namespace layout_check_test
+} // namespace velmorant::ui
