@@ -18,6 +18,8 @@ inline TradeInIntakeAnswers answeredNotebook()
         .keyboardWorks = true,
         .britishKeyboard = true,
         .chargerIncluded = true,
+        .desktopAccessoriesIncluded = std::nullopt,
+        .appleCareValid = std::nullopt,
     };
 }
 

@@ -3,6 +3,7 @@
 #include "support/BatteryStoreFixture.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/Screenshot.h"
+#include "ui/dashboard/DashboardScreens.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
 #include "ui/shared/GlassPanel.h"

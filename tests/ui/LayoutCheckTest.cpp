@@ -17,6 +17,7 @@
 #include "ui/shared/ElidingLabel.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/UpdaterSettingsView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -324,7 +325,9 @@ protected:
         window = std::make_unique<QMainWindow>();
         window->setObjectName(QStringLiteral("main"));
         window->menuBar()->addMenu(QStringLiteral("Velmorant"));
-        dashboard = new DashboardView(appStore, sceneStorage, windows, ScreenServices { .links = layoutLinkConfig() });
+        ScreenServices services;
+        services.links = layoutLinkConfig();
+        dashboard = new DashboardView(appStore, sceneStorage, windows, std::move(services));
         dashboard->setMinimumSize(MainWindow::contentMinimumSize);
         window->setCentralWidget(dashboard);
         window->resize(MainWindow::defaultSize);
@@ -465,7 +468,7 @@ TEST_F(LayoutCheckTest, EverySettingsTabFits)
         SCOPED_TRACE(dataName(data));
         launch(data, false);
         settingsView = std::make_unique<SettingsView>(
-            appStore, updater, [] {},
+            appStore, new UpdaterSettingsView(updater), [] {},
             std::make_shared<const ExternalLinkService>(layoutLinkConfig(), std::make_shared<test::FakeFileOpener>()),
             AppBundleInfo { QStringLiteral("3.1.0"), QStringLiteral("310") });
         settingsView->setAttribute(Qt::WA_DontShowOnScreen);
