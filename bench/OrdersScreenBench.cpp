@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace velmorant;
@@ -78,13 +80,17 @@ struct Scene
         QDeadlineTimer deadline(1000);
         while (!deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const auto links = std::make_shared<const ui::ExternalLinkService>(
-            ui::LinkConfig::fromBuild(), std::make_shared<DesktopFileOpener>());
-        view = std::make_unique<ui::OrdersView>(store, links, nullptr);
-        view->setAttribute(Qt::WA_DontShowOnScreen);
-        view->resize(1100, 900);
-        view->show();
+        view = openScreen();
         QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<ui::OrdersView> openScreen() const
+    {
+        auto screen = std::make_unique<ui::OrdersView>(store, links, nullptr);
+        screen->setAttribute(Qt::WA_DontShowOnScreen);
+        screen->resize(1100, 900);
+        screen->show();
+        return screen;
     }
 
     // Swaps in the other of two orders of the same size, so every line's block is built anew.
@@ -100,6 +106,8 @@ struct Scene
     std::shared_ptr<BenchClock> clock = std::make_shared<BenchClock>();
     AppSettingsStore settingsStore { DefaultsDomain(folder.filePath("defaults.ini")) };
     std::shared_ptr<AppStore> store;
+    const std::shared_ptr<const ui::ExternalLinkService> links = std::make_shared<const ui::ExternalLinkService>(
+        ui::LinkConfig::fromBuild(), std::make_shared<DesktopFileOpener>());
     std::unique_ptr<ui::OrdersView> view;
     const OrderDetails orders[2] = { largestOrder(QStringLiteral("A")), largestOrder(QStringLiteral("B")) };
     std::size_t shown = 0;
@@ -116,6 +124,26 @@ void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// The owner opens Orders with the largest order saved: from the screen's construction to its
+// first frame.
+void BM_OrdersScreenOpened(benchmark::State &state)
+{
+    Scene &s = scene();
+    s.showNextOrder();
+    std::size_t built = 0;
+    for (auto _ : state) {
+        auto screen = s.openScreen();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(screen->grab());
+        state.PauseTiming();
+        built = std::size_t(screen->findChildren<ui::OrderItemBlock *>().size());
+        screen.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["blocks_in_first_frame"] = double(built);
 }
 
 // From the order's arrival to the screen's first frame with it.
@@ -142,18 +170,26 @@ void BM_OrdersFirstFrame(benchmark::State &state)
 void BM_OrdersAllBlocks(benchmark::State &state)
 {
     Scene &s = scene();
+    qint64 longestTurn = 0;
     for (auto _ : state) {
         s.showNextOrder();
-        while (s.blocks() < OrderDetails::maximumItems)
+        while (s.blocks() < OrderDetails::maximumItems) {
+            QElapsedTimer turn;
+            turn.start();
             QCoreApplication::processEvents();
+            longestTurn = std::max(longestTurn, turn.nsecsElapsed());
+        }
         benchmark::DoNotOptimize(s.view->grab());
         state.PauseTiming();
         settle();
         state.ResumeTiming();
     }
     state.counters["lines"] = double(OrderDetails::maximumItems);
+    // What the owner's input may wait for while the blocks are built.
+    state.counters["longest_turn_ms"] = double(longestTurn) / 1e6;
 }
 
+BENCHMARK(BM_OrdersScreenOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OrdersFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OrdersAllBlocks)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -290,32 +290,37 @@ void OrdersView::showItems(const std::vector<OrderItem> &items)
             m_blockBuilder->start();
         return;
     }
-    for (QWidget *widget : m_itemDividers)
-        delete widget;
-    for (QWidget *widget : m_itemBlocks)
-        delete widget;
-    m_itemDividers.clear();
+    for (QWidget *batch : m_itemBatches)
+        delete batch;
+    m_itemBatches.clear();
     m_itemBlocks.clear();
     m_shownItems = items;
     buildNextItemBlocks();
 }
 
 // A block per shown item, a few at a time from the top, each from the presentation as it is then.
+// Each turn's blocks are built inside one widget that is shown once they are all in it: every
+// widget shown inside a visible window lays out all the windows' rows above it again, which for
+// a long order made building its blocks one by one cost time in the square of their number.
 void OrdersView::buildNextItemBlocks()
 {
     const std::vector<OrderItemPresentation> &items = m_presentation.items;
-    QWidget *inside = m_itemsColumn->parentWidget();
     const std::size_t end = std::min(items.size(), m_itemBlocks.size() + itemBlocksPerTurn);
+    if (m_itemBlocks.size() >= end)
+        return;
+    auto *batch = new QWidget(m_itemsColumn->parentWidget());
+    auto *column = new QVBoxLayout(batch);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_blocksColumn->spacing());
     for (std::size_t index = m_itemBlocks.size(); index < end; ++index) {
-        if (!m_itemBlocks.empty()) {
-            QWidget *divider = orderDivider(inside);
-            m_blocksColumn->addWidget(divider);
-            m_itemDividers.push_back(divider);
-        }
-        auto *block = new OrderItemBlock(items[index], m_images, inside);
-        m_blocksColumn->addWidget(block);
+        if (!m_itemBlocks.empty())
+            column->addWidget(orderDivider(batch));
+        auto *block = new OrderItemBlock(items[index], m_images, batch);
+        column->addWidget(block);
         m_itemBlocks.push_back(block);
     }
+    m_blocksColumn->addWidget(batch);
+    m_itemBatches.push_back(batch);
     if (m_itemBlocks.size() < items.size())
         m_blockBuilder->start();
 }

@@ -98,7 +98,7 @@ private:
     QTimer *m_blockBuilder = nullptr;
     std::vector<OrderItem> m_shownItems;
     std::vector<OrderItemBlock *> m_itemBlocks;
-    std::vector<QWidget *> m_itemDividers;
+    std::vector<QWidget *> m_itemBatches;
     std::vector<QLabel *> m_summaryValues;
     SymbolTextLabel *m_paymentMethodRow = nullptr;
     QLabel *m_paymentDate = nullptr;

@@ -64,7 +64,17 @@ QLayoutItem *AdaptiveGridLayout::takeAt(int index)
 
 int AdaptiveGridLayout::heightForWidth(int width) const
 {
-    return arrange(QRect(0, 0, width, 0), false);
+    if (width != m_cachedWidth) {
+        m_cachedHeight = arrange(QRect(0, 0, width, 0), false);
+        m_cachedWidth = width;
+    }
+    return m_cachedHeight;
+}
+
+void AdaptiveGridLayout::invalidate()
+{
+    m_cachedWidth = -1;
+    QLayout::invalidate();
 }
 
 QSize AdaptiveGridLayout::sizeHint() const

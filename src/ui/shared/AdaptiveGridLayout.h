@@ -33,6 +33,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect &rect) override;
+    void invalidate() override;
 
 private:
     // Lays the items out in `rect` (when `apply`) and answers the height used.
@@ -43,6 +44,9 @@ private:
     QList<int> m_columnsPerRow;
     int m_rowSpacing = -1;
     int m_maximumColumnWidth = 0;
+    // The last height asked for, until the items change: a layout pass asks each level several times.
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
 };
 
 } // namespace velmorant::ui
