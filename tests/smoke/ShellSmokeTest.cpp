@@ -342,6 +342,9 @@ const SectionRow sectionRows[] = {
     { "notifications", {}, "intel-mac", QStringLiteral("Choose how you'd like to hear from us.") },
     // The real web view cannot reach the build's placeholder chat page: the fallback shows.
     { "support", {}, "intel-mac", QStringLiteral("Chat unavailable") },
+    // Access granted once the start has asked for it: the admin panel, with no intake saved.
+    { "admin", { QStringLiteral("--ui-testing-admin-panel-allowed") }, "intel-mac",
+        QStringLiteral("No sell onboarding draft or completed intake is saved.") },
     // The seeded estimate's store credit, worked out from its cash value.
     { "tradeIn", { QStringLiteral("--ui-testing-orv"), QStringLiteral("--ui-testing-menu-estimate") }, "intel-mac",
         QStringLiteral("\u00a3797.50") },

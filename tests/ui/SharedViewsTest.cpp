@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -250,6 +251,39 @@ TEST(SharedViewsTest, AStateMessageTallerThanItsTextsKeepsThemAtTheTop)
         QCoreApplication::processEvents();
         EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("StateMessageTitle"))->y(), 12);
     }
+}
+
+// A summary panel's page is drawn on the glass: on a red window the page's middle shows the pale
+// glass, not the window's red, which shows only outside the glass's inset.
+TEST(SharedViewsTest, ASummaryPanelsPageShowsTheGlassBehindIt)
+{
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    palette.setColor(QPalette::Base, Qt::white);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new QWidget;
+    page->setMinimumHeight(400); // taller than the window: the page scrolls
+    GlassPanel *panel = summaryGlassPanel(page, 200, QStringLiteral("SummaryScroll"), &window);
+    layout->addWidget(panel);
+    window.resize(200 + 2 * summaryInset, 300);
+    window.show();
+    QCoreApplication::processEvents();
+
+    auto *scroll = window.findChild<QScrollArea *>(QStringLiteral("SummaryScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(panel->content(), scroll);
+    EXPECT_EQ(scroll->geometry(), QRect(summaryInset, summaryInset, 200, 300 - 2 * summaryInset));
+    const QImage image = window.grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const auto at = [&](int x, int y) { return image.pixelColor(qRound(x * scale), qRound(y * scale)); };
+    // White at 0.8 over red.
+    EXPECT_GE(at(100, 150).green(), 180) << at(100, 150).name().toStdString();
+    EXPECT_EQ(at(2, 150), QColor(Qt::red));
+    test::saveScreenshot(window, QStringLiteral("shared-summary-glass-panel"));
 }
 
 } // namespace

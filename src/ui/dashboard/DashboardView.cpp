@@ -56,15 +56,22 @@ QWidget *holder(QWidget *parent)
 }
 
 #ifdef VELMORANT_TEST_HOOKS
-// Lets a run of the real program open any screen: once per process, before the first start task.
-void applyTestSection(AppStore &store)
+// Lets a run of the real program open any screen, once per process. Requested when the first
+// start task has finished: admin access is answered by then, and a request for a section not
+// yet visible (Admin, before the answer) would be dropped.
+void applyTestSectionAfterStart(DashboardNavigation &navigation)
 {
     static bool applied = false;
-    const QString section = qEnvironmentVariable("VELMORANT_TEST_SECTION");
-    if (applied || section.isEmpty())
+    if (applied || qEnvironmentVariableIsEmpty("VELMORANT_TEST_SECTION"))
         return;
-    applied = true;
-    store.setRequestedDashboardSectionID(section);
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(&navigation, &DashboardNavigation::startTaskFinished, &navigation, [&navigation, once] {
+        QObject::disconnect(*once);
+        if (applied)
+            return;
+        applied = true;
+        navigation.store().setRequestedDashboardSectionID(qEnvironmentVariable("VELMORANT_TEST_SECTION"));
+    });
 }
 #endif
 
@@ -153,7 +160,7 @@ DashboardView::DashboardView(std::shared_ptr<AppStore> store, SceneStorage &scen
     refreshAll();
     watchWindow();
 #ifdef VELMORANT_TEST_HOOKS
-    applyTestSection(*m_store);
+    applyTestSectionAfterStart(*m_navigation);
 #endif
     m_navigation->scheduleStartTask();
 }

@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,9 +25,8 @@ namespace velmorant::ui {
 namespace {
 
 constexpr int stepPadding = 28;
-constexpr int summaryMargin = 8;
 constexpr int summaryPadding = 22;
-constexpr int slotWidth = SellOnboardingFlowView::summaryWidth + 2 * summaryMargin;
+constexpr int slotWidth = SellOnboardingFlowView::summaryWidth + 2 * summaryInset;
 constexpr int navigationButtonWidth = 150;
 constexpr int navigationButtonHeight = 36;
 
@@ -38,21 +36,6 @@ QCoro::Task<void> completeQuote(std::shared_ptr<AppStore> store)
     QCoro::Task<void> completing = store->completeSellOnboarding();
     co_await std::move(completing);
 }
-
-// The glass behind the summary's scroll view, 8 in from the panel's edges.
-class SummaryPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintGlass(painter, QRectF(rect()).adjusted(summaryMargin, summaryMargin, -summaryMargin, -summaryMargin),
-            palette(), GlassPanel::defaultRadius);
-    }
-};
 
 } // namespace
 
@@ -182,26 +165,12 @@ QWidget *SellOnboardingFlowView::buildFlow()
 
 QWidget *SellOnboardingFlowView::buildSummary(QWidget *parent)
 {
-    auto *panel = new SummaryPanel(parent);
-    auto *frame = new QVBoxLayout(panel);
-    frame->setContentsMargins(summaryMargin, summaryMargin, summaryMargin, summaryMargin);
-    m_summaryScroll = new QScrollArea(panel);
-    m_summaryScroll->setObjectName(QStringLiteral("SellOnboardingSummaryScroll"));
-    m_summaryScroll->setFixedWidth(summaryWidth);
-    m_summaryScroll->setFrameShape(QFrame::NoFrame);
-    m_summaryScroll->setWidgetResizable(true);
-    m_summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_summaryScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_summaryScroll->viewport()->setAutoFillBackground(false);
     auto *padded = new QWidget;
-    padded->setAutoFillBackground(false);
     auto *inside = new QVBoxLayout(padded);
     inside->setContentsMargins(summaryPadding, summaryPadding, summaryPadding, summaryPadding);
     m_summary = new SellOnboardingSummaryView(padded);
     inside->addWidget(m_summary);
-    m_summaryScroll->setWidget(padded);
-    frame->addWidget(m_summaryScroll);
-    return panel;
+    return summaryGlassPanel(padded, summaryWidth, QStringLiteral("SellOnboardingSummaryScroll"), parent);
 }
 
 void SellOnboardingFlowView::scheduleRefresh()

@@ -10,7 +10,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -74,7 +73,6 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_forward = nullptr;
     SlidingPanelSlot *m_summarySlot = nullptr;
-    QScrollArea *m_summaryScroll = nullptr;
     SellOnboardingSummaryView *m_summary = nullptr;
 };
 

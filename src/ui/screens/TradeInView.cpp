@@ -18,9 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,24 +32,8 @@ constexpr int panelSpacing = 18;
 // The narrowest the identifiers and lock-check panels are side by side; narrower, they stack.
 constexpr int lowerPanelMinimumWidth = 360;
 constexpr int summaryWidth = 340;
-constexpr int summaryMargin = 8;
-constexpr int summarySlotWidth = summaryWidth + 2 * summaryMargin;
+constexpr int summarySlotWidth = summaryWidth + 2 * summaryInset;
 constexpr int summaryPadding = 22;
-
-// Regular glass behind the summary, inside its margin.
-class SummaryGlass : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRectF glass = QRectF(rect()).adjusted(summaryMargin, summaryMargin, -summaryMargin, -summaryMargin);
-        paintGlass(painter, glass, palette(), GlassPanel::defaultRadius);
-    }
-};
 
 // The scrolling main column; its refreshes are the screen's.
 class TradeInMainColumn : public ScreenScrollView
@@ -186,22 +168,6 @@ QWidget *TradeInView::buildHeader(QWidget *parent)
 
 QWidget *TradeInView::buildSummary()
 {
-    auto *glass = new SummaryGlass(this);
-    m_summarySlot = new SlidingPanelSlot(glass, summarySlotWidth, this);
-    m_summarySlot->setObjectName(QStringLiteral("TradeInSummarySlot"));
-    auto *frame = new QVBoxLayout(glass);
-    frame->setContentsMargins(summaryMargin, summaryMargin, summaryMargin, summaryMargin);
-
-    auto *scroll = new QScrollArea(glass);
-    scroll->setObjectName(QStringLiteral("TradeInSummaryScroll"));
-    scroll->setFixedWidth(summaryWidth);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    frame->addWidget(scroll);
-
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(summaryPadding, summaryPadding, summaryPadding, summaryPadding);
@@ -216,8 +182,9 @@ QWidget *TradeInView::buildSummary()
     connect(m_editButton, &QPushButton::clicked, this, &TradeInView::startQuoteEdit);
     column->addWidget(m_editButton);
     column->addStretch(1);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on; the glass shows through
+    auto *glass = summaryGlassPanel(content, summaryWidth, QStringLiteral("TradeInSummaryScroll"), this);
+    m_summarySlot = new SlidingPanelSlot(glass, summarySlotWidth, this);
+    m_summarySlot->setObjectName(QStringLiteral("TradeInSummarySlot"));
     return m_summarySlot;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace velmorant::ui {
@@ -32,14 +33,28 @@ GlassPanel::GlassPanel(QWidget *parent)
     : QFrame(parent)
     , m_layout(new QVBoxLayout(this))
 {
-    m_layout->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
+    applyMargins();
 }
 
 void GlassPanel::setShape(int padding, qreal radius)
 {
-    m_layout->setContentsMargins(padding, padding, padding, padding);
+    m_padding = padding;
     m_radius = radius;
+    applyMargins();
     update();
+}
+
+void GlassPanel::setInset(int inset)
+{
+    m_inset = inset;
+    applyMargins();
+    update();
+}
+
+void GlassPanel::applyMargins()
+{
+    const int margin = m_inset + m_padding;
+    m_layout->setContentsMargins(margin, margin, margin, margin);
 }
 
 void GlassPanel::setContent(QWidget *content)
@@ -61,7 +76,26 @@ void GlassPanel::setTint(std::optional<QColor> tint)
 void GlassPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintGlass(painter, rect(), palette(), m_radius, m_tint);
+    paintGlass(painter, QRectF(rect()).adjusted(m_inset, m_inset, -m_inset, -m_inset), palette(), m_radius, m_tint);
+}
+
+GlassPanel *summaryGlassPanel(QWidget *page, int columnWidth, const QString &scrollName, QWidget *parent)
+{
+    auto *panel = new GlassPanel(parent);
+    panel->setShape(0, GlassPanel::defaultRadius);
+    panel->setInset(summaryInset);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(scrollName);
+    scroll->setFixedWidth(columnWidth);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false); // setWidget turns it on; the glass shows through
+    panel->setContent(scroll);
+    return panel;
 }
 
 } // namespace velmorant::ui

@@ -28,6 +28,9 @@ public:
     // A card of another shape (the tray panel's: 16 and 20).
     void setShape(int padding, qreal radius);
     qreal radius() const { return m_radius; }
+    // Draws the glass this far in from the panel's edges, the content `padding` in from the glass.
+    void setInset(int inset);
+    int inset() const { return m_inset; }
 
     // Replaces the content; the panel takes ownership.
     void setContent(QWidget *content);
@@ -39,10 +42,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyMargins();
+
     QVBoxLayout *m_layout;
     QWidget *m_content = nullptr;
     std::optional<QColor> m_tint;
     qreal m_radius = defaultRadius;
+    int m_padding = defaultPadding;
+    int m_inset = 0;
 };
+
+// A summary panel beside a screen's main column (the questionnaire's, the trade-in screen's):
+// glass `summaryInset` in from the panel's edges, filled by a scroll area `columnWidth` wide, named
+// `scrollName`, in which `page` scrolls vertically, drawn on the glass. The scroll area is the
+// panel's content; the panel is `columnWidth + 2 * summaryInset` wide in its slot.
+constexpr int summaryInset = 8;
+GlassPanel *summaryGlassPanel(QWidget *page, int columnWidth, const QString &scrollName, QWidget *parent = nullptr);
 
 } // namespace velmorant::ui
