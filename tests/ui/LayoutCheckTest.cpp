@@ -29,9 +29,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <iostream>
-
 namespace velmorant::ui {
 namespace layout_check_test {
 
@@ -154,32 +151,6 @@ QPalette darkPalette()
     dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
     dark.setColor(QPalette::HighlightedText, Qt::white);
     return dark;
-}
-
-// Faults known and not yet mended, by the widget path they name: printed, not failed, so that the
-// check guards every other text meanwhile. Each entry goes once its screen is mended.
-const QStringList openFaults {
-    // The two large estimate figures stay side by side in the narrow arrangement.
-    QStringLiteral("TradeInEstimateValues/"),
-    // At the narrowest window with the summary shown, the identifier values have under 100 px.
-    QStringLiteral("TradeInIdentifiersPanel/TradeInIdentifierRow/CopyableInfoRowValue"),
-    // The opening-hours row keeps heading, status and caption on one line at the narrowest window.
-    QStringLiteral("SupportOpeningHours/"),
-};
-
-// The faults that are not open ones; the open ones are printed.
-QStringList newFaults(const QStringList &faults)
-{
-    QStringList fresh;
-    for (const QString &fault : faults) {
-        const bool open = std::any_of(
-            openFaults.begin(), openFaults.end(), [&](const QString &known) { return fault.contains(known); });
-        if (open)
-            std::cout << "open fault: " << fault.toStdString() << '\n';
-        else
-            fresh << fault;
-    }
-    return fresh;
 }
 
 class LayoutCheckTest : public test::TradeInStoreFixture
@@ -417,7 +388,6 @@ TEST_F(LayoutCheckTest, EverySectionFits)
                 faults << sectionFaults(data, selling, QStringLiteral("dark"));
                 QApplication::setPalette(QPalette());
             }
-            faults = newFaults(faults);
             EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
             window.reset();
             appStore.reset();

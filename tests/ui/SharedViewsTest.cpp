@@ -63,6 +63,47 @@ TEST(SharedViewsTest, CopyableRowShowsTheValueUnchangedAndCopiesOnlyUsefulValues
     test::saveScreenshot(row, QStringLiteral("shared-copyable-row"), QSize(360, 40));
 }
 
+// A value's longest word never gets less than its width: where it cannot stay beside its label,
+// the label goes above it, and back once the row is wide again.
+TEST(SharedViewsTest, CopyableRowPutsTheLabelAboveAValueThatCannotFitBesideIt)
+{
+    test::RecordingPasteboard pasteboard;
+    CopyableInfoRow row(pasteboard, QStringLiteral("Model Identifier"), QStringLiteral("MacBookPro18,3"), 100);
+    row.setAttribute(Qt::WA_DontShowOnScreen);
+    row.show();
+    const auto *label = row.findChild<QLabel *>(QStringLiteral("CopyableInfoRowLabel"));
+    const auto *value = row.findChild<QLabel *>(QStringLiteral("CopyableInfoRowValue"));
+    const auto layOut = [&](int width) {
+        row.resize(width, row.heightForWidth(width));
+        QCoreApplication::processEvents();
+    };
+
+    layOut(row.besideWidth());
+    EXPECT_TRUE(row.isWide());
+    EXPECT_EQ(value->y(), label->y());
+    EXPECT_GE(value->width(), value->minimumSizeHint().width());
+    EXPECT_TRUE(value->alignment() & Qt::AlignRight);
+
+    layOut(row.besideWidth() - 1);
+    EXPECT_FALSE(row.isWide());
+    EXPECT_GT(value->y(), label->y() + label->height() - 1);
+    EXPECT_EQ(value->x(), label->x());
+    EXPECT_GE(value->width(), value->minimumSizeHint().width());
+    EXPECT_TRUE(value->alignment() & Qt::AlignLeft);
+    EXPECT_LE(value->geometry().bottom(), row.height() - 1);
+    // The copy button stays on the value's line.
+    EXPECT_EQ(row.copyButton()->y(), value->y());
+
+    // A shorter value fits beside the label again; an owner may still keep the label above.
+    row.setValue(QStringLiteral("MK193B/A"));
+    EXPECT_TRUE(row.isWide());
+    row.setLabelAbove(true);
+    EXPECT_FALSE(row.isWide());
+    row.setLabelAbove(false);
+    EXPECT_TRUE(row.isWide());
+    test::saveScreenshot(row, QStringLiteral("shared-copyable-row-stacked"), QSize(160, 50));
+}
+
 TEST(SharedViewsTest, FreshnessTextFollowsTheDateAndTheSymbolFollowsTheCache)
 {
     FreshnessText text;

@@ -302,6 +302,41 @@ TEST_F(SupportViewTest, TheOpeningStatusFollowsTheStoreClockAtEachShowing)
         QStringLiteral("9am-5pm Monday to Friday, UK time."));
 }
 
+// Heading, status and hours share a row while it holds them; in a narrow window they go one under
+// the other, none of them cut.
+TEST_F(SupportViewTest, TheOpeningHoursStackWhereTheirRowWouldCutThem)
+{
+    start();
+    settle();
+    auto *heading = child(QStringLiteral("SupportOpeningHours"))->findChild<SymbolTextLabel *>();
+    ASSERT_TRUE(heading);
+    ASSERT_EQ(heading->text(), QStringLiteral("Opening Hours"));
+    auto *status = child(QStringLiteral("SupportOpeningStatus"));
+    auto *hours = child<QLabel>(QStringLiteral("SupportOpeningHoursText"));
+    const auto whole = [](const QWidget *widget) {
+        return widget->width() >= widget->sizeHint().width() && widget->height() >= widget->sizeHint().height();
+    };
+
+    EXPECT_LT(heading->geometry().right(), status->x());
+    EXPECT_LT(status->geometry().right(), hours->x());
+    EXPECT_LE(std::abs(heading->geometry().center().y() - status->geometry().center().y()), 1);
+
+    view->resize(640, 800);
+    settle();
+    EXPECT_EQ(status->x(), heading->x());
+    EXPECT_EQ(hours->x(), heading->x());
+    EXPECT_GT(status->y(), heading->geometry().bottom());
+    EXPECT_GT(hours->y(), status->geometry().bottom());
+    EXPECT_TRUE(whole(heading->textLabel()));
+    EXPECT_TRUE(whole(status));
+    EXPECT_GE(hours->height(), hours->heightForWidth(hours->width()));
+    EXPECT_LE(hours->geometry().right(), hours->parentWidget()->width() - 1);
+
+    view->resize(1000, 800);
+    settle();
+    EXPECT_LT(status->geometry().right(), hours->x());
+}
+
 TEST_F(SupportViewTest, BothColumnsKeepTheLargestHeightEitherReached)
 {
     start();

@@ -23,6 +23,7 @@
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/FreshnessText.h"
+#include "ui/shared/RowReflow.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
 
 #include <QAccessible>
@@ -470,6 +471,105 @@ TEST_F(TradeInViewTest, ThePanelAndTheBannerButtonsStackWhenNarrow)
         leading = button->geometry().right() + 1 + 12;
     }
     EXPECT_GT(row->width() - leading, 100);
+}
+
+// The estimate's two figures keep their row while both amounts fit it whole; in a column too
+// narrow for that, the store credit goes under the cash.
+TEST(TradeInEstimatePanelTest, TheFiguresStackOnlyWhereTheirRowWouldCutThem)
+{
+    // Placed by hand, as the screen's column places it: any width, whatever the row would need.
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(1200, 800);
+    auto &panel = *new TradeInEstimatePanel(&host);
+    host.show();
+    auto *cash = panel.findChild<QWidget *>(QStringLiteral("TradeInCashEstimate"));
+    auto *credit = panel.findChild<QWidget *>(QStringLiteral("TradeInStoreCreditEstimate"));
+    ASSERT_TRUE(cash && credit);
+    const QTimeZone zone("Europe/London");
+    const Date now = Date::fromDateTime(QDateTime(QDate(2026, 3, 2), QTime(10, 0), zone));
+    const auto showAmounts = [&](const char *cashText, const char *creditText, int width) {
+        TradeInEstimatePresentation estimate;
+        estimate.cashText = QString::fromUtf8(cashText);
+        estimate.storeCreditText = QString::fromUtf8(creditText);
+        estimate.statusText = QStringLiteral("Based on this Mac's detected model and specification.");
+        estimate.checkedAt = now;
+        panel.setPresentation(estimate, now, zone);
+        panel.setGeometry(0, 0, width, 700);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto figuresRow = [&] { return cash->sizeHint().width() + 32 + credit->sizeHint().width(); };
+    const auto whole = [](const QWidget *figure) {
+        const auto *amount = figure->findChild<QLabel *>(QStringLiteral("TradeInEstimateAmount"));
+        return amount->width() >= amount->minimumSizeHint().width();
+    };
+
+    showAmounts("\u00a3500.00", "\u00a3550.00", 1000);
+    const int priced = figuresRow();
+    showAmounts("Unavailable", "Unavailable", 1000);
+    const int unavailable = figuresRow();
+    ASSERT_LT(priced + 20, unavailable);
+    // A column between the two rows' widths.
+    const int padding = 1000 - RowReflow::rowWidth(&panel, 1000);
+    const int between = (priced + unavailable) / 2 + padding;
+
+    showAmounts("\u00a3500.00", "\u00a3550.00", between);
+    EXPECT_FALSE(panel.isWide());
+    EXPECT_TRUE(panel.areFiguresSideBySide());
+    EXPECT_EQ(credit->y(), cash->y());
+    EXPECT_GT(credit->x(), cash->geometry().right());
+
+    showAmounts("Unavailable", "Unavailable", between);
+    EXPECT_FALSE(panel.areFiguresSideBySide());
+    EXPECT_EQ(credit->x(), cash->x());
+    EXPECT_GT(credit->y(), cash->geometry().bottom());
+    EXPECT_TRUE(whole(cash));
+    EXPECT_TRUE(whole(credit));
+
+    // The wide row always has the figures side by side.
+    showAmounts("Unavailable", "Unavailable", panel.wideRowWidth() + padding);
+    EXPECT_TRUE(panel.isWide());
+    EXPECT_TRUE(panel.areFiguresSideBySide());
+    EXPECT_EQ(credit->y(), cash->y());
+    EXPECT_TRUE(whole(cash));
+    EXPECT_TRUE(whole(credit));
+    showAmounts("Unavailable", "Unavailable", between);
+    test::saveScreenshot(panel, QStringLiteral("trade-in-estimate-figures-stacked"),
+        QSize(between, std::max(panel.heightForWidth(between), panel.sizeHint().height())));
+}
+
+// In a narrow window every identifier shows whole: once one value cannot keep beside its label,
+// every label goes above its value, so the rows stay alike.
+TEST_F(TradeInViewTest, NarrowIdentifierRowsPutEveryLabelAboveItsValue)
+{
+    device->profile.serialNumber = QStringLiteral("UITESTC02XY123");
+    device->profile.modelIdentifier = QStringLiteral("MacBookPro18,3 (Apple Silicon, 2021)");
+    start();
+    view->show();
+    view->resize(1200, 900);
+    settle();
+    auto *panel = child<TradeInIdentifiersPanel>(QStringLiteral("TradeInIdentifiersPanel"));
+    ASSERT_EQ(panel->rows().size(), 4U);
+    for (const CopyableInfoRow *row : panel->rows())
+        EXPECT_TRUE(row->isWide()) << row->accessibleName().toStdString();
+
+    int needed = 0;
+    for (const CopyableInfoRow *row : panel->rows())
+        needed = std::max(needed, row->besideWidth());
+    // Narrower until the panel is just too narrow for the widest row; the others would still fit.
+    for (int width = view->width(); RowReflow::rowWidth(panel, panel->width()) >= needed && width > 300; width -= 8) {
+        view->resize(width, 900);
+        settle();
+    }
+    ASSERT_LT(RowReflow::rowWidth(panel, panel->width()), needed);
+    ASSERT_GE(RowReflow::rowWidth(panel, panel->width()), panel->rows()[1]->besideWidth());
+    for (const CopyableInfoRow *row : panel->rows()) {
+        EXPECT_FALSE(row->isWide()) << row->accessibleName().toStdString();
+        const auto *value = row->findChild<QLabel *>(QStringLiteral("CopyableInfoRowValue"));
+        EXPECT_GE(value->width(), value->minimumSizeHint().width()) << value->text().toStdString();
+        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << value->text().toStdString();
+    }
 }
 
 TEST_F(TradeInViewTest, WithoutAModelNumberARefreshFindsNoMatch)

@@ -8,6 +8,7 @@
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/InfoRow.h"
+#include "ui/shared/RowReflow.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/UnavailableWebContentView.h"
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,7 +127,70 @@ int supportNaturalHeight(const QWidget *column)
     return layout->totalSizeHint().height();
 }
 
+constexpr int openingHoursSpacing = 16;
+constexpr int openingHoursStackedSpacing = 8;
+
 } // namespace
+
+// The opening hours: heading, status and hours in one row while all three fit it, else one under
+// the other, the hours wrapping at the panel's width.
+class SupportOpeningHoursPanel : public GlassPanel
+{
+public:
+    explicit SupportOpeningHoursPanel(QWidget *parent)
+        : GlassPanel(parent)
+    {
+        setObjectName(QStringLiteral("SupportOpeningHours"));
+        auto *inside = new QWidget;
+        auto *row = new QBoxLayout(QBoxLayout::LeftToRight, inside);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(openingHoursSpacing);
+        m_heading = supportHeading(QStringLiteral("Opening Hours"), QStringLiteral("clock"), inside);
+        // The hours' caption wraps; the heading keeps its whole width.
+        m_heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(m_heading);
+        auto *spacer = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        row->addItem(spacer);
+        m_status = new SymbolTextLabel(QString(), QString(), TextStyle::body, QFont::Normal, inside);
+        m_status->setObjectName(QStringLiteral("SupportOpeningStatus"));
+        row->addWidget(m_status);
+        m_hours = ViewStyle::label(QStringLiteral("9am-5pm Monday to Friday, UK time."), TextStyle::caption, inside);
+        m_hours->setObjectName(QStringLiteral("SupportOpeningHoursText"));
+        m_hours->setWordWrap(true);
+        ViewStyle::applySecondary(m_hours);
+        row->addWidget(m_hours);
+        m_reflow = RowReflow(row, openingHoursSpacing, openingHoursStackedSpacing);
+        m_reflow.setSpacer(spacer, 0);
+        m_reflow.setAlignment(m_heading, Qt::Alignment(), Qt::AlignLeft);
+        m_reflow.setAlignment(m_status, Qt::Alignment(), Qt::AlignLeft);
+        setContent(inside);
+    }
+
+    SymbolTextLabel *status() const { return m_status; }
+
+    // The row or the column for the present texts at the present width.
+    void arrange() { m_reflow.setWide(wideRowWidth() <= RowReflow::rowWidth(this, width())); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        GlassPanel::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    int wideRowWidth() const
+    {
+        // The hours at the width their label prefers, wrapped over a line or two.
+        return m_heading->sizeHint().width() + openingHoursSpacing + m_status->sizeHint().width() + openingHoursSpacing
+            + m_hours->sizeHint().width();
+    }
+
+    SymbolTextLabel *m_heading;
+    SymbolTextLabel *m_status;
+    QLabel *m_hours;
+    RowReflow m_reflow;
+};
 
 SupportView::SupportView(std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links,
     const WebContentViewFactory &webContent, QWidget *parent)
@@ -148,7 +213,8 @@ SupportView::SupportView(std::shared_ptr<AppStore> store, std::shared_ptr<const 
     auto *left = new QVBoxLayout(m_leftColumn);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(16);
-    left->addWidget(buildOpeningHours(m_leftColumn));
+    m_openingHours = new SupportOpeningHoursPanel(m_leftColumn);
+    left->addWidget(m_openingHours);
     left->addWidget(buildLiveChat(webContent, m_leftColumn), 1);
 
     m_rightColumn = new QWidget(columns);
@@ -194,31 +260,6 @@ QWidget *SupportView::buildHeader()
     column->addWidget(title);
     column->addWidget(subtitle);
     return header;
-}
-
-GlassPanel *SupportView::buildOpeningHours(QWidget *parent)
-{
-    auto *panel = new GlassPanel(parent);
-    panel->setObjectName(QStringLiteral("SupportOpeningHours"));
-    auto *inside = new QWidget;
-    auto *row = new QHBoxLayout(inside);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    SymbolTextLabel *heading = supportHeading(QStringLiteral("Opening Hours"), QStringLiteral("clock"), inside);
-    // The hours' caption wraps; the heading keeps its whole width.
-    heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(heading);
-    row->addStretch(1);
-    m_openingStatus = new SymbolTextLabel(QString(), QString(), TextStyle::body, QFont::Normal, inside);
-    m_openingStatus->setObjectName(QStringLiteral("SupportOpeningStatus"));
-    row->addWidget(m_openingStatus);
-    QLabel *hours = ViewStyle::label(QStringLiteral("9am-5pm Monday to Friday, UK time."), TextStyle::caption, inside);
-    hours->setObjectName(QStringLiteral("SupportOpeningHoursText"));
-    hours->setWordWrap(true);
-    ViewStyle::applySecondary(hours);
-    row->addWidget(hours);
-    panel->setContent(inside);
-    return panel;
 }
 
 GlassPanel *SupportView::buildLiveChat(const WebContentViewFactory &webContent, QWidget *parent)
@@ -366,9 +407,11 @@ GlassPanel *SupportView::buildHelpfulLinks(QWidget *parent)
 void SupportView::refresh()
 {
     const SupportOpeningText opening = supportOpeningText(m_store->clock().now(), supportTimeZone());
-    m_openingStatus->setText(opening.text);
-    m_openingStatus->setSymbol(opening.symbol);
-    m_openingStatus->setColour(opening.isOpen ? Colours::green : secondaryColour(palette()));
+    SymbolTextLabel *status = m_openingHours->status();
+    status->setText(opening.text);
+    status->setSymbol(opening.symbol);
+    status->setColour(opening.isOpen ? Colours::green : secondaryColour(palette()));
+    m_openingHours->arrange();
 
     const std::vector<RowText> rows = supportReferenceRows(supportInputs(*m_store));
     for (std::size_t index = 0; index < m_referenceRows.size(); ++index) {

@@ -22,6 +22,7 @@ class ExternalLinkService;
 class GlassPanel;
 class InfoRow;
 class StateMessage;
+class SupportOpeningHoursPanel;
 
 // The support section: opening hours and the live chat on the left; the device reference, the
 // contacts and the helpful links in a 280-wide column on the right. Reads the store, opens
@@ -55,7 +56,6 @@ protected:
 
 private:
     QWidget *buildHeader();
-    GlassPanel *buildOpeningHours(QWidget *parent);
     GlassPanel *buildLiveChat(const WebContentViewFactory &webContent, QWidget *parent);
     GlassPanel *buildDeviceReference(QWidget *parent);
     GlassPanel *buildContact(QWidget *parent);
@@ -73,7 +73,7 @@ private:
 
     QWidget *m_leftColumn = nullptr;
     QWidget *m_rightColumn = nullptr;
-    SymbolTextLabel *m_openingStatus = nullptr;
+    SupportOpeningHoursPanel *m_openingHours = nullptr;
     BusyIndicator *m_chatSpinner = nullptr;
     WebContentView *m_chatView = nullptr;
     QWidget *m_chatFallback = nullptr;

@@ -25,6 +25,8 @@ namespace {
 // Estimate panel.
 constexpr int wideSpacing = 28;
 constexpr int narrowSpacing = 18;
+constexpr int figureSpacing = 32;
+constexpr int stackedFigureSpacing = 10;
 constexpr int minimumSpace = 16;
 constexpr int dividerHeight = 70;
 constexpr int freshnessWidth = 240;
@@ -111,15 +113,20 @@ TradeInEstimatePanel::TradeInEstimatePanel(QWidget *parent)
     heading->addStretch(1);
     values->addWidget(m_heading);
 
-    auto *figures = new QHBoxLayout;
-    figures->setSpacing(32);
+    auto *figures = new QBoxLayout(QBoxLayout::LeftToRight);
+    figures->setSpacing(figureSpacing);
     m_cashFigure = figure(QStringLiteral("Cash"), QStringLiteral("TradeInCashEstimate"), m_cash, m_valueBlock);
     m_creditFigure
         = figure(QStringLiteral("Store Credit"), QStringLiteral("TradeInStoreCreditEstimate"), m_credit, m_valueBlock);
     figures->addWidget(m_cashFigure, 0, Qt::AlignTop);
     figures->addWidget(m_creditFigure, 0, Qt::AlignTop);
-    figures->addStretch(1);
+    auto *figuresSpacer = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    figures->addItem(figuresSpacer);
     values->addLayout(figures);
+    m_figuresReflow = RowReflow(figures, figureSpacing, stackedFigureSpacing);
+    m_figuresReflow.setSpacer(figuresSpacer, 0);
+    for (QWidget *part : { m_cashFigure, m_creditFigure })
+        m_figuresReflow.setAlignment(part, Qt::AlignTop, Qt::AlignLeft);
 
     m_status = ViewStyle::label(QString(), TextStyle::body, m_valueBlock);
     m_status->setObjectName(QStringLiteral("TradeInEstimateStatus"));
@@ -178,7 +185,7 @@ void TradeInEstimatePanel::setPresentation(const TradeInEstimatePresentation &es
     setEstimateFigureAmount(m_creditFigure, m_credit, estimate.storeCreditText);
     setTextIfChanged(m_status, estimate.statusText);
     m_freshness->setContent(QStringLiteral("Estimate"), estimate.checkedAt, estimate.isCached, now, zone);
-    setWide(wideRowWidth() <= RowReflow::rowWidth(this, width()));
+    arrange(RowReflow::rowWidth(this, width()));
     keepStatusOnOneLine();
 }
 
@@ -188,13 +195,17 @@ void TradeInEstimatePanel::keepStatusOnOneLine()
     m_status->setMinimumWidth(m_reflow.isWide() ? textWidth(m_status) : 0);
 }
 
-int TradeInEstimatePanel::wideRowWidth() const
+int TradeInEstimatePanel::figuresRowWidth() const
 {
     const auto figureWidth = [](const QWidget *figure, const QLabel *amount) {
         return std::max(figure->minimumSizeHint().width(), textWidth(amount));
     };
-    const int figures = figureWidth(m_cashFigure, m_cash) + 32 + figureWidth(m_creditFigure, m_credit);
-    const int values = std::max({ m_heading->sizeHint().width(), figures, textWidth(m_status) });
+    return figureWidth(m_cashFigure, m_cash) + figureSpacing + figureWidth(m_creditFigure, m_credit);
+}
+
+int TradeInEstimatePanel::wideRowWidth() const
+{
+    const int values = std::max({ m_heading->sizeHint().width(), figuresRowWidth(), textWidth(m_status) });
     const QFontMetrics caption(Typography::font(TextStyle::caption));
     const int freshnessLine = caption.height() + 4 + caption.horizontalAdvance(m_freshness->text());
     const int freshness = std::min(freshnessWidth, std::max(m_refresh->minimumWidth(), freshnessLine));
@@ -205,11 +216,14 @@ int TradeInEstimatePanel::wideRowWidth() const
 void TradeInEstimatePanel::resizeEvent(QResizeEvent *event)
 {
     GlassPanel::resizeEvent(event);
-    setWide(wideRowWidth() <= RowReflow::rowWidth(this, event->size().width()));
+    arrange(RowReflow::rowWidth(this, event->size().width()));
 }
 
-void TradeInEstimatePanel::setWide(bool wide)
+void TradeInEstimatePanel::arrange(int rowWidth)
 {
+    const bool wide = wideRowWidth() <= rowWidth;
+    // Stacked, the value block spans the row: the figures keep their row while both fit it whole.
+    m_figuresReflow.setWide(wide || figuresRowWidth() <= rowWidth);
     if (!m_reflow.setWide(wide))
         return;
     m_divider->setVisible(wide);

@@ -18,6 +18,7 @@ class FreshnessText;
 
 // The quote: the two figures and the status line, the estimate's age with "Refresh", and "Start
 // Trade-in". One row when it fits the width, else one column; the same widgets move between them.
+// In the column the two figures stay side by side while both fit, else one goes under the other.
 class TradeInEstimatePanel : public GlassPanel
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 
     void setPresentation(const TradeInEstimatePresentation &estimate, Date now, const QTimeZone &zone);
     bool isWide() const { return m_reflow.isWide(); }
+    // Whether "Cash" and "Store Credit" sit side by side.
+    bool areFiguresSideBySide() const { return m_figuresReflow.isWide(); }
     QPushButton *startButton() const { return m_start; }
     // The content width the row needs: every part at its unwrapped width, with the spacings.
     int wideRowWidth() const;
@@ -38,8 +41,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setWide(bool wide);
+    // Chooses both arrangements for a content row `rowWidth` wide.
+    void arrange(int rowWidth);
     void keepStatusOnOneLine();
+    // The width the two figures need side by side, unwrapped.
+    int figuresRowWidth() const;
 
     QBoxLayout *m_layout;
     QWidget *m_valueBlock;
@@ -56,6 +62,7 @@ private:
     QSpacerItem *m_spacer;
     QPushButton *m_start;
     RowReflow m_reflow;
+    RowReflow m_figuresReflow;
 };
 
 // Stands in for the quote when none can be made: why, what to check, and three ways on. The

@@ -6,6 +6,7 @@
 #include "ui/shared/Buttons.h"
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/FreshnessText.h"
+#include "ui/shared/RowReflow.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -205,6 +207,21 @@ void TradeInIdentifiersPanel::setProfile(const DeviceProfile &profile)
         if (m_rows[index]->value() != rows[index].value)
             m_rows[index]->setValue(rows[index].value);
     }
+    arrangeRows(RowReflow::rowWidth(this, width()));
+}
+
+void TradeInIdentifiersPanel::resizeEvent(QResizeEvent *event)
+{
+    GlassPanel::resizeEvent(event);
+    arrangeRows(RowReflow::rowWidth(this, event->size().width()));
+}
+
+void TradeInIdentifiersPanel::arrangeRows(int rowWidth)
+{
+    const bool above = std::any_of(
+        m_rows.begin(), m_rows.end(), [&](const CopyableInfoRow *row) { return row->besideWidth() > rowWidth; });
+    for (CopyableInfoRow *row : m_rows)
+        row->setLabelAbove(above);
 }
 
 DeviceLockCheckRow::DeviceLockCheckRow(const QString &title, const QString &pillIdentifier, QWidget *parent)

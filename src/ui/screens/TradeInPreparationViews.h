@@ -86,7 +86,13 @@ public:
     void setProfile(const DeviceProfile &profile);
     const std::vector<CopyableInfoRow *> &rows() const { return m_rows; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Every label above its value once one value cannot keep beside its label in `rowWidth`.
+    void arrangeRows(int rowWidth);
+
     std::vector<CopyableInfoRow *> m_rows;
 };
 
