@@ -4,6 +4,7 @@
 // on small made-up layouts, so that a pass means something.
 #include "support/ui/LayoutCheck.h"
 #include "support/FakeFileOpener.h"
+#include "support/SampleAnswers.h"
 #include "support/TradeInStoreFixture.h"
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/MemorySceneStorage.h"
@@ -244,18 +245,7 @@ protected:
 
     CompletedTradeInIntake intake() const
     {
-        CompletedTradeInIntake value;
-        value.specification.sourceName = QStringLiteral("catalogue");
-        value.specification.serialNumber = QStringLiteral("C02OTHER1");
-        value.specification.modelNumber = device->profile.modelNumber;
-        value.answers.bodyCondition = TradeInConditionGrade::good;
-        value.answers.screenCondition = TradeInConditionGrade::fair;
-        value.answers.batteryCondition = AutomaticBatteryGrade::good;
-        value.answers.systemFunctions = true;
-        value.answers.chargerIncluded = false;
-        value.startedAt = clock->now().addingSeconds(-600);
-        value.completedAt = clock->now().addingSeconds(-60);
-        return value;
+        return test::intakeForAnotherSerial(device->profile.modelNumber, clock->now());
     }
 
     // Launches the store over `data` in the given mode, `seed` changing the settings last.

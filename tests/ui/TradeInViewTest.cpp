@@ -6,6 +6,7 @@
 #include "support/FakeProcessRunner.h"
 #include "support/HeldDeviceLockCheckService.h"
 #include "support/OrderedFileOpener.h"
+#include "support/SampleAnswers.h"
 #include "support/TradeInStoreFixture.h"
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
@@ -133,22 +134,9 @@ protected:
         return entries;
     }
 
-    // A finished questionnaire, saved for another serial number so that a refresh prices this
-    // computer from the catalogue rather than pricing the answers again.
     CompletedTradeInIntake intake() const
     {
-        CompletedTradeInIntake value;
-        value.specification.sourceName = QStringLiteral("catalogue");
-        value.specification.serialNumber = QStringLiteral("C02OTHER1");
-        value.specification.modelNumber = device->profile.modelNumber;
-        value.answers.bodyCondition = TradeInConditionGrade::good;
-        value.answers.screenCondition = TradeInConditionGrade::fair;
-        value.answers.batteryCondition = AutomaticBatteryGrade::good;
-        value.answers.systemFunctions = true;
-        value.answers.chargerIncluded = false;
-        value.startedAt = clock->now().addingSeconds(-600);
-        value.completedAt = clock->now().addingSeconds(-60);
-        return value;
+        return test::intakeForAnotherSerial(device->profile.modelNumber, clock->now());
     }
 
     // The toolbar item placed as the dashboard places it, in a shown bar.
