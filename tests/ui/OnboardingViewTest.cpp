@@ -68,6 +68,17 @@ protected:
         page->show();
         settle();
     }
+    // The whole main window at its smallest, which shows the setup page while setup is not done.
+    OnboardingView *openDashboard()
+    {
+        ScreenServices services;
+        services.webContent = webFactory();
+        dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows, std::move(services));
+        dashboard->resize(940, 640);
+        dashboard->show();
+        settle();
+        return dashboard->findChild<OnboardingView *>();
+    }
     static void settle()
     {
         for (int pass = 0; pass < 3; ++pass)
@@ -307,13 +318,7 @@ TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrd
     launchFirstRun();
     setDashboardPageOverride({});
     recordRequestedSections(); // before the dashboard, which clears a request as it arrives
-    ScreenServices services;
-    services.webContent = webFactory();
-    dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows, std::move(services));
-    dashboard->resize(940, 640);
-    dashboard->show();
-    settle();
-    QPointer<OnboardingView> shown = dashboard->findChild<OnboardingView *>();
+    QPointer<OnboardingView> shown = openDashboard();
     ASSERT_TRUE(shown);
     windows.calls.clear();
     test::namedChild<CardButton>(*shown, QStringLiteral("OnboardingPurchasedCard"))->click();
@@ -451,13 +456,7 @@ TEST_F(OnboardingViewTest, ABuyFinishDuringTheResumeCompletesInBuyingMode)
     launchFirstRunWithDraft(false);
     setDashboardPageOverride({});
     tradeIn->lookupGate.close();
-    ScreenServices services;
-    services.webContent = webFactory();
-    dashboard = std::make_unique<DashboardView>(appStore, sceneStorage, windows, std::move(services));
-    dashboard->resize(940, 640);
-    dashboard->show();
-    settle();
-    QPointer<OnboardingView> shown = dashboard->findChild<OnboardingView *>();
+    QPointer<OnboardingView> shown = openDashboard();
     ASSERT_TRUE(shown);
     ASSERT_TRUE(test::processEventsUntil([&] { return tradeIn->lookupGate.waiting() == 1; }));
     EXPECT_TRUE(appStore->isPreparingSellOnboarding());
