@@ -222,7 +222,7 @@ QString AppStore::diagnosticsText() const
         QStringLiteral("App mode: ")
             + (m_settings.orvantaModeEnabled ? QStringLiteral("Orvanta") : QStringLiteral("Buy")),
         QStringLiteral("Device: ") + m_deviceProfile.modelName + QLatin1Char(' ') + m_deviceProfile.modelIdentifier,
-        QStringLiteral("macOS: ") + m_deviceProfile.macOSVersionText(),
+        QStringLiteral("System: ") + m_deviceProfile.macOSVersionText(),
         QStringLiteral("Serial: ") + m_deviceProfile.serialNumber,
         QStringLiteral("Model number: ") + m_deviceProfile.modelNumber.value_or(QStringLiteral("Unknown")),
         QStringLiteral("Coverage: ")

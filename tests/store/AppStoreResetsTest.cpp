@@ -262,7 +262,7 @@ TEST_F(AppStoreResetsTest, DiagnosticsTextWithAnEmptyLog)
         QStringLiteral("Velmorant Diagnostics\n"
                        "App mode: Orvanta\n"
                        "Device: MacBook Pro MacBookPro18,3\n"
-                       "macOS: Debian GNU/Linux 12 (bookworm)\n"
+                       "System: Debian GNU/Linux 12 (bookworm)\n"
                        "Serial: C02XY1234567\n"
                        "Model number: MK1E3B/A\n"
                        "Coverage: Device Registered\n"
@@ -283,7 +283,7 @@ TEST_F(AppStoreResetsTest, DiagnosticsTextListsTheNewestTwentyEvents)
         QStringLiteral("Velmorant Diagnostics"),
         QStringLiteral("App mode: Buy"),
         QStringLiteral("Device: MacBook Pro MacBookPro18,3"),
-        QStringLiteral("macOS: Debian GNU/Linux 12 (bookworm)"),
+        QStringLiteral("System: Debian GNU/Linux 12 (bookworm)"),
         QStringLiteral("Serial: C02XY1234567"),
         QStringLiteral("Model number: Unknown"),
         QStringLiteral("Coverage: Not checked"),
