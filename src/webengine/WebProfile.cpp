@@ -5,6 +5,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace velmorant::web {
 
@@ -15,6 +16,8 @@ WebProfile::WebProfile(const WebEngineSettings &settings, QObject *parent)
     m_profile->setPersistentStoragePath(settings.storageFolder);
     m_profile->setCachePath(settings.cacheFolder);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    // A failed load leaves the view blank: the screen's own notice says what went wrong.
+    m_profile->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
         [](QWebEngineDownloadRequest *download) { download->cancel(); });
 }

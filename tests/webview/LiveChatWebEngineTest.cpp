@@ -238,6 +238,31 @@ TEST_F(LiveChatWebEngineTest, LoadsOnceFailsOnARefusedPortAndIgnoresAStop)
     EXPECT_EQ(view->errorMessage(), QStringLiteral("Content could not load in this window."));
 }
 
+// A failed load leaves the page blank for the screen's own notice: no error page of the engine's.
+TEST_F(LiveChatWebEngineTest, AFailedLoadShowsNoErrorPage)
+{
+    std::unique_ptr<LiveChatWebView> view(makeView());
+    QWebEnginePage *page = engineView(view)->page();
+    view->setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/chat").arg(closedPort())));
+    ASSERT_TRUE(processEventsUntil([&] { return view->errorMessage().has_value(); }));
+
+    // An error page commits after the failure is reported: watch the page for a while.
+    QString shown;
+    processEventsUntil(
+        [&] {
+            std::optional<QString> text;
+            page->toPlainText([&](const QString &plain) { text = plain; });
+            processEventsUntil([&] { return text.has_value(); });
+            shown = text.value_or(QString());
+            return !shown.isEmpty();
+        },
+        2000);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    const QString body = runScript(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+    EXPECT_TRUE(body.isEmpty()) << body.toStdString();
+    EXPECT_EQ(view->errorMessage(), QStringLiteral("Content could not load in this window."));
+}
+
 TEST_F(LiveChatWebEngineTest, NewWindowLinksLoadInPlaceAndOutsideLinksGoToTheDesktop)
 {
     std::unique_ptr<LiveChatWebView> view(makeView());
