@@ -1,4 +1,5 @@
 // The interface's text styles and symbols.
+#include "support/ui/Contrast.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/Typography.h"
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,64 @@ TEST(SymbolCatalogTest, IconsTakeThePaletteColourAndButtonsCarryTheSymbolName)
     EXPECT_FALSE(button.icon().isNull());
     EXPECT_TRUE(SymbolCatalog::icon(QStringLiteral("no.such.symbol")).isNull());
     test::saveScreenshot(button, QStringLiteral("symbol-button"), QSize(120, 40));
+}
+
+// A question mark is "?" in a circle (white on a disc when filled), never the theme's diamond,
+// which reads as the replacement character at 16 px.
+TEST(SymbolCatalogTest, QuestionMarksAreDrawnRound)
+{
+    const QColor ink(200, 10, 10);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::WindowText, ink);
+    QApplication::setPalette(palette);
+    struct Case
+    {
+        const char *symbol;
+        bool filled;
+    };
+    for (const Case c : { Case { "questionmark.circle", false }, Case { "questionmark.app", false },
+             Case { "questionmark.circle.fill", true } }) {
+        const QString symbol = QLatin1String(c.symbol);
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(SymbolCatalog::themeName(symbol), QString());
+        EXPECT_EQ(SymbolCatalog::drawnGlyph(symbol), QStringLiteral("?"));
+        const QImage image = SymbolCatalog::icon(symbol).pixmap(32, 32).toImage();
+        ASSERT_EQ(image.size(), QSize(32, 32));
+        // The most opaque pixel next to the point at this radius and angle from the middle.
+        const auto at = [&](qreal radius, qreal degrees) {
+            const qreal angle = qDegreesToRadians(degrees);
+            const QPoint point(int(16 + radius * std::cos(angle)), int(16 + radius * std::sin(angle)));
+            QColor best = Qt::transparent;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QColor pixel = image.pixelColor(point + QPoint(dx, dy));
+                    if (pixel.alpha() > best.alpha())
+                        best = pixel;
+                }
+            }
+            return best;
+        };
+        // Ink all round the ring, diagonals included, where a diamond has none; nothing in the corners.
+        for (int degrees = 0; degrees < 360; degrees += 45) {
+            const QColor ring = at(c.filled ? 12 : 14, degrees);
+            EXPECT_EQ(ring.alpha(), 255) << degrees << " degrees";
+            EXPECT_EQ(ring.rgb(), ink.rgb()) << degrees << " degrees";
+        }
+        for (const QPoint corner : { QPoint(1, 1), QPoint(30, 1), QPoint(1, 30), QPoint(30, 30) })
+            EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+        // The "?" inside: ink on the clear middle, or white on the disc.
+        int glyph = 0;
+        for (int y = 10; y < 22; ++y) {
+            for (int x = 10; x < 22; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                glyph += c.filled ? pixel.lightness() > 200 : pixel.alpha() > 200;
+            }
+        }
+        EXPECT_GT(glyph, 6);
+        test::saveScreenshot(
+            test::onBackground(image, Qt::white, 4), QStringLiteral("symbol-") + QString(symbol).replace(u'.', u'-'));
+    }
+    QApplication::setPalette(QPalette());
 }
 
 TEST(SymbolCatalogTest, AFixedColourIgnoresThePaletteAndFadesWhenDisabled)

@@ -21,6 +21,7 @@ struct SymbolEntry
 };
 
 // Add symbols here as screens need them; a test resolves every entry in the installed theme.
+// Question marks are drawn: the themes' question icon is a diamond that reads as "\ufffd" when small.
 constexpr SymbolEntry entries[] = {
     { "arrow.clockwise", "view-refresh-symbolic", nullptr },
     { "gearshape", "emblem-system-symbolic", nullptr },
@@ -45,7 +46,7 @@ constexpr SymbolEntry entries[] = {
     { "shield.fill", "security-high-symbolic", nullptr },
     { "checkmark.seal.fill", "emblem-ok-symbolic", nullptr },
     { "clock.badge.exclamationmark.fill", "alarm-symbolic", nullptr },
-    { "questionmark.circle.fill", "dialog-question-symbolic", nullptr },
+    { "questionmark.circle.fill", nullptr, u"?", true },
     { "xmark.seal.fill", "process-stop-symbolic", nullptr },
     { "arrow.up.right", "send-to-symbolic", nullptr },
     // Tray panel
@@ -61,7 +62,7 @@ constexpr SymbolEntry entries[] = {
     { "clock.arrow.circlepath", "document-open-recent-symbolic", nullptr },
     { "checkmark.circle.fill", "emblem-ok-symbolic", nullptr },
     { "exclamationmark.octagon.fill", "dialog-error-symbolic", nullptr },
-    { "questionmark.circle", "dialog-question-symbolic", nullptr },
+    { "questionmark.circle", nullptr, u"?" },
     { "thermometer.medium", nullptr, u"\u2103" },
     { "hourglass", nullptr, u"1h" },
     { "heart.text.clipboard", nullptr, u"\u2665" },
@@ -81,7 +82,7 @@ constexpr SymbolEntry entries[] = {
     { "desktopcomputer", "computer-symbolic", nullptr },
     { "macmini", "computer-symbolic", nullptr },
     { "number", "input-dialpad-symbolic", nullptr },
-    { "questionmark.app", "dialog-question-symbolic", nullptr },
+    { "questionmark.app", nullptr, u"?" },
     { "shield.slash", "security-low-symbolic", nullptr },
     { "memorychip", "media-flash-symbolic", nullptr },
     { "internaldrive", "drive-harddisk-symbolic", nullptr },
