@@ -112,7 +112,9 @@ TEST_F(AdminViewTest, ResetAsksFirstAndOnlyResetResets)
         QAbstractButton *reset = box->findChild<QPushButton *>(QStringLiteral("AdminResetConfirmButton"));
         EXPECT_EQ(box->buttonRole(reset), QMessageBox::DestructiveRole);
         // Red, as the settings window's reset alerts have it.
-        EXPECT_EQ(reset->palette().color(QPalette::ButtonText), Colours::red);
+        EXPECT_EQ(reset->palette().color(QPalette::ButtonText),
+            readableColour(
+                Colours::red, { reset->palette().color(QPalette::Button), reset->palette().color(QPalette::Window) }));
         EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
         QTest::mouseClick(confirm ? reset : box->defaultButton(), Qt::LeftButton);
         settle();

@@ -1,10 +1,13 @@
 // The battery screen's own widgets: the help button, the monitor chart and the save chooser.
 #include "support/Await.h"
 #include "support/FakeSaveFileChooser.h"
+#include "support/ui/Contrast.h"
+#include "support/ui/Palettes.h"
 #include "support/ui/Screenshot.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
 #include "ui/screens/DialogSaveFileChooser.h"
+#include "ui/shared/Colours.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,57 @@ TEST_F(BatteryChartViewTest, ASelectionNoLongerPlottedMarksNothing)
     chart.setSamples(later, BatteryChartGeometry::domain(later, end), london);
     EXPECT_TRUE(chart.selectedSample()) << "kept until the pointer moves";
     EXPECT_TRUE(chart.readoutText().isEmpty());
+}
+
+// Hour labels thin out rather than run together, and the value axis and the empty chart's text
+// read on the card in the light palette and both dark ones.
+TEST(BatteryChartLayoutTest, LabelsStayApartAndReadOnTheCardInEveryPalette)
+{
+    const Date now = at("2026-07-01T09:30:00Z");
+    for (const auto &[name, palette] : test::testPalettes()) {
+        QApplication::setPalette(palette);
+        for (const int width : { 280, 400, 700 }) {
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(width));
+            QWidget card;
+            auto *chart = new BatteryChartView(&card);
+            chart->setSamples({}, BatteryChartGeometry::domain({}, now), london);
+            chart->setEmptyTextVisible(true);
+            chart->resize(width, 200);
+            card.resize(chart->size());
+            card.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+            QApplication::processEvents();
+
+            const std::vector<QRectF> labels = chart->hourLabelRects();
+            ASSERT_FALSE(labels.empty());
+            if (width == 700)
+                EXPECT_EQ(labels.size(), chart->hourMarks().size()) << "room for every hour";
+            for (std::size_t i = 1; i < labels.size(); ++i)
+                EXPECT_GT(labels[i].left(), labels[i - 1].right()) << "labels " << i - 1 << " and " << i << " touch";
+            for (const QRectF &label : labels)
+                EXPECT_TRUE(QRectF(chart->rect()).contains(label));
+
+            // Against the card the chart lies on: axis labels 3:1, the empty chart's text 4.5:1 on
+            // its own plate of the card's colour, inside the plot, clear of the axis labels.
+            const QColor cardColour = glassColour(palette);
+            const QColor axisLabels = test::over(chart->valueAxis()->labelsColor(), cardColour);
+            EXPECT_GE(test::contrastRatio(axisLabels, cardColour), 3.0) << axisLabels.name().toStdString();
+            EXPECT_EQ(chart->valueAxis()->gridLineColor().rgb(), palette.color(QPalette::WindowText).rgb());
+            const QLabel *empty = chart->emptyText();
+            ASSERT_TRUE(empty->isVisible());
+            EXPECT_TRUE(empty->autoFillBackground());
+            EXPECT_EQ(empty->palette().color(QPalette::Window), cardColour);
+            const QColor emptyText = test::over(empty->palette().color(QPalette::WindowText), cardColour);
+            EXPECT_GE(test::contrastRatio(emptyText, cardColour), 4.5) << emptyText.name().toStdString();
+            const QRect plot
+                = chart->mapFromScene(chart->chart()->mapRectToScene(chart->chart()->plotArea())).boundingRect();
+            EXPECT_TRUE(plot.contains(empty->geometry())) << "the text stays inside the plot";
+            EXPECT_GE(empty->height(), empty->heightForWidth(empty->width())) << "the text is whole";
+            if (width == 280)
+                test::saveScreenshot(card, QStringLiteral("battery-chart-empty-280-") + name);
+        }
+    }
+    QApplication::setPalette(QPalette());
 }
 
 class DialogSaveFileChooserTest : public testing::Test

@@ -6,9 +6,12 @@
 #include "support/FakeFileOpener.h"
 #include "support/SampleAnswers.h"
 #include "support/TradeInStoreFixture.h"
+#include "support/ui/Contrast.h"
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/MemorySceneStorage.h"
+#include "support/ui/Palettes.h"
 #include "support/ui/RecordingWindowFunctions.h"
+#include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/ScriptedAdminPanelAccessChecker.h"
 #include "support/ui/TopLevelWidgets.h"
@@ -17,16 +20,20 @@
 #include "ui/screens/SettingsView.h"
 #include "ui/shared/ElidingLabel.h"
 #include "ui/shared/ExternalLinkService.h"
+#include "ui/shared/SellTiles.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/UpdaterSettingsView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -137,21 +144,6 @@ LinkConfig layoutLinkConfig()
         .reviewURL = {},
         .findMyURL = QUrl(QStringLiteral("https://icloud.test/find")),
     };
-}
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-    dark.setColor(QPalette::Base, QColor(0x1c, 0x1c, 0x1c));
-    dark.setColor(QPalette::AlternateBase, QColor(0x30, 0x30, 0x30));
-    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-    dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
-    dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
-    dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    return dark;
 }
 
 class LayoutCheckTest : public test::TradeInStoreFixture
@@ -298,6 +290,24 @@ protected:
         settle();
     }
 
+    // The setup page with the Buy path chosen, showing its switches and the agreement.
+    void openSetupOnTheBuyPath()
+    {
+        launch(Data::typical, false, [](AppSettings &settings) { settings.hasCompletedOnboarding = false; });
+        openWindow();
+        test::namedChild<QAbstractButton>(*window, QStringLiteral("OnboardingPurchasedCard"))->click();
+        settle();
+    }
+
+    // The questionnaire with "Good condition" chosen for the body.
+    void openQuestionnaireWithAnAnswer()
+    {
+        launch(Data::typical, true);
+        test::await(appStore->captureSellOnboardingDraft(SellOnboardingEntryPoint::onboarding));
+        appStore->setSellAnswer({ SellAnswerField::bodyCondition, TradeInConditionGrade::good });
+        openWindow();
+    }
+
     // Until the quote, the catalogue match and the lock check the screens start have ended.
     void settle()
     {
@@ -374,8 +384,12 @@ TEST_F(LayoutCheckTest, EverySectionFits)
             openWindow();
             QStringList faults = sectionFaults(data, selling, QStringLiteral("light"));
             if (data != Data::genericPC) {
-                QApplication::setPalette(darkPalette());
-                faults << sectionFaults(data, selling, QStringLiteral("dark"));
+                for (const auto &[name, palette] : test::testPalettes()) {
+                    if (name == QLatin1String("light"))
+                        continue;
+                    QApplication::setPalette(palette);
+                    faults << sectionFaults(data, selling, name);
+                }
                 QApplication::setPalette(QPalette());
             }
             EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
@@ -444,6 +458,246 @@ TEST_F(LayoutCheckTest, EverySettingsTabFits)
         settingsView.reset();
         appStore.reset();
     }
+}
+
+// The colour most of the rectangle's pixels have: what a text there is read against.
+QColor commonColour(const QImage &picture, const QRect &rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    QRgb common = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    return QColor::fromRgb(common);
+}
+
+// What the window shows, to measure texts against: taken again only when an element to measure
+// has to be scrolled into view first.
+class WindowPicture
+{
+public:
+    explicit WindowPicture(QWidget &window)
+        : m_window(window)
+    {
+    }
+
+    // The contrast of `ink`, drawn with its alpha, against the colour behind `element`.
+    double contrastBehind(const QWidget &element, const QColor &ink)
+    {
+        const QRect rect(element.mapTo(&m_window, QPoint(0, 0)), element.size());
+        if (element.visibleRegion().boundingRect() != element.rect()) {
+            for (QWidget *ancestor = element.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
+                    scroll->ensureWidgetVisible(const_cast<QWidget *>(&element));
+            }
+            QCoreApplication::processEvents();
+            m_picture = QImage();
+            return contrastAt(QRect(element.mapTo(&m_window, QPoint(0, 0)), element.size()), ink);
+        }
+        return contrastAt(rect, ink);
+    }
+
+private:
+    double contrastAt(const QRect &rect, const QColor &ink)
+    {
+        if (m_picture.isNull())
+            m_picture = m_window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect shown = rect & m_picture.rect();
+        if (shown.isEmpty())
+            return 0;
+        const QColor behind = commonColour(m_picture, shown);
+        return test::contrastRatio(test::over(ink, behind), behind);
+    }
+
+    QWidget &m_window;
+    QImage m_picture;
+};
+
+double contrastBehind(QWidget &window, const QWidget &element, const QColor &ink)
+{
+    return WindowPicture(window).contrastBehind(element, ink);
+}
+
+// The colour of a symbol: its most opaque pixel's.
+QColor symbolInk(const QLabel &symbol)
+{
+    const QImage image = symbol.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink = Qt::transparent;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() > ink.alpha())
+                ink = image.pixelColor(x, y);
+        }
+    }
+    return ink;
+}
+
+QColor textInk(const QWidget &text)
+{
+    return text.palette().color(text.foregroundRole());
+}
+
+template <typename T = QWidget> T *shownNamed(const QWidget &root, const QString &name)
+{
+    for (T *candidate : root.findChildren<T *>(name)) {
+        if (candidate->isVisibleTo(&root))
+            return candidate;
+    }
+    ADD_FAILURE() << "nothing shown named " << name.toStdString();
+    return nullptr;
+}
+
+// The texts an owner reads where the accent or a disabled state colours them stand out from
+// what is behind them in the light palette and in both dark ones: 4.5:1 for text, 3:1 for a
+// symbol; a locked switch's name is drawn as disabled.
+TEST_F(LayoutCheckTest, AccentTextsStandOutAndLockedSwitchesLookLockedInEveryPalette)
+{
+    for (const auto &[name, palette] : test::testPalettes()) {
+        SCOPED_TRACE(name.toStdString());
+        QApplication::setPalette(palette);
+
+        // The questionnaire's chosen answer.
+        openQuestionnaireWithAnAnswer();
+        SellSelectionTile *chosen
+            = test::namedChild<SellSelectionTile>(*window, QStringLiteral("SellCondition-Good condition"));
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(chosen->isSelected());
+        for (const QLabel *text : chosen->findChildren<QLabel *>()) {
+            SCOPED_TRACE(text->text().toStdString());
+            EXPECT_GE(contrastBehind(*window, *text, textInk(*text)), 4.5);
+        }
+        if (name == QLatin1String("darker"))
+            test::saveScreenshot(
+                *window, QStringLiteral("layout-questionnaire-chosen-answer-darker"), MainWindow::defaultSize);
+        window.reset();
+        appStore.reset();
+
+        // Overview's tick and Battery's settings link, and the chart at the smallest window.
+        launch(Data::typical, false);
+        openWindow();
+        dashboard->navigation().setSelection(S::overview);
+        settle();
+        const QLabel *tick = shownNamed<QLabel>(*window, QStringLiteral("OverviewNextStepSymbol"));
+        ASSERT_TRUE(tick);
+        EXPECT_EQ(shownNamed<QLabel>(*window, QStringLiteral("OverviewNextStepTitle"))->text(),
+            QStringLiteral("Everything looks ready"));
+        EXPECT_GE(contrastBehind(*window, *tick, symbolInk(*tick)), 3.0);
+        dashboard->navigation().setSelection(S::battery);
+        settle();
+        const QPushButton *link
+            = shownNamed<QPushButton>(*window, QStringLiteral("BatteryMonitorCard.OpenBatterySettings"));
+        ASSERT_TRUE(link);
+        EXPECT_GE(contrastBehind(*window, *link, link->palette().color(QPalette::ButtonText)), 4.5);
+        if (name != QLatin1String("dark")) {
+            window->resize(window->minimumSizeHint());
+            settle();
+            // The monitor's card is the page's last.
+            QScrollBar *scroll = shownNamed<QScrollArea>(*window, QStringLiteral("BatteryView"))->verticalScrollBar();
+            for (int pass = 0; pass < 2; ++pass) {
+                scroll->setValue(scroll->maximum());
+                settle();
+            }
+            test::saveScreenshot(*window, QStringLiteral("layout-battery-chart-smallest-") + name);
+        }
+        window.reset();
+        appStore.reset();
+
+        // The setup page with analytics off: the ads switch and its name locked; the policy link.
+        openSetupOnTheBuyPath();
+        const auto *ads = test::namedChild<QAbstractButton>(*window, QStringLiteral("OnboardingAdsMeasurementToggle"));
+        ASSERT_TRUE(ads);
+        EXPECT_FALSE(ads->isEnabled());
+        const QLabel *adsName = nullptr;
+        const QLabel *analyticsName = nullptr;
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->text() == QLatin1String("Help us understand which ads work"))
+                adsName = label;
+            if (label->text() == QLatin1String("Help make Velmorant better"))
+                analyticsName = label;
+        }
+        ASSERT_TRUE(adsName && analyticsName);
+        EXPECT_FALSE(adsName->isEnabled());
+        EXPECT_EQ(textInk(*adsName).rgb(), palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
+        EXPECT_GE(contrastBehind(*window, *analyticsName, textInk(*analyticsName)), 4.5);
+        EXPECT_LT(contrastBehind(*window, *adsName, textInk(*adsName)),
+            contrastBehind(*window, *analyticsName, textInk(*analyticsName)));
+        const QLabel *policy = test::namedChild<QLabel>(*window, QStringLiteral("OnboardingPrivacyPolicyLabel"));
+        EXPECT_GE(contrastBehind(*window, *policy, policy->palette().color(QPalette::Link)), 4.5);
+        window.reset();
+        appStore.reset();
+    }
+    QApplication::setPalette(QPalette());
+}
+
+// The shown, enabled texts of the window as it is now that do not stand out from what is behind
+// them: 4.5:1, or 3:1 for large text (18 points, or 14 bold); each line led by `scene`.
+QStringList faintTexts(QWidget &window, const QString &scene)
+{
+    QStringList faint;
+    WindowPicture picture(window);
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty() || !label->isEnabled())
+            continue;
+        const QFont font = label->font();
+        const bool large = font.pointSizeF() >= 18 || (font.pointSizeF() >= 14 && font.bold());
+        const double ratio = picture.contrastBehind(*label, textInk(*label));
+        if (ratio < (large ? 3.0 : 4.5)) {
+            faint << QStringLiteral("[%1] %2: %3 \"%4\"")
+                         .arg(scene, test::widgetPath(*label, window))
+                         .arg(ratio, 0, 'f', 2)
+                         .arg(label->text().left(60));
+        }
+    }
+    return faint;
+}
+
+// Every shown text of every section, the setup page and the questionnaire stands out from what
+// is behind it, in the light palette and in both dark ones. Each palette is the application's
+// before the window opens, as when the owner starts it.
+TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
+{
+    for (const auto &[name, palette] : test::testPalettes()) {
+        SCOPED_TRACE(name.toStdString());
+        QApplication::setPalette(palette);
+        QStringList faint;
+        for (const bool selling : { false, true }) {
+            launch(Data::typical, selling);
+            openWindow();
+            for (const S section : dashboard->navigation().currentVisibleSections()) {
+                dashboard->navigation().setSelection(section);
+                settle();
+                faint << faintTexts(
+                    *window, QStringLiteral("%1 %2").arg(rawValue(section), selling ? "selling" : "buying"));
+            }
+            window.reset();
+            appStore.reset();
+        }
+
+        openSetupOnTheBuyPath();
+        faint << faintTexts(*window, QStringLiteral("setup"));
+        window.reset();
+        appStore.reset();
+
+        openQuestionnaireWithAnAnswer();
+        for (const SellOnboardingStep step : { SellOnboardingStep::body, SellOnboardingStep::screen,
+                 SellOnboardingStep::battery, SellOnboardingStep::functionality, SellOnboardingStep::info }) {
+            appStore->moveSellOnboardingStep(step);
+            settle();
+            faint << faintTexts(*window, QStringLiteral("questionnaire ") + enumText(step));
+        }
+        window.reset();
+        appStore.reset();
+        EXPECT_EQ(faint, QStringList()) << faint.join(QLatin1Char('\n')).toStdString();
+    }
+    QApplication::setPalette(QPalette());
 }
 
 } // namespace layout_check_test

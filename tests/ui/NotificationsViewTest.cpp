@@ -195,7 +195,7 @@ TEST_F(NotificationsViewTest, SmsMarketingWithoutANumberShowsTheErrorAndSendsNot
     EXPECT_EQ(phone()->accessibleDescription(), error);
     EXPECT_EQ(
         child<QLabel>(QStringLiteral("ContactPreferencesWidget.PhoneNote"))->palette().color(QPalette::WindowText),
-        Colours::red);
+        readableColour(Colours::red, view->palette()));
     EXPECT_TRUE(api->preferenceUpdates.empty());
     EXPECT_TRUE(toggle(QStringLiteral("SMSMarketingToggle"))->isChecked());
     test::saveScreenshot(*view, QStringLiteral("notifications-phone-error"), QSize(980, 1400));
@@ -237,7 +237,7 @@ TEST_F(NotificationsViewTest, AfterASuccessfulSaveTheHintIsSecondaryAgain)
     toggle(QStringLiteral("SMSMarketingToggle"))->click();
     button(QStringLiteral("SaveContactPreferencesButton"))->click();
     settle();
-    ASSERT_EQ(note->palette().color(QPalette::WindowText), Colours::red);
+    ASSERT_EQ(note->palette().color(QPalette::WindowText), readableColour(Colours::red, view->palette()));
 
     phone()->setText(QStringLiteral("07700 900123"));
     ContactPreferencesSnapshot saved = preferences();

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -216,6 +218,23 @@ TEST_F(OnboardingViewTest, CardsChooseTheSectionAndTheAgreementEnablesFinishing)
     EXPECT_EQ(finish()->text(), QStringLiteral("Finish Setup"));
     EXPECT_EQ(accessibleName(finish()), QStringLiteral("Finish Setup"));
     EXPECT_TRUE(finish()->isEnabled());
+}
+
+// Nothing to scroll before a path is chosen, even in the smallest window; the chosen path's
+// switches and agreement make the page taller than the window.
+TEST_F(OnboardingViewTest, TheScrollBarShowsOnlyWhenThePageIsTallerThanTheWindow)
+{
+    launchFirstRun();
+    open();
+    auto *scroll = child<QScrollArea>(QStringLiteral("OnboardingSetupPage"));
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+
+    child<CardButton>(QStringLiteral("OnboardingPurchasedCard"))->click();
+    settle();
+    EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
 }
 
 TEST_F(OnboardingViewTest, ThePolicyLinkOpensThePanelWhichKeepsItsFailureUntilTheNextLoadStarts)

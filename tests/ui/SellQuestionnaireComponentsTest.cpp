@@ -1,6 +1,7 @@
 // The questionnaire's tiles, yes/no rows, notices and the "My Mac" summary widget: how a choice
 // looks, what a click does (it asks, it never selects by itself), identifiers and texts.
 #include "support/ui/Screenshot.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/SellBinaryQuestionRow.h"
 #include "ui/shared/SellNotices.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
@@ -170,7 +171,7 @@ TEST(SellQuestionnaireComponentsTest, LockedBatteryTilesAndNotices)
     tile.setSelected(true);
     EXPECT_EQ(tile.look(), (SellChoiceLook { true, true, 1.0, true }));
     EXPECT_EQ(tile.findChild<QLabel *>(QStringLiteral("LockedBatteryTitle"))->palette().color(QPalette::WindowText),
-        tile.palette().color(QPalette::Highlight));
+        accentColour(tile.palette()));
 
     const SellAssessmentNotice notice;
     EXPECT_EQ(notice.text(),

@@ -1,5 +1,6 @@
 // The shared controls every screen builds with: the busy indicator, the switch, the buttons'
 // roles, flags kept in scene storage, the grid's column limit and the filled glyph.
+#include "support/ui/Contrast.h"
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/AdaptiveGridLayout.h"
@@ -53,7 +54,10 @@ TEST(SharedControlsTest, TheSwitchTogglesOnClickAndButtonsCarryTheirRoles)
 
     std::unique_ptr<QPushButton> destructive(
         destructiveButton(QStringLiteral("Reset"), QStringLiteral("trash"), nullptr));
-    EXPECT_EQ(destructive->palette().color(QPalette::ButtonText), Colours::red);
+    // Red, dark enough to read on the button.
+    const QColor red = destructive->palette().color(QPalette::ButtonText);
+    EXPECT_GT(red.redF(), 2 * std::max(red.greenF(), red.blueF()));
+    EXPECT_GE(test::contrastRatio(red, destructive->palette().color(QPalette::Button)), 4.5);
     EXPECT_EQ(destructive->property("symbolName").toString(), QStringLiteral("trash"));
     EXPECT_FALSE(destructive->autoDefault());
 }

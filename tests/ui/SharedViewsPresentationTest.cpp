@@ -231,7 +231,7 @@ TEST(SharedViewsPresentationTest, PillTitlesSymbolsAndColours)
     const QColor orange = QColor::fromRgbF(0.72f, 0.3f, 0);
     const QColor whiteOutline = withAlpha(white, 0.18);
     const QColor primaryOutline = withAlpha(QColor(20, 30, 40), 0.08);
-    const QColor secondary = withAlpha(QColor(20, 30, 40), 0.55);
+    const QColor secondary = withAlpha(QColor(20, 30, 40), secondaryOpacity);
     using CS = CoverageRecord::Status;
     using PS = ServicePlanDetails::Status;
     const Case cases[] = {

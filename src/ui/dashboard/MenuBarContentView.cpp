@@ -6,6 +6,7 @@
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/EstimateFigure.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/Typography.h"
 #include "ui/shared/WindowFunctions.h"
@@ -36,7 +37,7 @@ GlassPanel *card(const QString &identifier, QWidget *content, QWidget *parent)
     return panel;
 }
 
-// Primary text at the given opacity (secondary 0.55, tertiary 0.30).
+// Primary text at the given opacity (secondary or tertiary 0.30).
 void setTextOpacity(QWidget *widget, qreal opacity)
 {
     QPalette palette = widget->palette();
@@ -110,7 +111,7 @@ MenuBarNotice::MenuBarNotice(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title = textLabel({}, Typography::font(TextStyle::headline), this);
-    m_message = textLabel({}, Typography::font(TextStyle::body), this, 0.55);
+    m_message = textLabel({}, Typography::font(TextStyle::body), this, secondaryOpacity);
     m_message->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(m_message);
@@ -216,7 +217,7 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
     names->addWidget(textLabel(QStringLiteral("Velmorant"), Typography::font(TextStyle::headline), header));
-    m_modeText = textLabel({}, Typography::font(TextStyle::subheadline), header, 0.55);
+    m_modeText = textLabel({}, Typography::font(TextStyle::subheadline), header, secondaryOpacity);
     m_modeText->setObjectName(QStringLiteral("MenuModeText"));
     names->addWidget(m_modeText);
     headerRow->addLayout(names);
@@ -237,15 +238,15 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     caption->setSpacing(6);
     const QFont captionFont = Typography::font(TextStyle::subheadline, QFont::DemiBold);
     QLabel *captionSymbol = symbolLabel(QStringLiteral("sterlingsign.circle"), captionFont, estimateContent);
-    setTextOpacity(captionSymbol, 0.55);
+    setTextOpacity(captionSymbol, secondaryOpacity);
     caption->addWidget(captionSymbol);
-    caption->addWidget(textLabel(QStringLiteral("Your estimate"), captionFont, estimateContent, 0.55));
+    caption->addWidget(textLabel(QStringLiteral("Your estimate"), captionFont, estimateContent, secondaryOpacity));
     caption->addStretch(1);
     estimate->addLayout(caption);
     auto *values = new QHBoxLayout;
     values->setSpacing(20);
     const auto valueColumn = [&](const QString &title, const QString &identifier) {
-        QLabel *caption = textLabel(title, Typography::font(TextStyle::subheadline), estimateContent, 0.55);
+        QLabel *caption = textLabel(title, Typography::font(TextStyle::subheadline), estimateContent, secondaryOpacity);
         QLabel *value = textLabel({}, Typography::font(TextStyle::title2, QFont::DemiBold), estimateContent);
         value->setObjectName(identifier);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,6 +1,7 @@
 #include "ui/screens/BatteryChartView.h"
 
 #include "ui/shared/Colours.h"
+#include "ui/shared/StatusPresentation.h"
 #include "ui/shared/Typography.h"
 
 #include <QAreaSeries>
@@ -20,6 +21,9 @@ namespace {
 using Colours::blue;
 constexpr int markLabelSpace = 22; // below the plot area, for the hour labels
 constexpr int tickLength = 4;
+constexpr qreal hourLabelGap = 8; // the least room between two hour labels
+// Hours between labels, tried in turn until the labels fit apart.
+constexpr int hourLabelSteps[] = { 1, 2, 3, 4, 6, 12, 24 };
 
 } // namespace
 
@@ -78,12 +82,58 @@ BatteryChartView::BatteryChartView(QWidget *parent)
         series->attachAxis(m_axisY);
     }
 
+    // On a plate of the card's colour inside the plot, so no grid line runs through it.
     m_emptyText->setObjectName(QStringLiteral("BatteryMonitorEmptyChartText"));
     m_emptyText->setFont(Typography::font(TextStyle::callout));
-    m_emptyText->setForegroundRole(QPalette::PlaceholderText);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
+    m_emptyText->setContentsMargins(8, 4, 8, 4);
+    m_emptyText->setAutoFillBackground(true);
     m_emptyText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(plot, &QChart::plotAreaChanged, this, &BatteryChartView::placeEmptyText);
+    applyPalette();
+}
+
+void BatteryChartView::applyPalette()
+{
+    const QPalette &colours = palette();
+    const QColor label = secondaryColour(colours);
+    QColor grid = colours.color(QPalette::WindowText);
+    grid.setAlphaF(0.12f);
+    QColor line = colours.color(QPalette::WindowText);
+    line.setAlphaF(0.3f);
+    m_axisY->setLabelsColor(label);
+    m_axisY->setGridLineColor(grid);
+    m_axisY->setLinePenColor(line);
+    m_axisX->setLinePenColor(line);
+
+    QPalette plate = m_emptyText->palette();
+    plate.setColor(QPalette::Window, glassColour(colours));
+    plate.setColor(QPalette::WindowText, label);
+    m_emptyText->setPalette(plate);
+}
+
+void BatteryChartView::changeEvent(QEvent *event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void BatteryChartView::placeEmptyText()
+{
+    const QRect plotArea
+        = mapFromScene(chart()->mapRectToScene(chart()->plotArea())).boundingRect().translated(viewport()->pos());
+    const QRect room = plotArea.adjusted(8, 8, -8, -8);
+    if (room.width() <= 0 || room.height() <= 0) {
+        m_emptyText->setGeometry(plotArea);
+        return;
+    }
+    const int width = std::min(room.width(), m_emptyText->sizeHint().width());
+    const int height = std::min(room.height(), m_emptyText->heightForWidth(width));
+    QRect plate(0, 0, width, height);
+    plate.moveCenter(room.center());
+    m_emptyText->setGeometry(plate);
 }
 
 void BatteryChartView::setSamples(
@@ -177,7 +227,49 @@ bool BatteryChartView::viewportEvent(QEvent *event)
 void BatteryChartView::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
-    m_emptyText->setGeometry(rect().adjusted(24, 12, -24, -markLabelSpace));
+    placeEmptyText();
+}
+
+std::vector<BatteryChartView::HourLabel> BatteryChartView::hourLabels() const
+{
+    const QRectF plotArea = chart()->mapRectToScene(chart()->plotArea());
+    if (plotArea.isEmpty())
+        return {};
+    const QRectF chartArea = chart()->mapRectToScene(chart()->rect());
+    const QFontMetricsF metrics(Typography::font(TextStyle::caption));
+    const qreal top = plotArea.bottom() + tickLength + 2;
+    std::vector<HourLabel> labels;
+    for (const int step : hourLabelSteps) {
+        labels.clear();
+        bool apart = true;
+        for (const BatteryChartGeometry::HourMark &mark : m_marks) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(std::llround(mark.at.unixSeconds() * 1000), m_zone);
+            if (at.time().hour() % step != 0)
+                continue;
+            const qreal x = scenePosition(mark.at.secondsSinceReferenceDate, 0).x();
+            const qreal width = metrics.horizontalAdvance(mark.label);
+            // A label at either end stays inside the chart.
+            const qreal left
+                = std::clamp(x - width / 2, chartArea.left(), std::max(chartArea.left(), chartArea.right() - width));
+            const QRectF rect(left, top, width, metrics.height());
+            if (!labels.empty() && rect.left() < labels.back().rect.right() + hourLabelGap) {
+                apart = false;
+                break;
+            }
+            labels.push_back({ mark.label, rect });
+        }
+        if (apart)
+            return labels;
+    }
+    return {};
+}
+
+std::vector<QRectF> BatteryChartView::hourLabelRects() const
+{
+    std::vector<QRectF> rects;
+    for (const HourLabel &label : hourLabels())
+        rects.push_back(mapFromScene(label.rect).boundingRect());
+    return rects;
 }
 
 void BatteryChartView::drawForeground(QPainter *painter, const QRectF &rect)
@@ -189,23 +281,17 @@ void BatteryChartView::drawForeground(QPainter *painter, const QRectF &rect)
     painter->save();
     QColor grid = palette().color(QPalette::WindowText);
     grid.setAlphaF(0.12);
-    QColor label = palette().color(QPalette::WindowText);
-    label.setAlphaF(0.55);
-    const QFont font = Typography::font(TextStyle::caption);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    const QRectF chartArea = chart()->mapRectToScene(chart()->rect());
+    painter->setPen(QPen(grid, 1));
     for (const BatteryChartGeometry::HourMark &mark : m_marks) {
         const qreal x = scenePosition(mark.at.secondsSinceReferenceDate, 0).x();
-        painter->setPen(QPen(grid, 1));
         painter->drawLine(QPointF(x, plotArea.top()), QPointF(x, plotArea.bottom() + tickLength));
-        painter->setPen(label);
-        const qreal width = metrics.horizontalAdvance(mark.label);
-        // A label at either end stays inside the chart.
-        const qreal left
-            = std::clamp(x - width / 2, chartArea.left(), std::max(chartArea.left(), chartArea.right() - width));
-        painter->drawText(QPointF(left, plotArea.bottom() + tickLength + metrics.ascent() + 2), mark.label);
     }
+    painter->setFont(Typography::font(TextStyle::caption));
+    painter->setPen(secondaryColour(palette()));
+    for (const HourLabel &label : hourLabels())
+        painter->drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);
+
+    const QRectF chartArea = chart()->mapRectToScene(chart()->rect());
 
     if (const auto marked = markedSample()) {
         const QPointF point = scenePosition(marked->capturedAt.secondsSinceReferenceDate, marked->chargePercent);

@@ -35,6 +35,11 @@ public:
     QString readoutText() const;
     // Where a time and charge lie in the view's own coordinates.
     QPoint viewPosition(Date date, int chargePercent) const;
+    // The hour labels drawn under the plot, in the view's coordinates: every hour's while they fit
+    // apart, else every 2nd, 3rd, 4th, 6th or 12th local hour's.
+    std::vector<QRectF> hourLabelRects() const;
+    QValueAxis *valueAxis() const { return m_axisY; }
+    QLabel *emptyText() const { return m_emptyText; }
 
 Q_SIGNALS:
     void selectedSampleChanged();
@@ -43,9 +48,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    struct HourLabel
+    {
+        QString text;
+        QRectF rect; // scene coordinates
+    };
+
+    std::vector<HourLabel> hourLabels() const;
+    void applyPalette();
+    void placeEmptyText();
     void select(std::optional<BatteryMonitorSample> sample);
     void updateSelectionMark();
     std::optional<BatteryMonitorSample> markedSample() const;

@@ -1,6 +1,7 @@
 #include "ui/screens/BatteryParts.h"
 
 #include "ui/screens/BatteryHelpButton.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/LinkButton.h"
 #include "ui/shared/SymbolCatalog.h"
@@ -52,7 +53,7 @@ SymbolTitle symbolTitle(
     text->setFont(font);
     if (colour) {
         SymbolCatalog::apply(icon, symbol, symbolSize(font), *colour);
-        ViewStyle::applyColour(text, *colour);
+        ViewStyle::applyColour(text, readableColour(*colour, widget->palette()));
     } else {
         SymbolCatalog::apply(icon, symbol, symbolSize(font));
     }

@@ -24,6 +24,8 @@ namespace {
 class Badge : public QWidget
 {
 public:
+    static constexpr float washOpacity = 0.1f;
+
     using QWidget::QWidget;
     void setTint(const QColor &tint)
     {
@@ -37,7 +39,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = m_tint;
-        fill.setAlphaF(0.1f);
+        fill.setAlphaF(washOpacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         const QRectF shape = QRectF(rect());
@@ -165,9 +167,10 @@ void BatteryView::refreshSummary()
     m_cycles->setVisible(summary.cyclesText.has_value());
     static_cast<Badge *>(m_badge)->setTint(tint);
     const QFont badgeFont = Typography::font(TextStyle::callout, QFont::DemiBold);
-    SymbolCatalog::apply(m_badgeSymbol, summary.conditionSymbol, BatteryParts::symbolSize(badgeFont), tint);
+    const QColor badgeInk = readableOnTintedWash(tint, Badge::washOpacity, palette());
+    SymbolCatalog::apply(m_badgeSymbol, summary.conditionSymbol, BatteryParts::symbolSize(badgeFont), badgeInk);
     m_badgeText->setText(summary.conditionText);
-    ViewStyle::applyColour(m_badgeText, tint);
+    ViewStyle::applyColour(m_badgeText, badgeInk);
 
     const bool covered
         = m_actions.isCoveredForBatteryService && m_actions.isCoveredForBatteryService(summary.coverageCondition);

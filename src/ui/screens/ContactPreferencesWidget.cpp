@@ -267,7 +267,7 @@ void ContactPreferencesWidget::refresh()
     if (m_phoneNoteIsError != p.phoneNoteIsError) {
         m_phoneNoteIsError = p.phoneNoteIsError;
         if (p.phoneNoteIsError)
-            ViewStyle::applyColour(m_phoneNote, Colours::red);
+            ViewStyle::applyColour(m_phoneNote, readableColour(Colours::red, m_phoneNote->palette()));
         else
             ViewStyle::applySecondary(m_phoneNote);
     }

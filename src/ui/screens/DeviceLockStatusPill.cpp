@@ -1,5 +1,6 @@
 #include "ui/screens/DeviceLockStatusPill.h"
 
+#include "ui/shared/Colours.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QEvent>
@@ -45,9 +46,17 @@ QString DeviceLockStatusPill::text() const
     return m_text->text();
 }
 
+namespace {
+
+constexpr float washOpacity = 0.13f;
+
+} // namespace
+
 void DeviceLockStatusPill::applyColours()
 {
-    const QColor colour = tintColour(m_tint, palette());
+    const QColor tint = tintColour(m_tint, palette());
+    // The secondary tint is text already; a status tint is made to read on its own wash.
+    const QColor colour = tint.alphaF() < 1 ? tint : readableOnWash(tint, washOpacity, palette());
     ViewStyle::applyColour(m_text, colour);
     m_icon->setPixmap(ViewStyle::symbolPixmap(m_symbol, m_text->fontMetrics().height(), colour));
 }
@@ -69,7 +78,7 @@ void DeviceLockStatusPill::paintEvent(QPaintEvent *)
     QColor fill = tintColour(m_tint, palette());
     QColor outline = fill;
     // The secondary colour already carries its own opacity.
-    fill.setAlphaF(fill.alphaF() * 0.13);
+    fill.setAlphaF(fill.alphaF() * washOpacity);
     outline.setAlphaF(outline.alphaF() * 0.25);
     painter.fillPath(capsule, fill);
     painter.setPen(QPen(outline, 1));

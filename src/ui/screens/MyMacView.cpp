@@ -109,7 +109,7 @@ QWidget *MyMacView::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    m_headerSymbol = ScreenWidgets::symbolLabel(QString(), 42, 54, palette().color(QPalette::Highlight), header);
+    m_headerSymbol = ScreenWidgets::symbolLabel(QString(), 42, 54, accentColour(palette(), symbolContrast), header);
     m_headerSymbol->setObjectName(QStringLiteral("MyMacHeaderSymbol"));
     auto *names = new QVBoxLayout;
     names->setSpacing(8);
@@ -278,7 +278,7 @@ void MyMacView::refresh()
     m_presentation = presentMyMac(myMacInputs(*m_store));
     const MyMacPresentation &p = m_presentation;
 
-    ScreenWidgets::setSymbol(m_headerSymbol, p.familySymbol, 42, palette().color(QPalette::Highlight));
+    ScreenWidgets::setSymbol(m_headerSymbol, p.familySymbol, 42, accentColour(palette(), symbolContrast));
     ScreenWidgets::setSymbol(m_cardSymbol, p.familySymbol, 34, secondaryColour(palette()));
     m_name->setText(p.name);
     m_modelName->setText(p.modelName);

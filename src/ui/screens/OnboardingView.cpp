@@ -253,7 +253,7 @@ QWidget *OnboardingView::buildSetup()
     scroll->setObjectName(QStringLiteral("OnboardingSetupPage"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *outer = new QWidget;
     auto *row = new QHBoxLayout(outer);
@@ -401,6 +401,9 @@ QWidget *OnboardingView::buildSection()
     auto *agreementText = ViewStyle::label(
         QStringLiteral("I agree to the <a href=\"%1\">Privacy Policy</a>.").arg(href), TextStyle::callout, section);
     agreementText->setObjectName(QStringLiteral("OnboardingPrivacyPolicyLabel"));
+    QPalette linkPalette = agreementText->palette();
+    linkPalette.setColor(QPalette::Link, readableColour(linkPalette.color(QPalette::Link), linkPalette));
+    agreementText->setPalette(linkPalette);
     agreementText->setTextFormat(Qt::RichText);
     agreementText->setOpenExternalLinks(false);
     agreementText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -443,8 +446,10 @@ ToggleSwitch *OnboardingView::addSwitch(QLayout *column, const QString &text, bo
     auto *toggle = new ToggleSwitch;
     toggle->setChecked(checked);
     toggle->setAccessibleName(text);
+    QLabel *label = ViewStyle::label(text, TextStyle::body);
+    toggle->setLabel(label);
     row->addWidget(toggle, 0, Qt::AlignVCenter);
-    row->addWidget(ViewStyle::label(text, TextStyle::body), 1, Qt::AlignVCenter);
+    row->addWidget(label, 1, Qt::AlignVCenter);
     static_cast<QBoxLayout *>(column)->addLayout(row);
     return toggle;
 }
@@ -479,7 +484,7 @@ void OnboardingView::refresh()
         m_sellingCard->setChecked(shown.sellingSelected);
         m_cards->setExclusive(true);
     }
-    const QColor accent = palette().color(QPalette::Highlight);
+    const QColor accent = accentColour(palette(), symbolContrast);
     const QColor secondary = secondaryColour(palette());
     ScreenWidgets::setSymbol(m_purchasedSymbol, QStringLiteral("checkmark.seal"), cardSymbolSize,
         shown.purchasedSelected ? accent : secondary);

@@ -2,6 +2,7 @@
 
 #include "store/AppStore.h"
 #include "ui/shared/AdaptiveGridLayout.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/ElidingLabel.h"
 #include "ui/shared/EstimateFigure.h"
@@ -134,7 +135,7 @@ QWidget *OverviewView::buildNextStep()
     layout->setSpacing(14);
     const QFont symbolFont = Typography::font(TextStyle::title2, QFont::DemiBold);
     m_nextStepSymbol = ScreenWidgets::symbolLabel(
-        QString(), QFontMetrics(symbolFont).height(), 34, palette().color(QPalette::Highlight), row);
+        QString(), QFontMetrics(symbolFont).height(), 34, accentColour(palette(), symbolContrast), row);
     m_nextStepSymbol->setObjectName(QStringLiteral("OverviewNextStepSymbol"));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -338,7 +339,7 @@ void OverviewView::refresh()
     m_planBanner->setVisible(step.showsServicePlanOffer);
     const QFont symbolFont = Typography::font(TextStyle::title2, QFont::DemiBold);
     ScreenWidgets::setSymbol(
-        m_nextStepSymbol, step.symbol, QFontMetrics(symbolFont).height(), palette().color(QPalette::Highlight));
+        m_nextStepSymbol, step.symbol, QFontMetrics(symbolFont).height(), accentColour(palette(), symbolContrast));
     m_nextStepTitle->setText(step.title);
     m_nextStepMessage->setText(step.message);
     setButtonTitle(m_nextStepButton, step.buttonTitle);

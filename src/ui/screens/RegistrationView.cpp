@@ -33,6 +33,8 @@ constexpr int progressSize = 16;
 class ErrorLine : public QWidget
 {
 public:
+    static constexpr float washOpacity = 0.08f;
+
     ErrorLine(const QString &identifier, QWidget *parent)
         : QWidget(parent)
         , m_text(ViewStyle::label(QString(), TextStyle::callout, QFont::DemiBold, this))
@@ -40,10 +42,11 @@ public:
         setObjectName(identifier);
         m_text->setObjectName(identifier + QStringLiteral("Text"));
         m_text->setWordWrap(true);
-        ViewStyle::applyColour(m_text, Colours::red);
+        const QColor ink = readableOnWash(Colours::red, washOpacity, palette());
+        ViewStyle::applyColour(m_text, ink);
         auto *icon = new QLabel(this);
         const QString symbol = QStringLiteral("exclamationmark.triangle.fill");
-        icon->setPixmap(ViewStyle::symbolPixmap(symbol, m_text->fontMetrics().height(), Colours::red));
+        icon->setPixmap(ViewStyle::symbolPixmap(symbol, m_text->fontMetrics().height(), ink));
         icon->setProperty("symbolName", symbol);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 10, 10, 10);
@@ -72,7 +75,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 8, 8);
         QColor wash = Colours::red;
-        wash.setAlphaF(0.08f);
+        wash.setAlphaF(washOpacity);
         painter.fillPath(shape, wash);
     }
 

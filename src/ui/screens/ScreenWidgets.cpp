@@ -1,6 +1,7 @@
 #include "ui/screens/ScreenWidgets.h"
 
 #include "ui/shared/AdaptiveGridLayout.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
@@ -216,21 +217,34 @@ void SymbolTextLabel::setSymbol(const QString &symbol)
 void SymbolTextLabel::setColour(const QColor &colour)
 {
     m_colour = colour;
-    ViewStyle::applyColour(m_text, colour);
+    applyColour();
     applySymbol();
 }
 
 void SymbolTextLabel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
+        applyColour();
         applySymbol();
+    }
+}
+
+QColor SymbolTextLabel::shownColour() const
+{
+    // A status tint (green on a light window) darkened or lightened until it reads.
+    return m_colour.isValid() ? readableColour(m_colour, palette()) : m_text->palette().color(QPalette::WindowText);
+}
+
+void SymbolTextLabel::applyColour()
+{
+    if (m_colour.isValid())
+        ViewStyle::applyColour(m_text, shownColour());
 }
 
 void SymbolTextLabel::applySymbol()
 {
-    const QColor colour = m_colour.isValid() ? m_colour : m_text->palette().color(QPalette::WindowText);
-    ScreenWidgets::setSymbol(m_icon, m_symbol, m_text->fontMetrics().height(), colour);
+    ScreenWidgets::setSymbol(m_icon, m_symbol, m_text->fontMetrics().height(), shownColour());
     setProperty("symbolName", m_symbol);
 }
 

@@ -105,7 +105,8 @@ public:
     QString text() const;
     void setSymbol(const QString &symbol);
     QString symbolName() const { return m_symbol; }
-    // The text in this colour, the symbol with it.
+    // The text in this colour, the symbol with it; a colour that would not stand out from the
+    // window or a card is darkened (or lightened on a dark palette) until it does.
     void setColour(const QColor &colour);
     QLabel *textLabel() const { return m_text; }
 
@@ -113,10 +114,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QColor shownColour() const;
+    void applyColour();
     void applySymbol();
 
     QString m_symbol;
-    QColor m_colour;
+    QColor m_colour; // as asked for; invalid: the inherited text colour
     QLabel *m_icon;
     QLabel *m_text;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/AdaptiveGridLayout.h"
+#include "ui/shared/Colours.h"
 #include "ui/shared/SellBinaryQuestionRow.h"
 #include "ui/shared/SellNotices.h"
 #include "ui/shared/SellTiles.h"
@@ -142,7 +143,7 @@ void SellOnboardingPage::buildReadings(QVBoxLayout *column)
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         line->addWidget(ScreenWidgets::symbolLabel(
-                            reading.symbol, symbolSize, symbolSize + 4, palette().color(QPalette::Highlight), item),
+                            reading.symbol, symbolSize, symbolSize + 4, accentColour(palette(), symbolContrast), item),
             0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -115,7 +115,7 @@ private:
     {
         const int size = QFontMetrics(Typography::font(TextStyle::title3)).height();
         m_icon->setPixmap(ViewStyle::symbolPixmap(
-            m_symbol, size, isChecked() ? palette().color(QPalette::Highlight) : secondaryColour(palette())));
+            m_symbol, size, isChecked() ? accentColour(palette(), symbolContrast) : secondaryColour(palette())));
     }
 
     QString m_symbol;
@@ -222,6 +222,7 @@ ToggleSwitch *SettingsView::switchRow(const QString &title, QWidget *group)
     control->setObjectName(settingsIdentifier(title));
     control->setAccessibleName(title);
     label->setBuddy(control);
+    control->setLabel(label);
     row->addWidget(label, 1);
     row->addWidget(control, 0, Qt::AlignVCenter);
     settingsRows(group)->addLayout(row);

@@ -54,7 +54,9 @@ QPushButton *destructiveButton(const QString &title, const QString &symbol, QWid
 void makeDestructive(QPushButton *button)
 {
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Colours::red);
+    // Red that reads on the button and the window around it.
+    palette.setColor(QPalette::ButtonText,
+        readableColour(Colours::red, { palette.color(QPalette::Button), palette.color(QPalette::Window) }));
     button->setPalette(palette);
     button->setProperty("destructive", true);
 }

@@ -1,5 +1,6 @@
 #include "ui/shared/GlassPanel.h"
 
+#include "ui/shared/Colours.h"
 #include "ui/shared/StatusPresentation.h"
 
 #include <QPainter>
@@ -17,11 +18,11 @@ void paintGlass(
     QPainterPath shape;
     shape.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     QColor glass = palette.color(QPalette::Base);
-    glass.setAlphaF(0.8f);
+    glass.setAlphaF(glassOpacity);
     painter.fillPath(shape, glass);
     if (tint) {
         QColor wash = *tint;
-        wash.setAlphaF(0.08f);
+        wash.setAlphaF(glassTintOpacity);
         painter.fillPath(shape, wash);
     }
     painter.setPen(QPen(primaryColour(palette, 0.08), 1));

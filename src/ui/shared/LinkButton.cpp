@@ -1,5 +1,7 @@
 #include "ui/shared/LinkButton.h"
 
+#include "ui/shared/Colours.h"
+
 #include <QPushButton>
 
 namespace velmorant::ui {
@@ -13,7 +15,7 @@ QPushButton *linkButton(const QString &title, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Highlight));
+    palette.setColor(QPalette::ButtonText, accentColour(palette));
     button->setPalette(palette);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;

@@ -1,5 +1,6 @@
 #include "ui/shared/SellChoicePresentation.h"
 
+#include "ui/shared/Colours.h"
 #include "ui/shared/StatusPresentation.h"
 
 namespace velmorant::ui {
@@ -8,14 +9,14 @@ QColor SellChoiceTileStyle::outlineColour(const QPalette &palette) const
 {
     if (!isSelected)
         return primaryColour(palette, 0.08);
-    QColor accent = palette.color(QPalette::Highlight);
+    QColor accent = accentColour(palette, symbolContrast);
     accent.setAlphaF(0.8f);
     return accent;
 }
 
 QColor SellChoiceLook::foregroundColour(const QPalette &palette) const
 {
-    QColor colour = isAccent ? palette.color(QPalette::Highlight) : palette.color(QPalette::WindowText);
+    QColor colour = isAccent ? accentColour(palette) : palette.color(QPalette::WindowText);
     colour.setAlphaF(float(colour.alphaF() * opacity));
     return colour;
 }

@@ -18,7 +18,7 @@ struct SellChoiceTileStyle
     bool isSelected = false;
     bool isInteractive = false;
 
-    // The accent at 0.8 when selected, else the primary colour at 0.08.
+    // The accent (as bright as a symbol's) at 0.8 when selected, else the primary colour at 0.08.
     QColor outlineColour(const QPalette &palette) const;
 
     bool operator==(const SellChoiceTileStyle &) const = default;

@@ -1,5 +1,6 @@
 #include "ui/shared/SellTiles.h"
 
+#include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ViewStyle.h"
@@ -105,7 +106,7 @@ void LockedSpecificationTile::setOption(const LockedSpecificationOption &option)
 void LockedSpecificationTile::applyColours()
 {
     const QPalette &colours = palette();
-    ViewStyle::applyColour(m_name, m_option.isSelected ? colours.color(QPalette::Highlight) : primaryColour(colours));
+    ViewStyle::applyColour(m_name, m_option.isSelected ? accentColour(colours) : primaryColour(colours));
     ViewStyle::applyColour(m_detected, secondaryColour(colours));
     setLock(m_lock, secondaryColour(colours));
 }
@@ -184,7 +185,7 @@ void SellSelectionTile::setSelected(bool selected)
 
 void SellSelectionTile::applyColours()
 {
-    const QColor colour = isChecked() ? palette().color(QPalette::Highlight) : primaryColour(palette());
+    const QColor colour = isChecked() ? accentColour(palette()) : primaryColour(palette());
     ViewStyle::applyColour(m_title, colour);
     ViewStyle::applyColour(m_detail, colour);
 }

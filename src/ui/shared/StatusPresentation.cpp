@@ -85,7 +85,7 @@ QColor primaryColour(const QPalette &palette, qreal opacity)
 
 QColor secondaryColour(const QPalette &palette)
 {
-    return primaryColour(palette, 0.55);
+    return primaryColour(palette, secondaryOpacity);
 }
 
 QColor PillStyle::fillColour(const QPalette &palette) const

@@ -102,7 +102,11 @@ QString planStatusLabel(ServicePlanDetails::Status status);
 PillStyle pillStyle(CoverageRecord::Status status);
 PillStyle pillStyle(ServicePlanDetails::Status status);
 
-// The palette's text colour at an opacity (secondary 0.55, tertiary 0.30).
+// Secondary text: the text colour at this opacity stands out by 4.5:1 from the window, a card and
+// the faint washes of message blocks, light or dark.
+constexpr qreal secondaryOpacity = 0.6;
+
+// The palette's text colour at an opacity (secondary 0.6, tertiary 0.30).
 QColor primaryColour(const QPalette &palette, qreal opacity = 1.0);
 QColor secondaryColour(const QPalette &palette);
 

@@ -2,6 +2,7 @@
 
 #include "ui/shared/StatusPresentation.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace velmorant::ui {
@@ -13,6 +14,20 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ToggleSwitch::setLabel(QWidget *label)
+{
+    m_label = label;
+    if (m_label)
+        m_label->setEnabled(isEnabled());
+}
+
+void ToggleSwitch::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && m_label)
+        m_label->setEnabled(isEnabled());
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
 
 namespace velmorant::ui {
 
@@ -13,8 +14,16 @@ public:
 
     QSize sizeHint() const override { return { 38, 22 }; }
 
+    // The text naming the switch: enabled and disabled with it, so a locked switch's name looks
+    // unavailable too.
+    void setLabel(QWidget *label);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_label;
 };
 
 } // namespace velmorant::ui

@@ -26,6 +26,15 @@ inline double contrastRatio(const QColor &a, const QColor &b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+// `colour` drawn with its alpha over an opaque `background`.
+inline QColor over(const QColor &colour, const QColor &background)
+{
+    const double alpha = colour.alphaF();
+    const auto mix = [&](double top, double bottom) { return alpha * top + (1 - alpha) * bottom; };
+    return QColor::fromRgbF(float(mix(colour.redF(), background.redF())),
+        float(mix(colour.greenF(), background.greenF())), float(mix(colour.blueF(), background.blueF())));
+}
+
 // The share of the picture's opaque pixels whose colour stands out from `background` by `ratio` or more
 // (0 for a picture without opaque pixels).
 inline double shareStandingOut(const QImage &picture, const QColor &background, double ratio = 3.0)
