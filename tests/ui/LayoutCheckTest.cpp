@@ -700,5 +700,29 @@ TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
     QApplication::setPalette(QPalette());
 }
 
+// The section on screen when the desktop turns dark still reads: its secondary texts follow the
+// new palette.
+TEST_F(LayoutCheckTest, TheShownSectionFollowsThePaletteWhenTheDesktopTurnsDark)
+{
+    for (const bool selling : { false, true }) {
+        SCOPED_TRACE(selling ? "selling" : "buying");
+        launch(Data::typical, selling);
+        openWindow();
+        QStringList faint;
+        for (const S section : dashboard->navigation().currentVisibleSections()) {
+            QApplication::setPalette(test::lightPalette());
+            dashboard->navigation().setSelection(section);
+            settle();
+            QApplication::setPalette(test::darkerPalette());
+            settle();
+            faint << faintTexts(*window, rawValue(section));
+        }
+        EXPECT_EQ(faint, QStringList()) << faint.join(QLatin1Char('\n')).toStdString();
+        window.reset();
+        appStore.reset();
+    }
+    QApplication::setPalette(QPalette());
+}
+
 } // namespace layout_check_test
 } // namespace velmorant::ui

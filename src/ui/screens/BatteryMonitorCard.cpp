@@ -89,6 +89,7 @@ QWidget *BatteryView::buildMonitorCard()
                        "each app\u2019s battery use."),
         Typography::font(TextStyle::caption), content, secondaryColour(palette()));
     BatteryParts::wrapped(privacy.title);
+    ViewStyle::applySecondary(privacy.title);
     stack->addWidget(privacy.widget);
     return BatteryParts::card(identifier, content, nullptr);
 }

@@ -168,6 +168,14 @@ void BatteryView::showEvent(QShowEvent *event)
     run(&BatteryStore::refreshNow);
 }
 
+void BatteryView::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    // The summary's tint, symbols and badge are drawn from the palette.
+    if (event->type() == QEvent::PaletteChange && m_summary)
+        refreshSummary();
+}
+
 void BatteryView::hideEvent(QHideEvent *event)
 {
     QScrollArea::hideEvent(event);

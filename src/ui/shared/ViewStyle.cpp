@@ -4,22 +4,64 @@
 #include "ui/shared/SymbolCatalog.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 namespace velmorant::ui {
 
-void ViewStyle::applySecondary(QLabel *label)
-{
-    // From the text colour the label inherits: its own may be another one by now (an error's red).
-    const QWidget *parent = label->parentWidget();
-    applyColour(label, secondaryColour(parent ? parent->palette() : QApplication::palette(label)));
-}
+namespace {
 
-void ViewStyle::applyColour(QLabel *label, const QColor &colour)
+void setTextColour(QLabel *label, const QColor &colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+}
+
+void setSecondaryColour(QLabel *label)
+{
+    // From the text colour the label inherits: its own may be another one by now (an error's red).
+    const QWidget *parent = label->parentWidget();
+    const QColor colour = secondaryColour(parent ? parent->palette() : QApplication::palette(label));
+    if (label->palette().color(QPalette::WindowText) != colour)
+        setTextColour(label, colour);
+}
+
+// Keeps secondary labels secondary when the palette changes (the desktop turning dark): their
+// colour is their own, so it would otherwise stay the old palette's.
+class SecondaryFollower : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+            auto *label = static_cast<QLabel *>(watched);
+            if (label->property(secondaryProperty).toBool())
+                setSecondaryColour(label);
+        }
+        return false;
+    }
+
+    static constexpr const char *secondaryProperty = "secondaryText";
+};
+
+} // namespace
+
+void ViewStyle::applySecondary(QLabel *label)
+{
+    static SecondaryFollower *follower = new SecondaryFollower;
+    if (!label->property(SecondaryFollower::secondaryProperty).toBool()) {
+        label->setProperty(SecondaryFollower::secondaryProperty, true);
+        label->installEventFilter(follower);
+    }
+    setSecondaryColour(label);
+}
+
+void ViewStyle::applyColour(QLabel *label, const QColor &colour)
+{
+    // A label given its own colour is no longer kept secondary.
+    label->setProperty(SecondaryFollower::secondaryProperty, QVariant());
+    setTextColour(label, colour);
 }
 
 QLabel *ViewStyle::label(const QString &text, TextStyle style, QWidget *parent)
