@@ -492,7 +492,6 @@ public:
     // The contrast of `ink`, drawn with its alpha, against the colour behind `element`.
     double contrastBehind(const QWidget &element, const QColor &ink)
     {
-        const QRect rect(element.mapTo(&m_window, QPoint(0, 0)), element.size());
         if (element.visibleRegion().boundingRect() != element.rect()) {
             for (QWidget *ancestor = element.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
                 if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
@@ -500,23 +499,17 @@ public:
             }
             QCoreApplication::processEvents();
             m_picture = QImage();
-            return contrastAt(QRect(element.mapTo(&m_window, QPoint(0, 0)), element.size()), ink);
         }
-        return contrastAt(rect, ink);
-    }
-
-private:
-    double contrastAt(const QRect &rect, const QColor &ink)
-    {
         if (m_picture.isNull())
             m_picture = m_window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect shown = rect & m_picture.rect();
+        const QRect shown = QRect(element.mapTo(&m_window, QPoint(0, 0)), element.size()) & m_picture.rect();
         if (shown.isEmpty())
             return 0;
         const QColor behind = commonColour(m_picture, shown);
         return test::contrastRatio(test::over(ink, behind), behind);
     }
 
+private:
     QWidget &m_window;
     QImage m_picture;
 };
