@@ -3,6 +3,7 @@
 #include "support/BatteryStoreFixture.h"
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/Screenshot.h"
+#include "support/ui/TextContrast.h"
 #include "ui/dashboard/DashboardScreens.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
@@ -177,6 +178,7 @@ TEST_F(BatteryViewTest, ShowsPlaceholdersUntilTheFirstReadingThenTheSummaryAndTh
     EXPECT_EQ(view->chart()->samples().size(), 1u) << "the reading stands in for samples";
     EXPECT_TRUE(find("BatteryMonitorEmptyChartText")->isVisible());
     shoot(QStringLiteral("battery-charge-limit"), large);
+    EXPECT_EQ(test::faintTexts(*view, QStringLiteral("charge limit")), QStringList());
 
     // A battery whose kernel reports no limit.
     snapshot.chargeLimitPercent.reset();

@@ -14,6 +14,7 @@
 #include "support/ui/ScreenQueries.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/ScriptedAdminPanelAccessChecker.h"
+#include "support/ui/TextContrast.h"
 #include "support/ui/TopLevelWidgets.h"
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardView.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -460,65 +460,6 @@ TEST_F(LayoutCheckTest, EverySettingsTabFits)
     }
 }
 
-// The colour most of the rectangle's pixels have: what a text there is read against.
-QColor commonColour(const QImage &picture, const QRect &rect)
-{
-    QHash<QRgb, int> counts;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ++counts[picture.pixel(x, y)];
-    }
-    QRgb common = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            common = it.key();
-        }
-    }
-    return QColor::fromRgb(common);
-}
-
-// What the window shows, to measure texts against: taken again only when an element to measure
-// has to be scrolled into view first.
-class WindowPicture
-{
-public:
-    explicit WindowPicture(QWidget &window)
-        : m_window(window)
-    {
-    }
-
-    // The contrast of `ink`, drawn with its alpha, against the colour behind `element`.
-    double contrastBehind(const QWidget &element, const QColor &ink)
-    {
-        if (element.visibleRegion().boundingRect() != element.rect()) {
-            for (QWidget *ancestor = element.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-                if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
-                    scroll->ensureWidgetVisible(const_cast<QWidget *>(&element));
-            }
-            QCoreApplication::processEvents();
-            m_picture = QImage();
-        }
-        if (m_picture.isNull())
-            m_picture = m_window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect shown = QRect(element.mapTo(&m_window, QPoint(0, 0)), element.size()) & m_picture.rect();
-        if (shown.isEmpty())
-            return 0;
-        const QColor behind = commonColour(m_picture, shown);
-        return test::contrastRatio(test::over(ink, behind), behind);
-    }
-
-private:
-    QWidget &m_window;
-    QImage m_picture;
-};
-
-double contrastBehind(QWidget &window, const QWidget &element, const QColor &ink)
-{
-    return WindowPicture(window).contrastBehind(element, ink);
-}
-
 // The colour of a symbol: its most opaque pixel's.
 QColor symbolInk(const QLabel &symbol)
 {
@@ -531,11 +472,6 @@ QColor symbolInk(const QLabel &symbol)
         }
     }
     return ink;
-}
-
-QColor textInk(const QWidget &text)
-{
-    return text.palette().color(text.foregroundRole());
 }
 
 template <typename T = QWidget> T *shownNamed(const QWidget &root, const QString &name)
@@ -565,7 +501,7 @@ TEST_F(LayoutCheckTest, AccentTextsStandOutAndLockedSwitchesLookLockedInEveryPal
         ASSERT_TRUE(chosen->isSelected());
         for (const QLabel *text : chosen->findChildren<QLabel *>()) {
             SCOPED_TRACE(text->text().toStdString());
-            EXPECT_GE(contrastBehind(*window, *text, textInk(*text)), 4.5);
+            EXPECT_GE(test::contrastBehind(*window, *text, test::textInk(*text)), 4.5);
         }
         if (name == QLatin1String("darker"))
             test::saveScreenshot(
@@ -582,13 +518,13 @@ TEST_F(LayoutCheckTest, AccentTextsStandOutAndLockedSwitchesLookLockedInEveryPal
         ASSERT_TRUE(tick);
         EXPECT_EQ(shownNamed<QLabel>(*window, QStringLiteral("OverviewNextStepTitle"))->text(),
             QStringLiteral("Everything looks ready"));
-        EXPECT_GE(contrastBehind(*window, *tick, symbolInk(*tick)), 3.0);
+        EXPECT_GE(test::contrastBehind(*window, *tick, symbolInk(*tick)), 3.0);
         dashboard->navigation().setSelection(S::battery);
         settle();
         const QPushButton *link
             = shownNamed<QPushButton>(*window, QStringLiteral("BatteryMonitorCard.OpenBatterySettings"));
         ASSERT_TRUE(link);
-        EXPECT_GE(contrastBehind(*window, *link, link->palette().color(QPalette::ButtonText)), 4.5);
+        EXPECT_GE(test::contrastBehind(*window, *link, link->palette().color(QPalette::ButtonText)), 4.5);
         if (name != QLatin1String("dark")) {
             window->resize(window->minimumSizeHint());
             settle();
@@ -618,38 +554,16 @@ TEST_F(LayoutCheckTest, AccentTextsStandOutAndLockedSwitchesLookLockedInEveryPal
         }
         ASSERT_TRUE(adsName && analyticsName);
         EXPECT_FALSE(adsName->isEnabled());
-        EXPECT_EQ(textInk(*adsName).rgb(), palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
-        EXPECT_GE(contrastBehind(*window, *analyticsName, textInk(*analyticsName)), 4.5);
-        EXPECT_LT(contrastBehind(*window, *adsName, textInk(*adsName)),
-            contrastBehind(*window, *analyticsName, textInk(*analyticsName)));
+        EXPECT_EQ(test::textInk(*adsName).rgb(), palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
+        EXPECT_GE(test::contrastBehind(*window, *analyticsName, test::textInk(*analyticsName)), 4.5);
+        EXPECT_LT(test::contrastBehind(*window, *adsName, test::textInk(*adsName)),
+            test::contrastBehind(*window, *analyticsName, test::textInk(*analyticsName)));
         const QLabel *policy = test::namedChild<QLabel>(*window, QStringLiteral("OnboardingPrivacyPolicyLabel"));
-        EXPECT_GE(contrastBehind(*window, *policy, policy->palette().color(QPalette::Link)), 4.5);
+        EXPECT_GE(test::contrastBehind(*window, *policy, policy->palette().color(QPalette::Link)), 4.5);
         window.reset();
         appStore.reset();
     }
     QApplication::setPalette(QPalette());
-}
-
-// The shown, enabled texts of the window as it is now that do not stand out from what is behind
-// them: 4.5:1, or 3:1 for large text (18 points, or 14 bold); each line led by `scene`.
-QStringList faintTexts(QWidget &window, const QString &scene)
-{
-    QStringList faint;
-    WindowPicture picture(window);
-    for (const QLabel *label : window.findChildren<QLabel *>()) {
-        if (!label->isVisibleTo(&window) || label->text().isEmpty() || !label->isEnabled())
-            continue;
-        const QFont font = label->font();
-        const bool large = font.pointSizeF() >= 18 || (font.pointSizeF() >= 14 && font.bold());
-        const double ratio = picture.contrastBehind(*label, textInk(*label));
-        if (ratio < (large ? 3.0 : 4.5)) {
-            faint << QStringLiteral("[%1] %2: %3 \"%4\"")
-                         .arg(scene, test::widgetPath(*label, window))
-                         .arg(ratio, 0, 'f', 2)
-                         .arg(label->text().left(60));
-        }
-    }
-    return faint;
 }
 
 // Every shown text of every section, the setup page and the questionnaire stands out from what
@@ -667,7 +581,7 @@ TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
             for (const S section : dashboard->navigation().currentVisibleSections()) {
                 dashboard->navigation().setSelection(section);
                 settle();
-                faint << faintTexts(
+                faint << test::faintTexts(
                     *window, QStringLiteral("%1 %2").arg(rawValue(section), selling ? "selling" : "buying"));
             }
             window.reset();
@@ -675,7 +589,7 @@ TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
         }
 
         openSetupOnTheBuyPath();
-        faint << faintTexts(*window, QStringLiteral("setup"));
+        faint << test::faintTexts(*window, QStringLiteral("setup"));
         window.reset();
         appStore.reset();
 
@@ -684,7 +598,7 @@ TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
                  SellOnboardingStep::battery, SellOnboardingStep::functionality, SellOnboardingStep::info }) {
             appStore->moveSellOnboardingStep(step);
             settle();
-            faint << faintTexts(*window, QStringLiteral("questionnaire ") + enumText(step));
+            faint << test::faintTexts(*window, QStringLiteral("questionnaire ") + enumText(step));
         }
         window.reset();
         appStore.reset();
@@ -708,7 +622,7 @@ TEST_F(LayoutCheckTest, TheShownSectionFollowsThePaletteWhenTheDesktopTurnsDark)
             settle();
             QApplication::setPalette(test::darkerPalette());
             settle();
-            faint << faintTexts(*window, rawValue(section));
+            faint << test::faintTexts(*window, rawValue(section));
         }
         EXPECT_EQ(faint, QStringList()) << faint.join(QLatin1Char('\n')).toStdString();
         window.reset();

@@ -121,7 +121,7 @@ QWidget *BatteryView::buildChargeLimitCard()
         level->setSpacing(2);
         QLabel *figure
             = ViewStyle::label(QString::fromUtf16(entry.level), TextStyle::callout, QFont::Bold, m_limitBody);
-        ViewStyle::applyColour(figure, entry.colour);
+        ViewStyle::applyColour(figure, readableColour(entry.colour, m_limitBody->palette()));
         level->addWidget(figure);
         level->addWidget(BatteryParts::wrapped(
             BatteryParts::secondaryLabel(QString::fromUtf16(entry.description), TextStyle::caption, m_limitBody)));
