@@ -178,7 +178,8 @@ TEST_F(BatteryViewTest, ShowsPlaceholdersUntilTheFirstReadingThenTheSummaryAndTh
     EXPECT_EQ(view->chart()->samples().size(), 1u) << "the reading stands in for samples";
     EXPECT_TRUE(find("BatteryMonitorEmptyChartText")->isVisible());
     shoot(QStringLiteral("battery-charge-limit"), large);
-    EXPECT_EQ(test::faintTexts(*view, QStringLiteral("charge limit")), QStringList());
+    const QStringList faint = test::faintTexts(*view, QStringLiteral("charge limit"));
+    EXPECT_EQ(faint, QStringList()) << faint.join(QLatin1Char('\n')).toStdString();
 
     // A battery whose kernel reports no limit.
     snapshot.chargeLimitPercent.reset();

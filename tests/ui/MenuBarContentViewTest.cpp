@@ -1,7 +1,9 @@
 // The tray panel's widget over the store: layouts, each action's event and request, the appearance task.
 #include "ui/dashboard/MenuBarContentView.h"
 #include "support/AppStoreFixture.h"
+#include "support/ui/Palettes.h"
 #include "support/ui/Screenshot.h"
+#include "support/ui/TextContrast.h"
 #include "ui/shared/CoverageStatusContent.h"
 #include "ui/shared/FreshnessText.h"
 #include "ui/shared/WindowFunctions.h"
@@ -128,6 +130,30 @@ TEST_F(MenuBarContentViewTest, ThePanelWindowIsAsHighAsItsContentInBothLayoutsAn
         window.hide();
         appStore.reset();
     }
+}
+
+// The panel's texts stand out in the light palette and both dark ones, in either mode and layout.
+TEST_F(MenuBarContentViewTest, TextsStandOutInEveryPalette)
+{
+    for (const auto &[name, palette] : test::testPalettes()) {
+        QApplication::setPalette(palette);
+        for (const bool onboarded : { false, true }) {
+            for (const bool selling : { false, true }) {
+                SCOPED_TRACE(
+                    name.toStdString() + (onboarded ? " main" : " setup") + (selling ? " selling" : " buying"));
+                start(onboarded, selling);
+                setEstimateAged(60);
+                MenuBarPanel window(panel.release(), false);
+                window.toggle(QPoint(200, 5));
+                QCoreApplication::processEvents();
+                const QStringList faint = test::faintTexts(window, name);
+                EXPECT_EQ(faint, QStringList()) << faint.join(QLatin1Char('\n')).toStdString();
+                window.hide();
+                appStore.reset();
+            }
+        }
+    }
+    QApplication::setPalette(QPalette());
 }
 
 TEST_F(MenuBarContentViewTest, ButtonsRecordTheirEventRequestTheSectionAndShowTheMainWindow)
