@@ -308,6 +308,17 @@ protected:
         openWindow();
     }
 
+    // The settings window, on its first tab.
+    void openSettings()
+    {
+        settingsView = std::make_unique<SettingsView>(
+            appStore, new UpdaterSettingsView(updater), [] {},
+            std::make_shared<const ExternalLinkService>(layoutLinkConfig(), std::make_shared<test::FakeFileOpener>()),
+            AppBundleInfo { QStringLiteral("3.1.0"), QStringLiteral("310") });
+        settingsView->setAttribute(Qt::WA_DontShowOnScreen);
+        settingsView->show();
+    }
+
     // Until the quote, the catalogue match and the lock check the screens start have ended.
     void settle()
     {
@@ -441,12 +452,7 @@ TEST_F(LayoutCheckTest, EverySettingsTabFits)
     for (const Data data : { Data::typical, Data::longTexts }) {
         SCOPED_TRACE(dataName(data));
         launch(data, false);
-        settingsView = std::make_unique<SettingsView>(
-            appStore, new UpdaterSettingsView(updater), [] {},
-            std::make_shared<const ExternalLinkService>(layoutLinkConfig(), std::make_shared<test::FakeFileOpener>()),
-            AppBundleInfo { QStringLiteral("3.1.0"), QStringLiteral("310") });
-        settingsView->setAttribute(Qt::WA_DontShowOnScreen);
-        settingsView->show();
+        openSettings();
         QStringList faults;
         for (int tab = 0; tab < settingsView->count(); ++tab) {
             settingsView->setCurrentIndex(tab);
@@ -566,8 +572,8 @@ TEST_F(LayoutCheckTest, AccentTextsStandOutAndLockedSwitchesLookLockedInEveryPal
     QApplication::setPalette(QPalette());
 }
 
-// Every shown text of every section, the setup page and the questionnaire stands out from what
-// is behind it, in the light palette and in both dark ones. Each palette is the application's
+// Every shown text of every section, the setup page, the questionnaire and the settings window
+// stands out from what is behind it, in the light palette and in both dark ones. Each palette is the application's
 // before the window opens, as when the owner starts it.
 TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
 {
@@ -601,6 +607,18 @@ TEST_F(LayoutCheckTest, EveryShownTextStandsOutInEveryPalette)
             faint << test::faintTexts(*window, QStringLiteral("questionnaire ") + enumText(step));
         }
         window.reset();
+        appStore.reset();
+
+        launch(Data::typical, false);
+        openSettings();
+        for (int tab = 0; tab < settingsView->count(); ++tab) {
+            settingsView->setCurrentIndex(tab);
+            settle();
+            faint << test::faintTexts(*settingsView, QStringLiteral("settings ") + settingsView->tabText(tab));
+            if (tab == 0 && name == QLatin1String("darker"))
+                test::saveScreenshot(*settingsView, QStringLiteral("layout-settings-general-darker"));
+        }
+        settingsView.reset();
         appStore.reset();
         EXPECT_EQ(faint, QStringList()) << faint.join(QLatin1Char('\n')).toStdString();
     }

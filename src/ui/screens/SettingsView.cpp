@@ -189,7 +189,10 @@ void SettingsView::addSettingsTab(QWidget *page, const QString &title, const QSt
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(page);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The window's colour under the texts: a style's tab pane can be lighter than the window (much
+    // lighter in a dark palette), too light for secondary text.
+    scroll->viewport()->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(true);
     page->setAutoFillBackground(false);
     const int index = QTabWidget::addTab(scroll, SymbolCatalog::icon(symbol), title);
     tabBar()->setTabData(index, symbol);
