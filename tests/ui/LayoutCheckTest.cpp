@@ -1,11 +1,13 @@
 // Every screen of the main window, the setup page, the questionnaire and the settings window laid
 // out at the default and the minimum window size, with everyday and with long data, in the light
-// and the dark palette: no text cut off and no panels drawn over each other. Also the check itself
-// on small made-up layouts, so that a pass means something.
+// and the dark palette, at every body font a desktop sets and after the font changes under an open
+// window: no text cut off and no panels drawn over each other. Also the check itself on small
+// made-up layouts, so that a pass means something.
 #include "support/ui/LayoutCheck.h"
 #include "support/FakeFileOpener.h"
 #include "support/SampleAnswers.h"
 #include "support/TradeInStoreFixture.h"
+#include "support/ui/BodyFont.h"
 #include "support/ui/Contrast.h"
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/MemorySceneStorage.h"
@@ -36,6 +38,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <iostream>
 
 namespace velmorant::ui {
 namespace layout_check_test {
@@ -281,9 +285,9 @@ protected:
         ScreenServices services;
         services.links = layoutLinkConfig();
         dashboard = new DashboardView(appStore, sceneStorage, windows, std::move(services));
-        dashboard->setMinimumSize(MainWindow::contentMinimumSize);
+        MainWindow::keepMinimumSize(dashboard);
         window->setCentralWidget(dashboard);
-        window->resize(MainWindow::defaultSize);
+        window->resize(MainWindow::defaultSizeForFont());
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         ASSERT_TRUE(test::processEventsUntil([&] { return dashboard->navigation().runningStartTasks() == 0; }));
@@ -338,7 +342,7 @@ protected:
     {
         QStringList faults;
         for (const bool minimum : { false, true }) {
-            window->resize(minimum ? window->minimumSizeHint() : MainWindow::defaultSize);
+            window->resize(minimum ? window->minimumSizeHint() : MainWindow::defaultSizeForFont());
             settle();
             const QString where = QStringLiteral("[%1 %2x%3] ")
                                       .arg(scene)
@@ -369,7 +373,7 @@ protected:
                 test::saveScreenshot(*window,
                     QStringLiteral("layout-%1-%2")
                         .arg(rawValue(section), QString::fromLatin1(dataName(data)).replace(u' ', u'-')),
-                    MainWindow::defaultSize);
+                    MainWindow::defaultSizeForFont());
         }
         return faults;
     }
@@ -384,7 +388,27 @@ protected:
     std::unique_ptr<SettingsView> settingsView;
 };
 
-TEST_F(LayoutCheckTest, EverySectionFits)
+// The same at a body font of the parameter's points, set before any window is built.
+class LayoutAtFontTest : public LayoutCheckTest, public testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        LayoutCheckTest::SetUp();
+        font.emplace(GetParam());
+    }
+    void TearDown() override
+    {
+        LayoutCheckTest::TearDown();
+        font.reset();
+    }
+
+    bool atReferenceFont() const { return GetParam() == test::desktopBodyPoints.front(); }
+
+    std::optional<test::BodyFontScope> font;
+};
+
+TEST_P(LayoutAtFontTest, EverySectionFits)
 {
     for (const Data data : { Data::typical, Data::longTexts, Data::genericPC }) {
         for (const bool selling : { false, true }) {
@@ -395,8 +419,9 @@ TEST_F(LayoutCheckTest, EverySectionFits)
             openWindow();
             QStringList faults = sectionFaults(data, selling, QStringLiteral("light"));
             if (data != Data::genericPC) {
+                // Colours change no sizes: the dark palette at every font, the darker one at the reference.
                 for (const auto &[name, palette] : test::testPalettes()) {
-                    if (name == QLatin1String("light"))
+                    if (name == QLatin1String("light") || (name == QLatin1String("darker") && !atReferenceFont()))
                         continue;
                     QApplication::setPalette(palette);
                     faults << sectionFaults(data, selling, name);
@@ -410,7 +435,7 @@ TEST_F(LayoutCheckTest, EverySectionFits)
     }
 }
 
-TEST_F(LayoutCheckTest, TheSetupPageFits)
+TEST_P(LayoutAtFontTest, TheSetupPageFits)
 {
     for (const Data data : { Data::typical, Data::longTexts }) {
         SCOPED_TRACE(dataName(data));
@@ -424,7 +449,7 @@ TEST_F(LayoutCheckTest, TheSetupPageFits)
     }
 }
 
-TEST_F(LayoutCheckTest, EveryQuestionnairePageFits)
+TEST_P(LayoutAtFontTest, EveryQuestionnairePageFits)
 {
     for (const Data data : { Data::typical, Data::longTexts }) {
         SCOPED_TRACE(dataName(data));
@@ -447,7 +472,7 @@ TEST_F(LayoutCheckTest, EveryQuestionnairePageFits)
 }
 
 // The settings window has one size: its content's.
-TEST_F(LayoutCheckTest, EverySettingsTabFits)
+TEST_P(LayoutAtFontTest, EverySettingsTabFits)
 {
     for (const Data data : { Data::typical, Data::longTexts }) {
         SCOPED_TRACE(dataName(data));
@@ -466,6 +491,102 @@ TEST_F(LayoutCheckTest, EverySettingsTabFits)
     }
 }
 
+template <typename T = QWidget> T *shownNamed(const QWidget &root, const QString &name)
+{
+    for (T *candidate : root.findChildren<T *>(name)) {
+        if (candidate->isVisibleTo(&root))
+            return candidate;
+    }
+    ADD_FAILURE() << "nothing shown named " << name.toStdString();
+    return nullptr;
+}
+
+// Trade-in's card for a quote the service cannot give, at both sizes. At 12 points, pictures of it
+// and of Battery and Support at the smallest window.
+TEST_P(LayoutAtFontTest, TheUnavailableQuoteCardFits)
+{
+    launch(Data::typical, true);
+    openWindow();
+    appStore->setEstimateState(AppDataState<TradeInEstimate>::failure(AppAPIError::Case::quoteUnavailable));
+    dashboard->navigation().setSelection(S::tradeIn);
+    settle();
+    ASSERT_TRUE(shownNamed(*window, QStringLiteral("TradeInInstantQuoteUnavailableBanner")));
+    const QStringList faults = faultsAtBothSizes(QStringLiteral("tradeIn unavailable"));
+    EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+    if (GetParam() != 12)
+        return;
+    window->resize(window->minimumSizeHint());
+    settle();
+    test::saveScreenshot(*window, QStringLiteral("font-12pt-tradeIn-unavailable-smallest"));
+    for (const S section : { S::battery, S::support }) {
+        dashboard->navigation().setSelection(section);
+        settle();
+        test::saveScreenshot(*window, QStringLiteral("font-12pt-%1-smallest").arg(rawValue(section)));
+    }
+}
+
+// The smallest window grows with the font no more than a laptop's screen holds: 1280x720 at
+// 12 points (a 1366x768 screen), 1600x900 at 14; at the reference font it is the window's own.
+TEST_P(LayoutAtFontTest, TheSmallestWindowFitsTheScreensOfItsFont)
+{
+    launch(Data::typical, false);
+    openWindow();
+    const QSize smallest = window->minimumSizeHint();
+    std::cout << "smallest window at " << GetParam() << "pt: " << smallest.width() << "x" << smallest.height()
+              << std::endl;
+    const QSize menu(0, window->menuBar()->sizeHint().height());
+    if (atReferenceFont())
+        EXPECT_EQ(smallest, MainWindow::contentMinimumSize + menu);
+    else
+        EXPECT_GT(smallest.width(), MainWindow::contentMinimumSize.width());
+    const QSize bound = GetParam() <= 12 ? QSize(1280, 720) : QSize(1600, 900);
+    EXPECT_LE(smallest.width(), bound.width());
+    EXPECT_LE(smallest.height(), bound.height());
+    EXPECT_EQ(MainWindow::defaultSizeForFont() - MainWindow::defaultSize,
+        MainWindow::contentMinimumSizeForFont() - MainWindow::contentMinimumSize);
+}
+
+// A desktop can change its font while a window is open: the open window, its sections and the
+// settings window reflow to the new one, larger or smaller.
+TEST_P(LayoutAtFontTest, AnOpenWindowReflowsWhenTheDesktopChangesItsFont)
+{
+    const int opened = atReferenceFont() ? test::desktopBodyPoints.back() : test::desktopBodyPoints.front();
+    QStringList faults;
+    for (const bool selling : { false, true }) {
+        SCOPED_TRACE(selling ? "selling" : "buying");
+        QApplication::setFont(test::bodyFont(opened));
+        launch(Data::typical, selling);
+        openWindow();
+        const QSize openedMinimum = window->minimumSizeHint();
+        QApplication::setFont(test::bodyFont(GetParam()));
+        settle();
+        EXPECT_EQ(window->minimumSizeHint().width() > openedMinimum.width(), GetParam() > opened);
+        for (const S section : dashboard->navigation().currentVisibleSections()) {
+            dashboard->navigation().setSelection(section);
+            settle();
+            faults << faultsAtBothSizes(
+                QStringLiteral("%1 %2 from %3pt").arg(rawValue(section), selling ? "selling" : "buying").arg(opened));
+        }
+        window.reset();
+        appStore.reset();
+    }
+
+    QApplication::setFont(test::bodyFont(opened));
+    launch(Data::typical, false);
+    openSettings();
+    QApplication::setFont(test::bodyFont(GetParam()));
+    for (int tab = 0; tab < settingsView->count(); ++tab) {
+        settingsView->setCurrentIndex(tab);
+        settle();
+        for (const QString &fault : test::layoutFaults(*settingsView))
+            faults << QStringLiteral("[settings %1 from %2pt] ").arg(settingsView->tabText(tab)).arg(opened) + fault;
+    }
+    EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFonts, LayoutAtFontTest, testing::ValuesIn(test::desktopBodyPoints),
+    [](const testing::TestParamInfo<int> &info) { return test::pointsName(info.param); });
+
 // The colour of a symbol: its most opaque pixel's.
 QColor symbolInk(const QLabel &symbol)
 {
@@ -478,16 +599,6 @@ QColor symbolInk(const QLabel &symbol)
         }
     }
     return ink;
-}
-
-template <typename T = QWidget> T *shownNamed(const QWidget &root, const QString &name)
-{
-    for (T *candidate : root.findChildren<T *>(name)) {
-        if (candidate->isVisibleTo(&root))
-            return candidate;
-    }
-    ADD_FAILURE() << "nothing shown named " << name.toStdString();
-    return nullptr;
 }
 
 // The texts an owner reads where the accent or a disabled state colours them stand out from

@@ -1,6 +1,8 @@
 // The tray panel's widget over the store: layouts, each action's event and request, the appearance task.
 #include "ui/dashboard/MenuBarContentView.h"
 #include "support/AppStoreFixture.h"
+#include "support/ui/BodyFont.h"
+#include "support/ui/LayoutCheck.h"
 #include "support/ui/Palettes.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/TextContrast.h"
@@ -155,6 +157,68 @@ TEST_F(MenuBarContentViewTest, TextsStandOutInEveryPalette)
     }
     QApplication::setPalette(QPalette());
 }
+
+// The panel at a body font of the parameter's points.
+class MenuBarAtFontTest : public MenuBarContentViewTest, public testing::WithParamInterface<int>
+{
+protected:
+    // The panel's window in each layout and mode: setup; buying with its notice; selling while
+    // the estimate is calculating (with the refresh notice) and with one.
+    QStringList faultsOfEveryLayout(const QString &scene, int openedAt = 0)
+    {
+        struct Layout
+        {
+            const char *name;
+            bool onboarded;
+            bool selling;
+            std::optional<double> estimateAge;
+        };
+        const Layout layouts[] = {
+            { "setup", false, false, std::nullopt },
+            { "buying", true, false, std::nullopt },
+            { "selling calculating", true, true, std::nullopt },
+            { "selling estimated", true, true, 60 },
+        };
+        QStringList faults;
+        for (const Layout &layout : layouts) {
+            if (openedAt)
+                QApplication::setFont(test::bodyFont(openedAt));
+            start(layout.onboarded, layout.selling);
+            if (layout.estimateAge)
+                setEstimateAged(*layout.estimateAge);
+            MenuBarPanel window(panel.release(), false);
+            window.toggle(QPoint(200, 5));
+            QCoreApplication::processEvents();
+            if (openedAt) {
+                QApplication::setFont(test::bodyFont(GetParam()));
+                for (int pass = 0; pass < 3; ++pass)
+                    QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(window.height(), window.contentHeight()) << layout.name;
+            for (const QString &fault : test::layoutFaults(window))
+                faults << QStringLiteral("[%1 %2] ").arg(scene, QString::fromLatin1(layout.name)) + fault;
+            if (GetParam() == 12 && !openedAt && layout.selling && !layout.estimateAge)
+                test::saveScreenshot(window, QStringLiteral("font-12pt-menu-selling-calculating"));
+            window.hide();
+            appStore.reset();
+        }
+        return faults;
+    }
+};
+
+// Every text of the panel shows whole at the desktop's font, and after the font changes while it is open.
+TEST_P(MenuBarAtFontTest, EveryTextShowsWhole)
+{
+    test::BodyFontScope font(GetParam());
+    QStringList faults = faultsOfEveryLayout(QStringLiteral("opened"));
+    const int other = GetParam() == test::desktopBodyPoints.front() ? test::desktopBodyPoints.back()
+                                                                    : test::desktopBodyPoints.front();
+    faults << faultsOfEveryLayout(QStringLiteral("changed from %1pt").arg(other), other);
+    EXPECT_EQ(faults, QStringList()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFonts, MenuBarAtFontTest, testing::ValuesIn(test::desktopBodyPoints),
+    [](const testing::TestParamInfo<int> &info) { return test::pointsName(info.param); });
 
 TEST_F(MenuBarContentViewTest, ButtonsRecordTheirEventRequestTheSectionAndShowTheMainWindow)
 {

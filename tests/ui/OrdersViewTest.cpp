@@ -146,7 +146,8 @@ protected:
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->resize(width, 900);
         view->show();
-        for (int pass = 0; pass < 3; ++pass)
+        // A row that stacks makes the page taller, which brings the scroll bar: a few passes.
+        for (int pass = 0; pass < 10; ++pass)
             QCoreApplication::processEvents();
     }
 

@@ -7,11 +7,13 @@
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
+#include "ui/shared/HeaderRowLayout.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ToggleSwitch.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,50 @@ TEST(SharedControlsTest, AdaptiveColumnsStopAtTheirMaximumWidthAtTheLeadingEdge)
     EXPECT_EQ(grid->columnCount(0, 299), 1);
     EXPECT_EQ(tiles[0]->width(), 210);
     EXPECT_EQ(tiles[0]->x(), 0);
+}
+
+// A header's buttons sit at its trailing edge beside the title while both fit, and go under the
+// title, from the leading edge, when they do not; a hidden button takes no room.
+TEST(SharedControlsTest, AHeadersButtonsGoUnderItsTitleWhereTheyDoNotFitBesideIt)
+{
+    QWidget header;
+    auto *row = new HeaderRowLayout(8, &header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setLineSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Battery Health Check"), &header);
+    auto *first = new QPushButton(QStringLiteral("Set Up Health Check"), &header);
+    auto *second = new QPushButton(QStringLiteral("Stop"), &header);
+    row->addWidget(title);
+    row->addWidget(first);
+    row->addWidget(second);
+    const int oneLine = title->sizeHint().width() + 8 + first->sizeHint().width() + 8 + second->sizeHint().width();
+
+    header.resize(oneLine + 40, row->heightForWidth(oneLine + 40));
+    header.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row->fitsOnOneLine(oneLine + 40));
+    EXPECT_EQ(second->geometry().right(), header.width() - 1);
+    EXPECT_EQ(first->geometry().center().y(), title->geometry().center().y());
+    EXPECT_EQ(header.height(), std::max(title->sizeHint().height(), first->sizeHint().height()));
+
+    header.resize(oneLine - 1, row->heightForWidth(oneLine - 1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row->fitsOnOneLine(oneLine - 1));
+    EXPECT_EQ(first->x(), 0);
+    EXPECT_EQ(first->y(), title->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(second->x(), first->geometry().right() + 1 + 8);
+    EXPECT_EQ(title->width(), header.width());
+    EXPECT_GE(first->width(), first->sizeHint().width());
+    EXPECT_EQ(header.height(), title->sizeHint().height() + 10 + first->sizeHint().height());
+    // No narrower than its widest line needs.
+    EXPECT_EQ(row->minimumSize().width(),
+        std::max(title->minimumSizeHint().width(),
+            first->minimumSizeHint().width() + 8 + second->minimumSizeHint().width()));
+
+    // Without the second button the rest fits on one line again.
+    second->hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row->fitsOnOneLine(oneLine - 1));
 }
 
 TEST(SharedControlsTest, AFilledGlyphIsWhiteOnADiscOfItsColour)

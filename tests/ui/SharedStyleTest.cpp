@@ -1,10 +1,12 @@
 // The interface's text styles and symbols.
+#include "support/ui/BodyFont.h"
 #include "support/ui/Contrast.h"
 #include "support/ui/Screenshot.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/Typography.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +49,38 @@ TEST(TypographyTest, StylesScaleFromTheBodyFontAndNeverGoBelowEightPoints)
         EXPECT_EQ(font.weight(), c.weight) << int(c.style);
         EXPECT_EQ(font.family(), body.family());
     }
+}
+
+// A styled label keeps its style over the desktop's new font, and sizes drawn for the 9-point
+// reference grow with the body font's line height, never shrinking below the reference.
+TEST(TypographyTest, StyledTextsAndSizesFollowTheDesktopsFont)
+{
+    test::BodyFontScope reference(9);
+    QLabel title;
+    Typography::setFont(&title, { TextStyle::title2, QFont::DemiBold });
+    QLabel caption;
+    Typography::setFont(&caption, TextStyle::caption);
+    EXPECT_NEAR(title.font().pointSizeF(), 9 * 17 / 13.0, 0.01);
+    EXPECT_EQ(Typography::scale(), 1);
+    EXPECT_EQ(Typography::scaled(QSize(340, 20)), QSize(340, 20));
+
+    {
+        test::BodyFontScope large(14);
+        EXPECT_NEAR(title.font().pointSizeF(), 14 * 17 / 13.0, 0.01);
+        EXPECT_EQ(title.font().weight(), QFont::DemiBold);
+        EXPECT_NEAR(caption.font().pointSizeF(), 14 * 10 / 13.0, 0.01);
+        const qreal expected = QFontMetricsF(test::bodyFont(14)).height() / QFontMetricsF(test::bodyFont(9)).height();
+        EXPECT_NEAR(Typography::scale(), expected, 0.001);
+        EXPECT_GT(Typography::scale(), 1.3);
+        EXPECT_EQ(Typography::scaled(340), qRound(340 * expected));
+    }
+    // Back at the reference: the caption's floor again.
+    EXPECT_NEAR(caption.font().pointSizeF(), 8, 0.01);
+    EXPECT_EQ(Typography::scaled(340), 340);
+
+    // Smaller than the reference: sizes stay.
+    test::BodyFontScope small(8);
+    EXPECT_EQ(Typography::scale(), 1);
 }
 
 TEST(SymbolCatalogTest, EverySymbolResolvesInTheInstalledThemeOrIsDrawn)

@@ -112,7 +112,7 @@ DashboardView::DashboardView(std::shared_ptr<AppStore> store, SceneStorage &scen
     m_sidebar->setAccessibleName(QStringLiteral("Velmorant"));
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setIconSize(QSize(18, 18));
-    m_sidebar->setMinimumWidth(180);
+    Typography::setMinimumWidth(m_sidebar, 180);
     connect(m_sidebar, &QListWidget::currentRowChanged, this, &DashboardView::onSidebarRowChanged);
     // Assistive technology selects a row without making it the current one.
     connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
@@ -125,7 +125,7 @@ DashboardView::DashboardView(std::shared_ptr<AppStore> store, SceneStorage &scen
     detail->setObjectName(QStringLiteral("DashboardDetail"));
     m_title->setParent(detail);
     m_title->setObjectName(QStringLiteral("DashboardDetailTitle"));
-    m_title->setFont(Typography::font(TextStyle::title2, QFont::DemiBold));
+    Typography::setFont(m_title, { TextStyle::title2, QFont::DemiBold });
     m_refreshButton->setParent(detail);
     m_settingsButton->setParent(detail);
     m_toolbar->addWidget(m_title);

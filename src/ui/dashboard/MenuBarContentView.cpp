@@ -48,20 +48,20 @@ void setTextOpacity(QWidget *widget, qreal opacity)
     widget->setPalette(palette);
 }
 
-QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent, qreal opacity = 1)
+QLabel *textLabel(const QString &text, TextFace face, QWidget *parent, qreal opacity = 1)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(font);
+    Typography::setFont(label, face);
     if (opacity < 1)
         setTextOpacity(label, opacity);
     return label;
 }
 
 // A symbol as a label, sized to the font's height and painted in one colour.
-QLabel *symbolLabel(const QString &symbol, const QFont &font, QWidget *parent, const QColor &colour = {})
+QLabel *symbolLabel(const QString &symbol, TextFace face, QWidget *parent, const QColor &colour = {})
 {
     auto *label = new QLabel(parent);
-    const int size = QFontMetrics(font).height();
+    const int size = QFontMetrics(Typography::font(face)).height();
     QPixmap pixmap = SymbolCatalog::icon(symbol).pixmap(size, size);
     if (colour.isValid()) {
         QPainter painter(&pixmap);
@@ -105,24 +105,23 @@ MenuBarNotice::MenuBarNotice(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    QLabel *warning
-        = symbolLabel(QStringLiteral("exclamationmark.circle.fill"), Typography::font(TextStyle::title2), this, orange);
+    QLabel *warning = symbolLabel(QStringLiteral("exclamationmark.circle.fill"), TextStyle::title2, this, orange);
     row->addWidget(warning, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title = textLabel({}, Typography::font(TextStyle::headline), this);
-    m_message = textLabel({}, Typography::font(TextStyle::body), this, secondaryOpacity);
+    m_title = textLabel({}, TextStyle::headline, this);
+    m_message = textLabel({}, TextStyle::body, this, secondaryOpacity);
     m_message->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(m_message);
     row->addLayout(texts, 1);
     row->addSpacing(4);
-    QLabel *chevron = symbolLabel(
-        QStringLiteral("chevron.right"), Typography::font(TextStyle::subheadline, QFont::DemiBold), this, [this] {
-            QColor tertiary = palette().color(QPalette::WindowText);
-            tertiary.setAlphaF(0.30);
-            return tertiary;
-        }());
+    QLabel *chevron
+        = symbolLabel(QStringLiteral("chevron.right"), TextFace(TextStyle::subheadline, QFont::DemiBold), this, [this] {
+              QColor tertiary = palette().color(QPalette::WindowText);
+              tertiary.setAlphaF(0.30);
+              return tertiary;
+          }());
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     // The whole rectangle is the button.
     for (QLabel *label : { warning, m_title, m_message, chevron })
@@ -183,7 +182,7 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     , m_windows(windows)
 {
     setObjectName(QStringLiteral("MenuBarContent"));
-    setFixedWidth(panelWidth);
+    Typography::setFixedWidth(this, panelWidth);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(18, 18, 18, 18);
     root->setSpacing(16);
@@ -216,8 +215,8 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     headerRow->addWidget(m_headerSymbol, 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(textLabel(QStringLiteral("Velmorant"), Typography::font(TextStyle::headline), header));
-    m_modeText = textLabel({}, Typography::font(TextStyle::subheadline), header, secondaryOpacity);
+    names->addWidget(textLabel(QStringLiteral("Velmorant"), TextStyle::headline, header));
+    m_modeText = textLabel({}, TextStyle::subheadline, header, secondaryOpacity);
     m_modeText->setObjectName(QStringLiteral("MenuModeText"));
     names->addWidget(m_modeText);
     headerRow->addLayout(names);
@@ -236,18 +235,18 @@ MenuBarContentView::MenuBarContentView(std::shared_ptr<AppStore> store, WindowFu
     estimate->setSpacing(12);
     auto *caption = new QHBoxLayout;
     caption->setSpacing(6);
-    const QFont captionFont = Typography::font(TextStyle::subheadline, QFont::DemiBold);
-    QLabel *captionSymbol = symbolLabel(QStringLiteral("sterlingsign.circle"), captionFont, estimateContent);
+    const TextFace captionFace(TextStyle::subheadline, QFont::DemiBold);
+    QLabel *captionSymbol = symbolLabel(QStringLiteral("sterlingsign.circle"), captionFace, estimateContent);
     setTextOpacity(captionSymbol, secondaryOpacity);
     caption->addWidget(captionSymbol);
-    caption->addWidget(textLabel(QStringLiteral("Your estimate"), captionFont, estimateContent, secondaryOpacity));
+    caption->addWidget(textLabel(QStringLiteral("Your estimate"), captionFace, estimateContent, secondaryOpacity));
     caption->addStretch(1);
     estimate->addLayout(caption);
     auto *values = new QHBoxLayout;
     values->setSpacing(20);
     const auto valueColumn = [&](const QString &title, const QString &identifier) {
-        QLabel *caption = textLabel(title, Typography::font(TextStyle::subheadline), estimateContent, secondaryOpacity);
-        QLabel *value = textLabel({}, Typography::font(TextStyle::title2, QFont::DemiBold), estimateContent);
+        QLabel *caption = textLabel(title, TextStyle::subheadline, estimateContent, secondaryOpacity);
+        QLabel *value = textLabel({}, TextFace(TextStyle::title2, QFont::DemiBold), estimateContent);
         value->setObjectName(identifier);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(0);

@@ -50,6 +50,7 @@ class MenuBarContentView : public QWidget
 {
     Q_OBJECT
 public:
+    // At the reference body font; it grows with the desktop's font.
     static constexpr int panelWidth = 340;
 
     MenuBarContentView(std::shared_ptr<AppStore> store, WindowFunctions &windows, QWidget *parent = nullptr);

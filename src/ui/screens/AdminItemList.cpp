@@ -3,6 +3,7 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/StateMessage.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 #include "ui/shared/WidgetText.h"
 
@@ -47,7 +48,7 @@ AdminDebugRow::AdminDebugRow(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(6);
-    m_label->setFixedWidth(labelWidth);
+    Typography::setFixedWidth(m_label, labelWidth);
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
     ViewStyle::applySecondary(m_label);

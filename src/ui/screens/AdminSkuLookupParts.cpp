@@ -3,6 +3,7 @@
 #include "ui/screens/AdminItemList.h"
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/Colours.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 #include "ui/shared/WidgetText.h"
 
@@ -44,7 +45,7 @@ AdminComparisonTable::AdminComparisonTable(QWidget *parent)
         QLabel *title
             = ViewStyle::label(QString::fromLatin1(titles[index]), TextStyle::caption, QFont::DemiBold, gridHolder);
         ViewStyle::applySecondary(title);
-        title->setFixedWidth(widths[index]);
+        Typography::setFixedWidth(title, widths[index]);
         m_grid->addWidget(title, 0, index, Qt::AlignLeading | Qt::AlignTop);
     }
     m_grid->addWidget(AdminParts::divider(gridHolder), 1, 0, 1, 4);
@@ -87,9 +88,9 @@ void AdminComparisonTable::addRow()
     row.field->setTextFormat(Qt::PlainText);
     ViewStyle::applySecondary(row.field);
     row.field->setWordWrap(true); // "product_id (Model)" is wider than its column in some fonts
-    row.field->setFixedWidth(112);
+    Typography::setFixedWidth(row.field, 112);
     row.verified = new QWidget(holder);
-    row.verified->setFixedWidth(230);
+    Typography::setFixedWidth(row.verified, 230);
     auto *verified = new QVBoxLayout(row.verified);
     verified->setContentsMargins(0, 0, 0, 0);
     verified->setSpacing(2);
@@ -105,9 +106,9 @@ void AdminComparisonTable::addRow()
     row.local = ViewStyle::label(QString(), TextStyle::callout, holder);
     row.local->setTextFormat(Qt::PlainText);
     row.local->setWordWrap(true);
-    row.local->setFixedWidth(210);
+    Typography::setFixedWidth(row.local, 210);
     row.match = new QLabel(holder);
-    row.match->setFixedWidth(44);
+    Typography::setFixedWidth(row.match, 44);
     row.match->setAlignment(Qt::AlignCenter);
     row.line = AdminParts::divider(holder);
     // Top alignment only, so the wrapped cells are as high as their lines at the column's width.
@@ -132,7 +133,7 @@ AdminComponentsGroup::AdminComponentsGroup(QWidget *parent)
     m_header->setChecked(true);
     m_header->setFlat(true);
     m_header->setAutoDefault(false);
-    m_header->setFont(Typography::font(TextStyle::headline, QFont::DemiBold));
+    Typography::setFont(m_header, { TextStyle::headline, QFont::DemiBold });
     m_header->setIcon(ViewStyle::symbolPixmap(QStringLiteral("shippingbox"), 16, palette().color(QPalette::Text)));
     m_list = new AdminItemList(this);
     column->addWidget(m_header, 0, Qt::AlignLeading);

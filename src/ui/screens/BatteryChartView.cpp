@@ -69,7 +69,7 @@ BatteryChartView::BatteryChartView(QWidget *parent)
     m_axisY->setRange(0, 100);
     m_axisY->setTickCount(5);
     m_axisY->setLabelFormat(QStringLiteral("%d"));
-    m_axisY->setLabelsFont(Typography::font(TextStyle::caption));
+    Typography::follow(this, [this] { m_axisY->setLabelsFont(Typography::font(TextStyle::caption)); });
     // Hour marks repeat when summer time ends, so they are drawn here, not by an axis.
     m_axisX->setLabelsVisible(false);
     m_axisX->setGridLineVisible(false);
@@ -84,7 +84,7 @@ BatteryChartView::BatteryChartView(QWidget *parent)
 
     // On a plate of the card's colour inside the plot, so no grid line runs through it.
     m_emptyText->setObjectName(QStringLiteral("BatteryMonitorEmptyChartText"));
-    m_emptyText->setFont(Typography::font(TextStyle::callout));
+    Typography::setFont(m_emptyText, TextStyle::callout);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     m_emptyText->setContentsMargins(8, 4, 8, 4);

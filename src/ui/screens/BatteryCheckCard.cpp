@@ -6,6 +6,7 @@
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/HeaderRowLayout.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ViewStyle.h"
@@ -22,9 +23,8 @@ QWidget *BatteryView::buildCheckCard()
     auto *content = new QWidget;
     QVBoxLayout *stack = ScreenWidgets::column(content, 16);
 
-    QHBoxLayout *header = BatteryParts::cardHeader(
+    HeaderRowLayout *header = BatteryParts::cardHeaderWithButtons(
         QStringLiteral("heart.text.clipboard"), QStringLiteral("Battery Health Check"), content);
-    header->addStretch(1);
     m_setUp = BatteryParts::named(
         prominentButton(QStringLiteral("Set Up Health Check"), QStringLiteral("list.bullet.clipboard"), content),
         identifier);
@@ -50,7 +50,6 @@ QWidget *BatteryView::buildCheckCard()
 
     auto *steps = new QHBoxLayout;
     steps->setSpacing(8);
-    const QFont stepFont = Typography::font(TextStyle::title3);
     for (int index = 0; index < int(healthCheckSteps.size()); ++index) {
         auto *step = new QVBoxLayout;
         step->setSpacing(6);
@@ -76,7 +75,7 @@ QWidget *BatteryView::buildCheckCard()
     m_phaseBlock->setObjectName(QStringLiteral("BatteryCheckPhase"));
     QVBoxLayout *phase = ScreenWidgets::column(m_phaseBlock, 6);
     const BatteryParts::SymbolTitle title = BatteryParts::symbolTitle(QStringLiteral("clock.arrow.circlepath"),
-        QString(), Typography::font(TextStyle::callout, QFont::DemiBold), m_phaseBlock);
+        QString(), TextFace(TextStyle::callout, QFont::DemiBold), m_phaseBlock);
     m_phaseTitle = title.title;
     m_phaseTitle->setObjectName(QStringLiteral("BatteryCheckPhaseTitle"));
     phase->addWidget(title.widget);

@@ -52,10 +52,10 @@ BatteryHelpButton::BatteryHelpButton(const QString &text, const QString &accessi
 
     m_popup->setObjectName(QStringLiteral("BatteryHelpPopover"));
     m_popup->setFrameShape(QFrame::StyledPanel);
-    m_text->setFont(Typography::font(TextStyle::callout));
+    Typography::setFont(m_text, TextStyle::callout);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    m_text->setFixedWidth(textWidth);
+    Typography::setFixedWidth(m_text, textWidth);
     auto *layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(m_text);

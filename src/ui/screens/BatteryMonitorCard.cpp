@@ -7,7 +7,9 @@
 #include "ui/screens/ScreenWidgets.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/HeaderRowLayout.h"
 #include "ui/shared/StatusPresentation.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QBoxLayout>
@@ -22,9 +24,8 @@ QWidget *BatteryView::buildMonitorCard()
     auto *content = new QWidget;
     QVBoxLayout *stack = ScreenWidgets::column(content, 16);
 
-    QHBoxLayout *header
-        = BatteryParts::cardHeader(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Battery Monitor"), content);
-    header->addStretch(1);
+    HeaderRowLayout *header = BatteryParts::cardHeaderWithButtons(
+        QStringLiteral("chart.xyaxis.line"), QStringLiteral("Battery Monitor"), content);
     m_startMonitor = BatteryParts::named(
         prominentButton(QStringLiteral("Start Monitoring"), QStringLiteral("waveform.path.ecg"), content), identifier);
     m_stopMonitor
@@ -39,7 +40,7 @@ QWidget *BatteryView::buildMonitorCard()
     body->setSpacing(24);
     auto *status = new QWidget(content);
     // 330 wide, wider only when the report buttons need it in the desktop's font.
-    status->setMinimumWidth(330);
+    Typography::setMinimumWidth(status, 330);
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     QVBoxLayout *statusColumn = ScreenWidgets::column(status, 10);
     m_monitorTitle = ViewStyle::label(QString(), TextStyle::title2, QFont::Bold, status);
@@ -87,7 +88,7 @@ QWidget *BatteryView::buildMonitorCard()
     const BatteryParts::SymbolTitle privacy = BatteryParts::symbolTitle(QStringLiteral("lock"),
         QStringLiteral("Your report stays on this Mac. App activity shows which app was in front; it does not measure "
                        "each app\u2019s battery use."),
-        Typography::font(TextStyle::caption), content, secondaryColour(palette()));
+        TextStyle::caption, content, secondaryColour(palette()));
     BatteryParts::wrapped(privacy.title);
     ViewStyle::applySecondary(privacy.title);
     stack->addWidget(privacy.widget);

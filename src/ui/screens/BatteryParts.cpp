@@ -3,6 +3,7 @@
 #include "ui/screens/BatteryHelpButton.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/HeaderRowLayout.h"
 #include "ui/shared/LinkButton.h"
 #include "ui/shared/SymbolCatalog.h"
 
@@ -12,14 +13,6 @@
 #include <QPushButton>
 
 namespace velmorant::ui::BatteryParts {
-
-QFont scaledFont(qreal macPoints, QFont::Weight weight)
-{
-    QFont font = Typography::font(TextStyle::body);
-    font.setPointSizeF(std::max<qreal>(8, font.pointSizeF() * macPoints / 13));
-    font.setWeight(weight);
-    return font;
-}
 
 int symbolSize(const QFont &font)
 {
@@ -41,7 +34,7 @@ QLabel *wrapped(QLabel *label)
 }
 
 SymbolTitle symbolTitle(
-    const QString &symbol, const QString &title, const QFont &font, QWidget *parent, std::optional<QColor> colour)
+    const QString &symbol, const QString &title, TextFace face, QWidget *parent, std::optional<QColor> colour)
 {
     auto *widget = new QWidget(parent);
     auto *row = new QHBoxLayout(widget);
@@ -50,7 +43,8 @@ SymbolTitle symbolTitle(
     auto *icon = new QLabel(widget);
     auto *text = new QLabel(title, widget);
     text->setTextFormat(Qt::PlainText);
-    text->setFont(font);
+    Typography::setFont(text, face);
+    const QFont font = Typography::font(face);
     if (colour) {
         SymbolCatalog::apply(icon, symbol, symbolSize(font), *colour);
         ViewStyle::applyColour(text, readableColour(*colour, widget->palette()));
@@ -62,10 +56,18 @@ SymbolTitle symbolTitle(
     return { widget, icon, text };
 }
 
+HeaderRowLayout *cardHeaderWithButtons(const QString &symbol, const QString &title, QWidget *content)
+{
+    auto *header = new HeaderRowLayout(8);
+    header->setLineSpacing(10);
+    header->addWidget(symbolTitle(symbol, title, TextStyle::headline, content).widget);
+    return header;
+}
+
 QHBoxLayout *cardHeader(const QString &symbol, const QString &title, QWidget *content)
 {
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolTitle(symbol, title, Typography::font(TextStyle::headline), content).widget);
+    header->addWidget(symbolTitle(symbol, title, TextStyle::headline, content).widget);
     return header;
 }
 

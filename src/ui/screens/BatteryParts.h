@@ -16,12 +16,11 @@ class QWidget;
 namespace velmorant::ui {
 
 class GlassPanel;
+class HeaderRowLayout;
 
 // The small pieces every battery card is built from.
 namespace BatteryParts {
 
-// A size in the system font, scaled from the body font like the text styles.
-QFont scaledFont(qreal macPoints, QFont::Weight weight = QFont::Normal);
 int symbolSize(const QFont &font);
 QLabel *secondaryLabel(const QString &text, TextStyle style, QWidget *parent);
 QLabel *wrapped(QLabel *label);
@@ -34,11 +33,13 @@ struct SymbolTitle
     QLabel *title;
 };
 
-SymbolTitle symbolTitle(const QString &symbol, const QString &title, const QFont &font, QWidget *parent,
+SymbolTitle symbolTitle(const QString &symbol, const QString &title, TextFace face, QWidget *parent,
     std::optional<QColor> colour = std::nullopt);
 
 // A card's header row, starting with its title and symbol in the headline font.
 QHBoxLayout *cardHeader(const QString &symbol, const QString &title, QWidget *content);
+// The same with buttons added at its trailing edge, which go under the title where the card is narrow.
+HeaderRowLayout *cardHeaderWithButtons(const QString &symbol, const QString &title, QWidget *content);
 
 // Buttons are named by their card and their title without blanks: "BatteryMonitorCard.ShowinFolder".
 QPushButton *button(const QString &title, const QString &card, QWidget *parent);

@@ -10,6 +10,7 @@
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ToggleSwitch.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QBoxLayout>
@@ -37,7 +38,7 @@ ProtectionCard protectionCard(
     const QString &symbol, const QString &title, const QString &help, const QString &helpLabel)
 {
     auto *content = new QWidget;
-    content->setFixedHeight(270);
+    Typography::setFixedHeight(content, 270);
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
@@ -198,7 +199,7 @@ QWidget *BatteryView::buildTemperatureCard()
             TextStyle::callout, content)));
 
     const BatteryParts::SymbolTitle line = BatteryParts::symbolTitle(QStringLiteral("exclamationmark.triangle.fill"),
-        QString(), Typography::font(TextStyle::caption, QFont::DemiBold), content, Colours::orange);
+        QString(), TextFace(TextStyle::caption, QFont::DemiBold), content, Colours::orange);
     m_alertLine = line.widget;
     m_alertLine->setObjectName(QStringLiteral("BatteryTemperatureAlertLine"));
     m_alertLineText = BatteryParts::wrapped(line.title);

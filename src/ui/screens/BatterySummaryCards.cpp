@@ -71,7 +71,7 @@ QWidget *BatteryView::buildSummary()
     chargeLine->setSpacing(10);
     m_chargeText = new QLabel(content);
     m_chargeText->setObjectName(QStringLiteral("BatteryChargeText"));
-    m_chargeText->setFont(BatteryParts::scaledFont(32, QFont::Bold));
+    Typography::setFont(m_chargeText, TextFace(32, QFont::Bold));
     m_powerSource = ViewStyle::label(QString(), TextStyle::headline, content);
     m_powerSource->setObjectName(QStringLiteral("BatteryPowerSourceText"));
     chargeLine->addWidget(m_chargeText, 0, Qt::AlignBaseline);
@@ -158,8 +158,8 @@ void BatteryView::refreshSummary()
     const QColor tint = tintColour(summary.tint, palette());
     m_summary->setTint(tint);
     m_summary->setAccessibleName(summary.accessibilityLabel);
-    SymbolCatalog::apply(
-        m_chargeSymbol, summary.chargeSymbol, BatteryParts::symbolSize(BatteryParts::scaledFont(54)), tint);
+    SymbolCatalog::apply(m_chargeSymbol, summary.chargeSymbol,
+        BatteryParts::symbolSize(Typography::font(TextFace(54, QFont::Normal))), tint);
     m_chargeText->setText(summary.chargeText);
     m_powerSource->setText(summary.powerSourceText);
     m_capacity->setText(summary.maximumCapacityText);

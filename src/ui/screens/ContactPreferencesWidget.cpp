@@ -219,7 +219,7 @@ QWidget *ContactPreferencesWidget::buildConsent()
     };
     for (const auto &[title, destination] : targets) {
         QPushButton *link = linkButton(title, consent);
-        link->setFont(Typography::font(TextStyle::caption, QFont::DemiBold));
+        Typography::setFont(link, { TextStyle::caption, QFont::DemiBold });
         setBlockObjectName(link, block);
         // A page whose address cannot be formed is left out.
         link->setVisible(m_links->url(destination).has_value());

@@ -259,7 +259,7 @@ QWidget *OnboardingView::buildSetup()
     auto *row = new QHBoxLayout(outer);
     row->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget(outer);
-    content->setMaximumWidth(1040);
+    Typography::follow(content, [content] { content->setMaximumWidth(Typography::scaled(1040)); });
     row->addWidget(content, 1);
     row->addStretch(0);
     auto *column = new QVBoxLayout(content);

@@ -7,6 +7,7 @@
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/RemoteImageLoader.h"
 #include "ui/shared/StateMessage.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 #include "ui/shared/WidgetText.h"
 
@@ -50,7 +51,7 @@ OrderAddressRow::OrderAddressRow(QWidget *billing, QWidget *delivery, QWidget *p
 void OrderAddressRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_reflow.setWide(event->size().width() >= 2 * minimumPanelWidth + spacing);
+    m_reflow.setWide(event->size().width() >= 2 * Typography::scaled(minimumPanelWidth) + spacing);
 }
 
 OrdersView::OrdersView(std::shared_ptr<AppStore> store, std::shared_ptr<const ExternalLinkService> links,
@@ -164,7 +165,7 @@ GlassPanel *OrdersView::buildSummaryPanel()
     const QString block = QStringLiteral("OrdersSummaryPanel");
     auto *panel = new GlassPanel(m_orderRow);
     panel->setObjectName(block);
-    panel->setFixedWidth(summaryWidth);
+    Typography::setFixedWidth(panel, summaryWidth);
     QVBoxLayout *column = ordersPanelColumn(panel, 16);
     QWidget *inside = panel->content();
     column->addWidget(ViewStyle::label(QStringLiteral("Summary"), TextStyle::title3, QFont::DemiBold, inside));

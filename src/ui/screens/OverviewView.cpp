@@ -11,6 +11,7 @@
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/ServicePlanCTABanner.h"
 #include "ui/shared/StatusPresentation.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ constexpr int overviewIssueLimit = 5;
 ElidingLabel *cardText(int lines, TextStyle style, QFont::Weight weight, QWidget *parent)
 {
     auto *label = new ElidingLabel(lines, parent);
-    label->setFont(Typography::font(style, weight));
+    Typography::setFont(label, { style, weight });
     return label;
 }
 
@@ -53,7 +54,7 @@ GlassPanel *plainCard(const QString &identifier, QWidget *parent, QVBoxLayout *&
     panel->setObjectName(identifier);
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *content = new QWidget;
-    content->setFixedHeight(overviewCardHeight);
+    Typography::setFixedHeight(content, overviewCardHeight);
     stack = ScreenWidgets::packedColumn(content, 12);
     panel->setContent(content);
     return panel;

@@ -2,6 +2,7 @@
 
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/ToggleSwitch.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 #include "ui/shared/WidgetText.h"
 
@@ -30,7 +31,7 @@ QLabel *switchCaption(QWidget *parent)
 {
     QLabel *label = captionCell(QString(), parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(preferenceSwitchColumnWidth);
+    Typography::setFixedWidth(label, preferenceSwitchColumnWidth);
     return label;
 }
 
@@ -97,7 +98,7 @@ PreferenceTableRow::PreferenceTableRow(const QString &title, QWidget *parent)
 QWidget *PreferenceTableRow::switchColumn(ToggleSwitch *control, QLabel *status)
 {
     auto *column = new QWidget(this);
-    column->setFixedWidth(preferenceSwitchColumnWidth);
+    Typography::setFixedWidth(column, preferenceSwitchColumnWidth);
     control->setParent(column);
     status->setParent(column);
     auto *stack = new QVBoxLayout(column);

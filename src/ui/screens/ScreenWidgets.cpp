@@ -31,7 +31,7 @@ ScreenScrollView::ScreenScrollView(const QString &identifier, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_content->setObjectName(identifier + QStringLiteral("Content"));
-    m_content->setMaximumWidth(maximumContentWidth);
+    Typography::follow(m_content, [this] { m_content->setMaximumWidth(Typography::scaled(maximumContentWidth)); });
     m_stack->setContentsMargins(padding, padding, padding, padding);
     m_stack->setSpacing(22);
     m_content->setLayout(m_stack);
@@ -94,15 +94,19 @@ CardButton::CardButton(QWidget *parent)
 
 void CardButton::setContentHeight(int height)
 {
-    m_content->setFixedHeight(height);
-    updateGeometry();
+    Typography::follow(m_content, [this, height] {
+        m_content->setFixedHeight(Typography::scaled(height));
+        updateGeometry();
+    });
 }
 
 void CardButton::setMinimumContentHeight(int height)
 {
-    m_content->setMinimumHeight(height);
-    m_content->setMaximumHeight(QWIDGETSIZE_MAX);
-    updateGeometry();
+    Typography::follow(m_content, [this, height] {
+        m_content->setMinimumHeight(Typography::scaled(height));
+        m_content->setMaximumHeight(QWIDGETSIZE_MAX);
+        updateGeometry();
+    });
 }
 
 void CardButton::setClickable(bool clickable)

@@ -26,6 +26,7 @@ class ScreenScrollView : public QScrollArea
 {
     Q_OBJECT
 public:
+    // At the reference body font; it grows with the desktop's font.
     static constexpr int maximumContentWidth = 1040;
     static constexpr int padding = 28;
 
@@ -69,10 +70,11 @@ class CardButton : public QAbstractButton
 public:
     explicit CardButton(QWidget *parent = nullptr);
 
-    // The card's content: a stack with the given spacing, exactly `height` high, packed at the top.
+    // The card's content: a stack with the given spacing, exactly `height` high (at the reference
+    // font, grown with the desktop's), packed at the top.
     QVBoxLayout *stack() const { return m_stack; }
     void setContentHeight(int height);
-    // Content at least `height` high that grows with what it holds (wrapped text included).
+    // Content at least `height` high (grown with the font) that grows with what it holds.
     void setMinimumContentHeight(int height);
     void setClickable(bool clickable);
     bool isClickable() const { return m_clickable; }

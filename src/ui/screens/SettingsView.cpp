@@ -164,7 +164,7 @@ SettingsView::SettingsView(std::shared_ptr<AppStore> store, QWidget *updates, st
     , m_bundle(std::move(bundle))
 {
     setObjectName(QStringLiteral("SettingsView"));
-    setFixedSize(contentSize);
+    Typography::setFixedSize(this, contentSize);
     setDocumentMode(false);
     addSettingsTab(buildGeneralTab(), QStringLiteral("General"), QStringLiteral("gearshape"));
     addSettingsTab(buildDataTab(), QStringLiteral("Data"), QStringLiteral("externaldrive"));

@@ -7,10 +7,12 @@
 #include "ui/shared/CopyableInfoRow.h"
 #include "ui/shared/ExternalLinkService.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/HeaderRowLayout.h"
 #include "ui/shared/InfoRow.h"
 #include "ui/shared/RowReflow.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/UnavailableWebContentView.h"
 #include "ui/shared/ViewStyle.h"
 
@@ -219,7 +221,7 @@ SupportView::SupportView(std::shared_ptr<AppStore> store, std::shared_ptr<const 
 
     m_rightColumn = new QWidget(columns);
     m_rightColumn->setObjectName(QStringLiteral("SupportRightColumn"));
-    m_rightColumn->setFixedWidth(rightColumnWidth);
+    Typography::setFixedWidth(m_rightColumn, rightColumnWidth);
     auto *right = new QVBoxLayout(m_rightColumn);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(16);
@@ -269,19 +271,18 @@ GlassPanel *SupportView::buildLiveChat(const WebContentViewFactory &webContent, 
     GlassPanel *panel = supportPanel(block, 14, parent, stack);
     QWidget *inside = panel->content();
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
+    auto *header = new HeaderRowLayout(12);
+    header->setLineSpacing(8);
     header->addWidget(
         supportHeading(QStringLiteral("Live Chat"), QStringLiteral("bubble.left.and.bubble.right"), inside));
-    header->addStretch(1);
     m_chatSpinner = new BusyIndicator(16, inside);
     m_chatSpinner->setObjectName(QStringLiteral("SupportLiveChatSpinner"));
-    header->addWidget(m_chatSpinner, 0, Qt::AlignVCenter);
+    header->addWidget(m_chatSpinner);
     const QString openTitle = QStringLiteral("Open in Browser");
     QPushButton *open = borderedButton(openTitle, QStringLiteral("safari"), inside);
     open->setObjectName(supportIdentifier(block, openTitle));
     connect(open, &QPushButton::clicked, this, &SupportView::openLiveChatInBrowser);
-    header->addWidget(open, 0, Qt::AlignVCenter);
+    header->addWidget(open);
     stack->addLayout(header);
 
     m_chatView = webContent ? webContent(nullptr) : nullptr;

@@ -157,7 +157,7 @@ TradeInEstimatePanel::TradeInEstimatePanel(QWidget *parent)
 
     m_start = prominentButton(QStringLiteral("Start Trade-in"), QStringLiteral("arrow.up.right"), row);
     m_start->setObjectName(QStringLiteral("TradeInGetQuoteButton"));
-    m_start->setFont(Typography::font(TextStyle::title3, QFont::DemiBold));
+    Typography::setFont(m_start, { TextStyle::title3, QFont::DemiBold });
     enlarge(m_start, estimateButtonLabel, 14);
 
     m_layout->addWidget(m_valueBlock, 0, Qt::AlignVCenter);

@@ -45,7 +45,7 @@ SymbolTextLabel *heading(const QString &title, const QString &symbol, QWidget *p
 QPushButton *smallButton(const QString &title, const QString &symbol, QWidget *parent)
 {
     QPushButton *button = borderedButton(title, symbol, parent);
-    button->setFont(Typography::font(TextStyle::callout));
+    Typography::setFont(button, TextStyle::callout);
     return button;
 }
 

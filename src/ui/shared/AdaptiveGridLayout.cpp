@@ -1,5 +1,7 @@
 #include "ui/shared/AdaptiveGridLayout.h"
 
+#include "ui/shared/Typography.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ int AdaptiveGridLayout::columnCount(int row, int width) const
 {
     if (!m_columnsPerRow.isEmpty())
         return std::max(1, m_columnsPerRow.value(row, m_columnsPerRow.last()));
-    return std::max(1, (width + spacing()) / (m_minimumColumnWidth + spacing()));
+    return std::max(1, (width + spacing()) / (Typography::scaled(m_minimumColumnWidth) + spacing()));
 }
 
 void AdaptiveGridLayout::addItem(QLayoutItem *item)
@@ -81,7 +83,8 @@ QSize AdaptiveGridLayout::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     const int columns = m_columnsPerRow.isEmpty() ? 1 : columnCount(0, 0);
-    const int width = columns * m_minimumColumnWidth + (columns - 1) * spacing() + margins.left() + margins.right();
+    const int width = columns * Typography::scaled(m_minimumColumnWidth) + (columns - 1) * spacing() + margins.left()
+        + margins.right();
     return { width, heightForWidth(width) };
 }
 
@@ -114,7 +117,7 @@ int AdaptiveGridLayout::arrange(const QRect &rect, bool apply) const
         columns = columnCount(row, area.width());
         int columnWidth = std::max(0, int((area.width() - (columns - 1) * gap) / columns));
         if (m_maximumColumnWidth > 0)
-            columnWidth = std::min(columnWidth, m_maximumColumnWidth);
+            columnWidth = std::min(columnWidth, Typography::scaled(m_maximumColumnWidth));
         const qsizetype end = std::min(shown.size(), first + columns);
         int rowHeight = 0;
         for (qsizetype index = first; index < end; ++index) {

@@ -6,8 +6,8 @@
 namespace velmorant::ui {
 
 // Items in rows of equal columns, filled from the leading edge: as many columns as fit at the
-// minimum width, or the counts given row by row (the last count repeats); each row as high as its
-// highest item, every item stretched to its cell. Hidden items take no cell.
+// minimum width (given for the reference font, grown with the desktop's), or the counts given row by row (the last
+// count repeats); each row as high as its highest item, every item stretched to its cell. Hidden items take no cell.
 class AdaptiveGridLayout : public QLayout
 {
 public:

@@ -3,6 +3,7 @@
 #include "platform/Pasteboard.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QBoxLayout>
@@ -36,7 +37,7 @@ CopyableInfoRow::CopyableInfoRow(
     m_copy->setObjectName(QStringLiteral("CopyableInfoRowCopyButton"));
     ViewStyle::applySecondary(m_label);
     if (labelWidth)
-        m_label->setFixedWidth(*labelWidth);
+        Typography::setFixedWidth(m_label, *labelWidth);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setWordWrap(true);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);

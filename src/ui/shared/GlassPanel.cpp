@@ -2,6 +2,7 @@
 
 #include "ui/shared/Colours.h"
 #include "ui/shared/StatusPresentation.h"
+#include "ui/shared/Typography.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -87,7 +88,10 @@ GlassPanel *summaryGlassPanel(QWidget *page, int columnWidth, const QString &scr
     panel->setInset(summaryInset);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(scrollName);
-    scroll->setFixedWidth(columnWidth);
+    // As wide as the slot the panel opens in, less the glass's insets, at every font.
+    Typography::follow(scroll, [scroll, columnWidth] {
+        scroll->setFixedWidth(Typography::scaled(columnWidth + 2 * summaryInset) - 2 * summaryInset);
+    });
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

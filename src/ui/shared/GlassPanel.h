@@ -55,7 +55,8 @@ private:
 // A summary panel beside a screen's main column (the questionnaire's, the trade-in screen's):
 // glass `summaryInset` in from the panel's edges, filled by a scroll area `columnWidth` wide, named
 // `scrollName`, in which `page` scrolls vertically, drawn on the glass. The scroll area is the
-// panel's content; the panel is `columnWidth + 2 * summaryInset` wide in its slot.
+// panel's content; the panel is `columnWidth + 2 * summaryInset` wide in its slot. Both widths are
+// at the reference font and grow with the desktop's.
 constexpr int summaryInset = 8;
 GlassPanel *summaryGlassPanel(QWidget *page, int columnWidth, const QString &scrollName, QWidget *parent = nullptr);
 

@@ -22,7 +22,7 @@ SellChoiceButton::SellChoiceButton(const QString &text, bool value, QWidget *par
     setText(text);
     setAccessibleName(text);
     setCheckable(true);
-    setFont(Typography::font(TextStyle::headline));
+    Typography::setFont(this, TextStyle::headline);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -2,6 +2,7 @@
 
 #include "ui/shared/DeviceSymbols.h"
 #include "ui/shared/StatusPresentation.h"
+#include "ui/shared/Typography.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QEvent>
@@ -42,7 +43,7 @@ SellOnboardingSummaryView::SellOnboardingSummaryView(QWidget *parent)
         line->setSpacing(10);
         QLabel *name = ViewStyle::label(label, TextStyle::callout, row);
         name->setObjectName(QStringLiteral("SellSummaryLabel"));
-        name->setFixedWidth(labelColumnWidth);
+        Typography::setFixedWidth(name, labelColumnWidth);
         name->setWordWrap(true);
         ViewStyle::applySecondary(name);
         QLabel *value = ViewStyle::label(QString(), TextStyle::body, QFont::DemiBold, row);

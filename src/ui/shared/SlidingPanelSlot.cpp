@@ -1,5 +1,7 @@
 #include "ui/shared/SlidingPanelSlot.h"
 
+#include "ui/shared/Typography.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 
@@ -8,7 +10,6 @@ namespace velmorant::ui {
 SlidingPanelSlot::SlidingPanelSlot(QWidget *panel, int panelWidth, QWidget *parent)
     : QWidget(parent)
     , m_panel(panel)
-    , m_panelWidth(panelWidth)
     , m_fade(new QGraphicsOpacityEffect(panel))
     , m_animation(new QVariantAnimation(this))
 {
@@ -22,6 +23,12 @@ SlidingPanelSlot::SlidingPanelSlot(QWidget *panel, int panelWidth, QWidget *pare
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         if (!m_presented)
             hide();
+    });
+    Typography::follow(this, [this, panelWidth] {
+        m_panelWidth = Typography::scaled(panelWidth);
+        m_panel->setGeometry(0, 0, m_panelWidth, height());
+        if (m_presented && m_animation->state() != QAbstractAnimation::Running)
+            setOpenWidth(m_panelWidth);
     });
     setOpenWidth(0);
     hide();

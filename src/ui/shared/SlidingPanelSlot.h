@@ -17,7 +17,8 @@ class SlidingPanelSlot : public QWidget
 public:
     static constexpr int durationMs = 250;
 
-    // Takes `panel`, which keeps `panelWidth`; the slot starts closed and hidden.
+    // Takes `panel`, which keeps `panelWidth` (at the reference font, grown with the desktop's);
+    // the slot starts closed and hidden.
     SlidingPanelSlot(QWidget *panel, int panelWidth, QWidget *parent = nullptr);
 
     // Opens or closes, sliding unless `animated` is false.
@@ -35,7 +36,7 @@ private:
     void setOpenWidth(int width);
 
     QWidget *m_panel;
-    int m_panelWidth;
+    int m_panelWidth = 0;
     bool m_presented = false;
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation *m_animation;

@@ -68,7 +68,7 @@ QLabel *ViewStyle::label(const QString &text, TextStyle style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText); // outside text never turns into markup
-    label->setFont(Typography::font(style));
+    Typography::setFont(label, style);
     return label;
 }
 
@@ -76,7 +76,7 @@ QLabel *ViewStyle::label(const QString &text, TextStyle style, QFont::Weight wei
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText); // outside text never turns into markup
-    label->setFont(Typography::font(style, weight));
+    Typography::setFont(label, { style, weight });
     return label;
 }
 

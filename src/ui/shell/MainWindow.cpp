@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shared/Typography.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/SceneStateFile.h"
@@ -11,6 +12,22 @@
 #include <QMessageBox>
 
 namespace velmorant::ui {
+
+QSize MainWindow::contentMinimumSizeForFont()
+{
+    // Pages scroll down, so the height stays; rows that cannot stack need the width.
+    return { Typography::scaled(contentMinimumSize.width()), contentMinimumSize.height() };
+}
+
+QSize MainWindow::defaultSizeForFont()
+{
+    return defaultSize + (contentMinimumSizeForFont() - contentMinimumSize);
+}
+
+void MainWindow::keepMinimumSize(QWidget *content)
+{
+    Typography::follow(content, [content] { content->setMinimumSize(contentMinimumSizeForFont()); });
+}
 
 MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdater &updater,
     SceneStateFile &sceneStorage, Actions actions, QWidget *parent)
@@ -26,9 +43,9 @@ MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdat
 
     if (!content)
         content = new QWidget;
-    content->setMinimumSize(contentMinimumSize);
+    keepMinimumSize(content);
     setCentralWidget(content);
-    resize(defaultSize);
+    resize(defaultSizeForFont());
     // Size and position; Wayland compositors place windows themselves and take the size alone.
     const QByteArray geometry = m_sceneStorage.value(geometryKey).toByteArray();
     if (!geometry.isEmpty())

@@ -19,8 +19,13 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // At the reference body font; both grow with the desktop's font.
     static constexpr QSize defaultSize { 1080, 720 };
     static constexpr QSize contentMinimumSize { 940, 640 };
+    static QSize defaultSizeForFont();
+    static QSize contentMinimumSizeForFont();
+    // Keeps the content's minimum size that of the application font, now and when it changes.
+    static void keepMinimumSize(QWidget *content);
     static inline const QString geometryKey = QStringLiteral("main/geometry");
 
     struct Actions

@@ -1,5 +1,7 @@
 #include "ui/shell/MenuBarPanel.h"
 
+#include "ui/shared/Typography.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +16,7 @@ MenuBarPanel::MenuBarPanel(QWidget *content, bool wayland, QWidget *parent)
     setObjectName(QStringLiteral("menu-bar-extra"));
     setWindowRole(QStringLiteral("menu-bar-extra"));
     setWindowTitle(QStringLiteral("Velmorant"));
-    setFixedWidth(panelWidth);
+    Typography::setFixedWidth(this, panelWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (content)
@@ -26,7 +28,7 @@ int MenuBarPanel::contentHeight() const
 {
     // The content's texts wrap: its height follows from the panel's width, not from its own hint.
     QLayout *content = layout();
-    return content->hasHeightForWidth() ? content->totalHeightForWidth(panelWidth) : content->totalSizeHint().height();
+    return content->hasHeightForWidth() ? content->totalHeightForWidth(width()) : content->totalSizeHint().height();
 }
 
 void MenuBarPanel::fitToContent()

@@ -11,6 +11,7 @@ class MenuBarPanel : public QWidget
 {
     Q_OBJECT
 public:
+    // At the reference body font; it grows with the desktop's font.
     static constexpr int panelWidth = 340;
 
     explicit MenuBarPanel(QWidget *content, bool wayland, QWidget *parent = nullptr);

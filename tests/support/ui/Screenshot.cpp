@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -29,9 +28,7 @@ void saveScreenshot(QWidget &widget, const QString &name, QSize size)
 {
     const QString file = screenshotFile(name);
 
-    const QFont previousFont = widget.font();
     const QSize previousSize = widget.size();
-    widget.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     if (size.isValid())
         widget.resize(size);
     if (!widget.isVisible()) {
@@ -41,7 +38,6 @@ void saveScreenshot(QWidget &widget, const QString &name, QSize size)
     QCoreApplication::processEvents();
     widget.grab().save(file);
 
-    widget.setFont(previousFont);
     widget.resize(previousSize);
 }
 
