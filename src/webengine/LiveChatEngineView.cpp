@@ -160,6 +160,12 @@ void LiveChatEngineView::setEvents(WebPageEvents *events)
         m_page->setEvents(events);
 }
 
+void LiveChatEngineView::setBackgroundColour(const QColor &colour)
+{
+    if (m_page)
+        m_page->setBackgroundColor(colour);
+}
+
 void LiveChatEngineView::load(const QUrl &url)
 {
     if (m_page)

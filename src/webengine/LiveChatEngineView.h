@@ -21,6 +21,7 @@ public:
 
     QWidget *widget() override { return this; }
     void setEvents(WebPageEvents *events) override;
+    void setBackgroundColour(const QColor &colour) override;
     void load(const QUrl &url) override;
     void stop() override;
 

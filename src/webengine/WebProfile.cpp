@@ -43,7 +43,7 @@ void WebProfile::adopt(QWebEnginePage *page)
 } // namespace velmorant::web
 
 // The module's entry (WebEngineModule.h); the application resolves it by name after loading.
-extern "C" Q_DECL_EXPORT velmorant::web::WebEngine *velmorant_web_engine_1(
+extern "C" Q_DECL_EXPORT velmorant::web::WebEngine *velmorant_web_engine_2(
     const velmorant::web::WebEngineSettings &settings)
 {
     return new velmorant::web::WebProfile(settings);

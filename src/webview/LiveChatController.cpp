@@ -97,10 +97,13 @@ void LiveChatController::handleLoading(WebLoadStatus status, const QUrl &url)
         break;
     case WebLoadStatus::succeeded:
         m_timeout.stop();
+        m_showsPage = true;
         setState(false, std::nullopt);
         break;
     case WebLoadStatus::failed:
         m_timeout.stop();
+        // The engine shows an empty page after a failure of its own (its error pages are off).
+        m_showsPage = m_showsPage && refused;
         setState(false, refused ? std::nullopt : std::optional(failureText()));
         break;
     case WebLoadStatus::stopped:

@@ -41,6 +41,9 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // A page shows: from a successful load until a load fails. A newer load, a stop, a refused
+    // navigation or an address that loads nothing leave the page that shows in place.
+    bool showsPage() const { return m_showsPage; }
 
     // From the view: the owner pressed a mouse button or a key in it.
     void noteUserInput() override;
@@ -69,6 +72,7 @@ private:
     QTimer m_timeout;
     std::optional<QUrl> m_loadedURL;
     bool m_isLoading = false;
+    bool m_showsPage = false;
     std::optional<QString> m_errorMessage;
 };
 

@@ -2,7 +2,9 @@
 
 #include "BuildConfig.h"
 #include "platform/FileOpener.h"
+#include "ui/shared/Colours.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace velmorant::web {
@@ -18,13 +20,28 @@ LiveChatWebView::LiveChatWebView(WebEngine &engine, WebNavigationRule rule, std:
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page->widget());
+    connect(m_controller.get(), &LiveChatController::loadStateChanged, this, &LiveChatWebView::showBackground);
     connect(m_controller.get(), &LiveChatController::loadStateChanged, this, &WebContentView::loadStateChanged);
+    showBackground();
 }
 
 LiveChatWebView::~LiveChatWebView()
 {
     // The engine's widget, a child, outlives the controller by a moment.
     m_page->setEvents(nullptr);
+}
+
+void LiveChatWebView::changeEvent(QEvent *event)
+{
+    ui::WebContentView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showBackground();
+}
+
+void LiveChatWebView::showBackground()
+{
+    // A shown page paints as it will: white where it sets no background, as the engine has it.
+    m_page->setBackgroundColour(m_controller->showsPage() ? QColor(Qt::white) : ui::glassColour(palette()));
 }
 
 void LiveChatWebView::setUrl(const QUrl &url)

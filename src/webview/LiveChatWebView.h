@@ -17,7 +17,8 @@ namespace velmorant::web {
 // The live-chat and policy page: a view of the web-engine module on its profile, driven by
 // LiveChatController. The module's view refuses every permission, download, protocol handler,
 // full-screen, file-system and client-certificate request and any certificate error, and reports
-// the owner's presses, so only a navigation right after one can leave for the desktop.
+// the owner's presses, so only a navigation right after one can leave for the desktop. Until a page
+// shows, the view shows the colour of the card around it, in the palette it is in.
 class LiveChatWebView : public ui::WebContentView
 {
     Q_OBJECT
@@ -39,7 +40,12 @@ public:
     static ui::WebContentViewFactory factory(WebEngine &engine, const ui::LinkConfig &links,
         std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showBackground();
+
     WebEngineView *m_page; // a child widget
     std::unique_ptr<LiveChatController> m_controller;
 };

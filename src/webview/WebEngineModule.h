@@ -5,6 +5,7 @@
 // links nothing of ours, so it carries no second copy of any of our statics, and the application
 // links no web-engine library.
 
+#include <QColor>
 #include <QString>
 #include <QUrl>
 
@@ -54,6 +55,8 @@ public:
     virtual QWidget *widget() = 0;
     // Where the page reports from now on; none stops the reports and refuses every navigation.
     virtual void setEvents(WebPageEvents *events) = 0;
+    // The colour shown where the page paints none of its own, and while no page is shown.
+    virtual void setBackgroundColour(const QColor &colour) = 0;
 };
 
 // The folders of the one browsing profile, made 0700 by the application before it hands them in.
@@ -74,7 +77,7 @@ public:
 
 // The module's one exported function, by this name (the number changes with the classes above, so
 // a module of another version is not found rather than misused): a new profile, owned by the caller.
-inline constexpr const char *webEngineEntryName = "velmorant_web_engine_1";
+inline constexpr const char *webEngineEntryName = "velmorant_web_engine_2";
 using WebEngineEntry = WebEngine *(*)(const WebEngineSettings &settings);
 
 } // namespace velmorant::web

@@ -47,6 +47,7 @@ public:
         });
     }
     void stop() override { }
+    void setBackgroundColour(const QColor &) override { }
 
 private:
     velmorant::web::WebPageEvents *m_events = nullptr;
@@ -63,7 +64,7 @@ public:
 extern "C" {
 
 #ifndef VELMORANT_FAKE_MODULE_OF_ANOTHER_VERSION
-Q_DECL_EXPORT velmorant::web::WebEngine *velmorant_web_engine_1(const velmorant::web::WebEngineSettings &)
+Q_DECL_EXPORT velmorant::web::WebEngine *velmorant_web_engine_2(const velmorant::web::WebEngineSettings &)
 {
     return new FakeEngine;
 }

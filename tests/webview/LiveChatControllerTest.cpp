@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace velmorant::web {
@@ -91,6 +93,57 @@ TEST_F(LiveChatControllerTest, AnEmptyOrRefusedAddressLoadsNothingAndShowsTheFai
         EXPECT_EQ(refusing.errorMessage(), QStringLiteral("Content could not load in this window."));
     }
     EXPECT_TRUE(opener->opened.empty());
+}
+
+// A page shows from a successful load until a load fails; what happens between leaves the page
+// that shows in place.
+TEST_F(LiveChatControllerTest, APageShowsFromASuccessfulLoadUntilALoadFails)
+{
+    const QUrl outside(QStringLiteral("https://elsewhere.example/"));
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool showsPage;
+    };
+    const std::vector<Step> steps {
+        { "nothing loaded yet", [] {}, false },
+        { "the first load starts",
+            [&] {
+                controller.setUrl(chat);
+                controller.handleLoading(WebLoadStatus::started, chat);
+            },
+            false },
+        { "it fails", [&] { controller.handleLoading(WebLoadStatus::failed, chat); }, false },
+        { "a load succeeds",
+            [&] {
+                controller.handleLoading(WebLoadStatus::started, chat);
+                controller.handleLoading(WebLoadStatus::succeeded, chat);
+            },
+            true },
+        { "another starts",
+            [&] {
+                controller.setUrl(other);
+                controller.handleLoading(WebLoadStatus::started, other);
+            },
+            true },
+        { "it is stopped", [&] { controller.handleLoading(WebLoadStatus::stopped, other); }, true },
+        { "a refused navigation ends", [&] { controller.handleLoading(WebLoadStatus::failed, outside); }, true },
+        { "an address that loads nothing", [&] { controller.setUrl(QUrl()); }, true },
+        { "a load fails",
+            [&] {
+                controller.setUrl(chat);
+                controller.handleLoading(WebLoadStatus::started, chat);
+                controller.handleLoading(WebLoadStatus::failed, chat);
+            },
+            false },
+        { "a refused navigation ends after it", [&] { controller.handleLoading(WebLoadStatus::failed, outside); },
+            false },
+    };
+    for (const Step &step : steps) {
+        step.act();
+        EXPECT_EQ(controller.showsPage(), step.showsPage) << step.what;
+    }
 }
 
 TEST_F(LiveChatControllerTest, NavigationsFollowTheRuleAndARefusedOneIsNoFailure)

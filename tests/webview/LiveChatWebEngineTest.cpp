@@ -1,17 +1,22 @@
 // The live-chat view on the real engine, against a page server on loopback.
 #include "support/FakeFileOpener.h"
 #include "support/ManualClock.h"
+#include "support/ui/Palettes.h"
+#include "support/ui/Screenshot.h"
+#include "ui/shared/Colours.h"
 #include "webengine/WebProfile.h"
 #include "webview/LiveChatWebView.h"
 #include "webview/WebEngineLoader.h"
 
 #include <QAbstractHttpServer>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -261,6 +266,61 @@ TEST_F(LiveChatWebEngineTest, AFailedLoadShowsNoErrorPage)
     const QString body = runScript(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
     EXPECT_TRUE(body.isEmpty()) << body.toStdString();
     EXPECT_EQ(view->errorMessage(), QStringLiteral("Content could not load in this window."));
+}
+
+// The share of the view's pixels, as the engine draws them, that are `colour`; 0 when the view
+// cannot be grabbed.
+double shareOfColour(QWidget *view, const QColor &colour)
+{
+    const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
+        return 0;
+    qsizetype same = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            same += picture.pixel(x, y) == colour.rgb();
+    }
+    return double(same) / (qsizetype(picture.width()) * picture.height());
+}
+
+// Until a page shows, the view shows the card's colour of the palette it is in, and follows a
+// palette change; a page that loads paints as it will: one without a background is white.
+TEST_F(LiveChatWebEngineTest, TheViewShowsTheCardsColourUntilAPageShows)
+{
+    struct PaletteKept
+    {
+        ~PaletteKept() { QApplication::setPalette(QPalette()); }
+    } kept;
+    QApplication::setPalette(test::darkerPalette());
+    std::unique_ptr<LiveChatWebView> view(makeView());
+    QWebEngineView *engine = engineView(view);
+    const QColor darkerCard = ui::glassColour(test::darkerPalette());
+
+    view->setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/chat").arg(closedPort())));
+    ASSERT_TRUE(processEventsUntil([&] { return view->errorMessage().has_value(); }));
+    EXPECT_EQ(engine->page()->backgroundColor(), darkerCard);
+    EXPECT_TRUE(processEventsUntil([&] { return shareOfColour(engine, darkerCard) > 0.99; }))
+        << shareOfColour(engine, darkerCard);
+    test::saveScreenshot(*view, QStringLiteral("live-chat-failed-darker"));
+
+    QApplication::setPalette(test::darkPalette());
+    const QColor darkCard = ui::glassColour(test::darkPalette());
+    EXPECT_TRUE(processEventsUntil([&] { return engine->page()->backgroundColor() == darkCard; }));
+    EXPECT_TRUE(processEventsUntil([&] { return shareOfColour(engine, darkCard) > 0.99; }))
+        << shareOfColour(engine, darkCard);
+
+    view->setUrl(server.url("/page"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/page")) == 1 && !view->isLoading(); }));
+    EXPECT_FALSE(view->errorMessage());
+    EXPECT_EQ(engine->page()->backgroundColor(), QColor(Qt::white));
+    EXPECT_TRUE(processEventsUntil([&] { return shareOfColour(engine, Qt::white) > 0.9; }))
+        << shareOfColour(engine, Qt::white);
+    test::saveScreenshot(*view, QStringLiteral("live-chat-page-dark"));
+    // A palette change leaves a shown page as it is.
+    QApplication::setPalette(test::darkerPalette());
+    const QColor darkerWindow = test::darkerPalette().color(QPalette::Window);
+    ASSERT_TRUE(processEventsUntil([&] { return view->palette().color(QPalette::Window) == darkerWindow; }));
+    EXPECT_EQ(engine->page()->backgroundColor(), QColor(Qt::white));
 }
 
 TEST_F(LiveChatWebEngineTest, NewWindowLinksLoadInPlaceAndOutsideLinksGoToTheDesktop)
