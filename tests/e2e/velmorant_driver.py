@@ -569,8 +569,10 @@ def main():
         action_log = open(options.actions, "w", encoding="utf-8")
     Atspi.set_timeout(CALL_TIMEOUT_MS, STARTUP_TIMEOUT_MS)
     try:
-        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         poll("Velmorant on the accessibility bus", application, 60)
+        # Registered once the application answers: Qt's bridge reads the listeners when it starts
+        # and hears of later ones from the registry, so one registered while it starts is never told.
+        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         registration_road(options.code)
         admin_road()
         quote_road()
