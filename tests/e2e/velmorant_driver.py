@@ -57,7 +57,6 @@ heard = []
 
 def hear(event):
     heard.append(event.source)
-    del heard[:-200]
 
 
 def pump():
@@ -279,8 +278,9 @@ def section(main, title):
     return item
 
 
-def tray_panel():
-    """The tray icon's panel: the window titled "Velmorant" with an "Open" button."""
+def open_tray_panel():
+    """Left-clicks the tray icon and returns its panel: the window titled "Velmorant" with an "Open"
+    button, looked for among the windows of every element heard from since the click."""
     def top(element):
         while element is not None:
             parent = element.parent
@@ -297,19 +297,41 @@ def tray_panel():
         except Exception:  # gone
             return False
 
+    pump()
+    heard.clear()
+    ask("TRAY-ACTIVATE")
+    tops = []
+    count = 0
+
+    def candidates():
+        found = windows()
+        return found + [element for element in tops if element not in found]
+
     def probe():
-        sources = list(reversed(heard[-20:]))
-        heard.clear()
-        for candidate in windows() + [top(source) for source in sources]:
-            if candidate is not None and is_panel(candidate):
+        nonlocal count
+        while heard:  # one at a time: reading the tree can hear more
+            source = heard.pop(0)
+            count += 1
+            try:
+                element = top(source)
+            except Exception:  # gone
+                continue
+            if element is not None and element not in tops:
+                tops.append(element)
+        for candidate in candidates():
+            if is_panel(candidate):
                 return candidate
         return None
     try:
         return poll("the tray panel", probe)
     except Failure:
-        for candidate in windows():
-            log("window %s \"%s\"%s" % (candidate.getRoleName(), candidate.name,
-                                           "" if showing(candidate) else " (hidden)"))
+        log("%d events heard since the click" % count)
+        for candidate in candidates():
+            try:
+                log("window %s \"%s\"%s" % (candidate.getRoleName(), candidate.name,
+                                               "" if showing(candidate) else " (hidden)"))
+            except Exception:  # gone
+                pass
         raise
 
 
@@ -456,8 +478,7 @@ def registration_road(code):
     tab(settings, "General")
 
     # The tray icon's panel, as a left click on it opens it.
-    ask("TRAY-ACTIVATE")
-    panel = tray_panel()
+    panel = open_tray_panel()
     shot("16-tray-panel", "menu-bar-extra")
     press(panel, "Open")
 
@@ -468,8 +489,7 @@ def admin_road():
     main = window("Velmorant")
     if not poll_quietly(lambda: find_now(main, "list item", "Admin"), 15):
         ask("CLOSE main")
-        ask("TRAY-ACTIVATE")
-        press(tray_panel(), "Open")
+        press(open_tray_panel(), "Open")
         main = window("Velmorant")
     section(main, "Admin")
     wait_text(main, "Warranty expiry - day of expiry")
@@ -569,8 +589,10 @@ def main():
         action_log = open(options.actions, "w", encoding="utf-8")
     Atspi.set_timeout(CALL_TIMEOUT_MS, STARTUP_TIMEOUT_MS)
     try:
-        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         poll("Velmorant on the accessibility bus", application, 60)
+        # Registered once the application answers: Qt's bridge reads the listeners when it starts
+        # and hears of later ones from the registry, so one registered while it starts is never told.
+        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing", "focus:")
         registration_road(options.code)
         admin_road()
         quote_road()
