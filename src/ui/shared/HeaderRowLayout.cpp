@@ -70,15 +70,20 @@ int HeaderRowLayout::trailingWidth(bool minimum) const
     return width;
 }
 
-bool HeaderRowLayout::fitsOnOneLine(int width) const
+int HeaderRowLayout::oneLineWidth() const
 {
     const QMargins margins = contentsMargins();
     const QLayoutItem *leading = shownLeading();
     const int trailing = trailingWidth(false);
-    int needed = trailing + margins.left() + margins.right();
+    int width = trailing + margins.left() + margins.right();
     if (leading)
-        needed += leading->sizeHint().width() + (trailing > 0 ? spacing() : 0);
-    return needed <= width;
+        width += leading->sizeHint().width() + (trailing > 0 ? spacing() : 0);
+    return width;
+}
+
+bool HeaderRowLayout::fitsOnOneLine(int width) const
+{
+    return oneLineWidth() <= width;
 }
 
 int HeaderRowLayout::heightForWidth(int width) const
@@ -88,12 +93,7 @@ int HeaderRowLayout::heightForWidth(int width) const
 
 QSize HeaderRowLayout::sizeHint() const
 {
-    const QMargins margins = contentsMargins();
-    const QLayoutItem *leading = shownLeading();
-    const int trailing = trailingWidth(false);
-    int width = trailing + margins.left() + margins.right();
-    if (leading)
-        width += leading->sizeHint().width() + (trailing > 0 ? spacing() : 0);
+    const int width = oneLineWidth();
     return { width, heightForWidth(width) };
 }
 
@@ -131,8 +131,8 @@ int HeaderRowLayout::arrange(const QRect &rect, bool apply) const
         height = std::max(leadingHeight, trailingHeight);
         if (apply) {
             if (leading)
-                leading->setGeometry(QRect(area.left(), area.top() + (height - leadingHeight) / 2, leadingWidth,
-                    leadingHeight));
+                leading->setGeometry(
+                    QRect(area.left(), area.top() + (height - leadingHeight) / 2, leadingWidth, leadingHeight));
             int x = area.right() + 1 - trailingWidth(false);
             for (QLayoutItem *item : trailing) {
                 const QSize size = item->sizeHint();

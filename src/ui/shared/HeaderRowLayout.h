@@ -35,6 +35,8 @@ private:
     QLayoutItem *shownLeading() const;
     // The trailing items' width side by side.
     int trailingWidth(bool minimum) const;
+    // What the items need on one line, margins included.
+    int oneLineWidth() const;
     // Lays the items out in `rect` (when `apply`) and answers the height used.
     int arrange(const QRect &rect, bool apply) const;
 
