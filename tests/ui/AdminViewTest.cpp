@@ -8,6 +8,7 @@
 #include "ui/dashboard/DashboardNavigation.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/screens/AdminItemList.h"
+#include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
 #include "ui/shared/ExternalLinkService.h"
 
@@ -112,9 +113,8 @@ TEST_F(AdminViewTest, ResetAsksFirstAndOnlyResetResets)
         QAbstractButton *reset = box->findChild<QPushButton *>(QStringLiteral("AdminResetConfirmButton"));
         EXPECT_EQ(box->buttonRole(reset), QMessageBox::DestructiveRole);
         // Red, as the settings window's reset alerts have it.
-        EXPECT_EQ(reset->palette().color(QPalette::ButtonText),
-            readableColour(
-                Colours::red, { reset->palette().color(QPalette::Button), reset->palette().color(QPalette::Window) }));
+        EXPECT_TRUE(reset->property("destructive").toBool());
+        EXPECT_EQ(reset->palette().color(QPalette::ButtonText), readableOnButton(Colours::red, *reset));
         EXPECT_TRUE(appStore->settings().hasCompletedOnboarding);
         QTest::mouseClick(confirm ? reset : box->defaultButton(), Qt::LeftButton);
         settle();

@@ -1,15 +1,25 @@
-// The interface's text styles and symbols.
+// The interface's text styles, symbols, and the colours of buttons' titles and links.
 #include "support/ui/BodyFont.h"
 #include "support/ui/Contrast.h"
+#include "support/ui/Palettes.h"
 #include "support/ui/Screenshot.h"
+#include "support/ui/TextContrast.h"
+#include "ui/shared/Buttons.h"
+#include "ui/shared/Colours.h"
+#include "ui/shared/GlassPanel.h"
+#include "ui/shared/LinkButton.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/Typography.h"
+#include "ui/shared/ViewStyle.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -222,6 +232,86 @@ TEST(SymbolCatalogTest, AFixedColourIgnoresThePaletteAndFadesWhenDisabled)
     SymbolCatalog::apply(&label, QStringLiteral("battery.100percent"), 24, green);
     EXPECT_EQ(label.property("symbolName").toString(), QStringLiteral("battery.100percent"));
     EXPECT_EQ(label.pixmap().size(), QSize(24, 24));
+}
+
+// A window with a button of each kind and a text with a link, once on the window and once on a card.
+class ButtonsAndLinks
+{
+public:
+    ButtonsAndLinks()
+    {
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(row());
+        auto *card = new GlassPanel(&window);
+        card->setContent(row());
+        column->addWidget(card);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget window;
+    QList<QPushButton *> prominent;
+
+private:
+    QWidget *row()
+    {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->addWidget(destructiveButton(
+            QStringLiteral("Reset All Local Data"), QStringLiteral("arrow.counterclockwise.circle"), row));
+        prominent << prominentButton(QStringLiteral("Open"), QStringLiteral("macwindow"), row);
+        layout->addWidget(prominent.last());
+        layout->addWidget(borderedButton(QStringLiteral("Email"), QStringLiteral("envelope"), row));
+        layout->addWidget(linkButton(QStringLiteral("Open Battery Settings"), row));
+        auto *agreement = ViewStyle::label(QString(), TextStyle::callout, row);
+        ViewStyle::setLinkedText(
+            agreement, QStringLiteral("I agree to the <a href=\"privacy-policy\">Privacy Policy</a>."));
+        layout->addWidget(agreement);
+        return row;
+    }
+};
+
+// The fill a prominent button shows, beside its title.
+QColor prominentFace(QWidget &window, const QPushButton &button)
+{
+    const QImage picture = window.grab().toImage();
+    return picture.pixelColor(button.mapTo(&window, QPoint(3, button.height() / 2)));
+}
+
+// Every button's title reads on its face as painted, and every link on what is behind its text:
+// the red of a destructive button, the highlighted text on a prominent one's fill, a link
+// button's accent and a text's link, on the window and on a card, in the light palette and both
+// dark ones.
+TEST(ButtonTextTest, TitlesAndLinksReadInEveryPalette)
+{
+    for (const auto &[name, palette] : test::testPalettes()) {
+        SCOPED_TRACE(name.toStdString());
+        QApplication::setPalette(palette);
+        ButtonsAndLinks shown;
+        const QStringList faint = test::faintTexts(shown.window, name);
+        EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
+        if (name == QLatin1String("darker"))
+            test::saveScreenshot(shown.window, QStringLiteral("buttons-and-links-darker"));
+    }
+    QApplication::setPalette(QPalette());
+}
+
+// Made in the light palette, they still read when the desktop turns dark: each colour follows the
+// palette, a prominent button's fill too (its style sheet keeps the palette it was made in).
+TEST(ButtonTextTest, TitlesAndLinksFollowThePalette)
+{
+    QApplication::setPalette(test::lightPalette());
+    ButtonsAndLinks shown;
+    for (const QPalette &palette : { test::darkPalette(), test::darkerPalette() }) {
+        QApplication::setPalette(palette);
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        const QStringList faint = test::faintTexts(shown.window, QStringLiteral("after a palette change"));
+        EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
+        for (const QPushButton *button : shown.prominent)
+            EXPECT_EQ(prominentFace(shown.window, *button).name(), accentFillColour(palette).name());
+    }
+    QApplication::setPalette(QPalette());
 }
 
 } // namespace

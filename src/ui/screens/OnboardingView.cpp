@@ -398,13 +398,10 @@ QWidget *OnboardingView::buildSection()
     const QString href = m_privacyPolicyURL.isValid() && !m_privacyPolicyURL.isEmpty()
         ? QString::fromUtf8(m_privacyPolicyURL.toEncoded()).toHtmlEscaped()
         : QStringLiteral("privacy-policy");
-    auto *agreementText = ViewStyle::label(
-        QStringLiteral("I agree to the <a href=\"%1\">Privacy Policy</a>.").arg(href), TextStyle::callout, section);
+    auto *agreementText = ViewStyle::label(QString(), TextStyle::callout, section);
     agreementText->setObjectName(QStringLiteral("OnboardingPrivacyPolicyLabel"));
-    QPalette linkPalette = agreementText->palette();
-    linkPalette.setColor(QPalette::Link, readableColour(linkPalette.color(QPalette::Link), linkPalette));
-    agreementText->setPalette(linkPalette);
-    agreementText->setTextFormat(Qt::RichText);
+    ViewStyle::setLinkedText(
+        agreementText, QStringLiteral("I agree to the <a href=\"%1\">Privacy Policy</a>.").arg(href));
     agreementText->setOpenExternalLinks(false);
     agreementText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     agreementText->setFocusPolicy(Qt::StrongFocus);

@@ -57,6 +57,11 @@ QColor glassColour(const QPalette &palette)
 
 QColor readableColour(const QColor &ink, std::initializer_list<QColor> backgrounds, double ratio)
 {
+    return readableColour(ink, QList<QColor>(backgrounds), ratio);
+}
+
+QColor readableColour(const QColor &ink, const QList<QColor> &backgrounds, double ratio)
+{
     // Drawn with its alpha over each background.
     const auto leastContrast = [&](const QColor &colour) {
         double least = 21;
@@ -66,11 +71,11 @@ QColor readableColour(const QColor &ink, std::initializer_list<QColor> backgroun
         }
         return least;
     };
-    if (backgrounds.size() == 0 || leastContrast(ink) >= ratio)
+    if (backgrounds.isEmpty() || leastContrast(ink) >= ratio)
         return ink;
     // Away from the first background's lightness: towards white on a dark one, black on a light one.
     const QColor opaque = QColor::fromRgbF(ink.redF(), ink.greenF(), ink.blueF());
-    const QColor target = luminance(*backgrounds.begin()) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor target = luminance(backgrounds.first()) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     for (int step = 0; step < 20; ++step) {
         const QColor candidate = blended(opaque, target, float(step) / 20);
         if (leastContrast(candidate) >= ratio)
@@ -102,6 +107,17 @@ QColor readableOnTintedWash(const QColor &tint, float washOpacity, const QPalett
 QColor accentColour(const QPalette &palette, double ratio)
 {
     return readableColour(palette.color(QPalette::Highlight), palette, ratio);
+}
+
+QColor accentFillColour(const QPalette &palette)
+{
+    // The fill moves away from its text as a text moves away from its background.
+    return readableColour(palette.color(QPalette::Highlight), { palette.color(QPalette::HighlightedText) });
+}
+
+QColor linkColour(const QPalette &palette)
+{
+    return readableColour(palette.color(QPalette::Link), palette);
 }
 
 } // namespace velmorant::ui

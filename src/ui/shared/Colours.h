@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 
 #include <initializer_list>
@@ -37,6 +38,7 @@ constexpr double symbolContrast = 3.0;
 // `ink`, drawn with its alpha, where it stands out by `ratio` from every background; else made
 // opaque and moved towards white on a dark background, or black on a light one, until it does.
 QColor readableColour(const QColor &ink, std::initializer_list<QColor> backgrounds, double ratio = textContrast);
+QColor readableColour(const QColor &ink, const QList<QColor> &backgrounds, double ratio = textContrast);
 // On the palette's window, base and glass alike.
 QColor readableColour(const QColor &ink, const QPalette &palette, double ratio = textContrast);
 // A tint as text on a wash of itself at `washOpacity` over the window or a card (a status capsule).
@@ -46,5 +48,10 @@ QColor readableOnTintedWash(
     const QColor &tint, float washOpacity, const QPalette &palette, double ratio = textContrast);
 // The accent (the highlight colour) as text or a symbol on the window or a card.
 QColor accentColour(const QPalette &palette, double ratio = textContrast);
+// The accent as a fill under text in the highlighted text's colour (a prominent button): the
+// highlight, deepened (or lightened, under dark text) until that text reads on it.
+QColor accentFillColour(const QPalette &palette);
+// The palette's link colour as text in a label on the window or a card.
+QColor linkColour(const QPalette &palette);
 
 } // namespace velmorant::ui

@@ -1,6 +1,7 @@
 #include "ui/shared/LinkButton.h"
 
 #include "ui/shared/Colours.h"
+#include "ui/shared/PaletteFollower.h"
 
 #include <QPushButton>
 
@@ -14,9 +15,14 @@ QPushButton *linkButton(const QString &title, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, accentColour(palette));
-    button->setPalette(palette);
+    followPalette(button, [](QWidget *widget) {
+        const QColor ink = accentColour(inheritedPalette(widget));
+        if (widget->palette().color(QPalette::ButtonText) != ink) {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::ButtonText, ink);
+            widget->setPalette(palette);
+        }
+    });
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }

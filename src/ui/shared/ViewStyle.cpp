@@ -1,5 +1,7 @@
 #include "ui/shared/ViewStyle.h"
 
+#include "ui/shared/Colours.h"
+#include "ui/shared/PaletteFollower.h"
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 
@@ -62,6 +64,23 @@ void ViewStyle::applyColour(QLabel *label, const QColor &colour)
     // A label given its own colour is no longer kept secondary.
     label->setProperty(SecondaryFollower::secondaryProperty, QVariant());
     setTextColour(label, colour);
+}
+
+void ViewStyle::setLinkedText(QLabel *label, const QString &html)
+{
+    label->setTextFormat(Qt::RichText);
+    followPalette(label, [html](QWidget *widget) {
+        auto *label = static_cast<QLabel *>(widget);
+        const QColor link = linkColour(inheritedPalette(label));
+        const QString text = QStringLiteral("<style>a { color: %1; }</style>").arg(link.name()) + html;
+        if (label->text() != text)
+            label->setText(text);
+        if (label->palette().color(QPalette::Link) != link) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Link, link);
+            label->setPalette(palette);
+        }
+    });
 }
 
 QLabel *ViewStyle::label(const QString &text, TextStyle style, QWidget *parent)
