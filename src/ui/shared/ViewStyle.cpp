@@ -5,8 +5,6 @@
 #include "ui/shared/StatusPresentation.h"
 #include "ui/shared/SymbolCatalog.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QLabel>
 
 namespace velmorant::ui {
@@ -23,46 +21,30 @@ void setTextColour(QLabel *label, const QColor &colour)
 void setSecondaryColour(QLabel *label)
 {
     // From the text colour the label inherits: its own may be another one by now (an error's red).
-    const QWidget *parent = label->parentWidget();
-    const QColor colour = secondaryColour(parent ? parent->palette() : QApplication::palette(label));
+    const QColor colour = secondaryColour(inheritedPalette(label));
     if (label->palette().color(QPalette::WindowText) != colour)
         setTextColour(label, colour);
 }
 
-// Keeps secondary labels secondary when the palette changes (the desktop turning dark): their
-// colour is their own, so it would otherwise stay the old palette's.
-class SecondaryFollower : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
-            auto *label = static_cast<QLabel *>(watched);
-            if (label->property(secondaryProperty).toBool())
-                setSecondaryColour(label);
-        }
-        return false;
-    }
-
-    static constexpr const char *secondaryProperty = "secondaryText";
-};
+constexpr const char *secondaryProperty = "secondaryText";
 
 } // namespace
 
 void ViewStyle::applySecondary(QLabel *label)
 {
-    static SecondaryFollower *follower = new SecondaryFollower;
-    if (!label->property(SecondaryFollower::secondaryProperty).toBool()) {
-        label->setProperty(SecondaryFollower::secondaryProperty, true);
-        label->installEventFilter(follower);
-    }
-    setSecondaryColour(label);
+    // Kept secondary when the palette changes (the desktop turning dark): its colour is its own, so
+    // it would otherwise stay the old palette's.
+    label->setProperty(secondaryProperty, true);
+    followPalette(label, [](QWidget *widget) { setSecondaryColour(static_cast<QLabel *>(widget)); });
 }
 
 void ViewStyle::applyColour(QLabel *label, const QColor &colour)
 {
     // A label given its own colour is no longer kept secondary.
-    label->setProperty(SecondaryFollower::secondaryProperty, QVariant());
+    if (label->property(secondaryProperty).toBool()) {
+        label->setProperty(secondaryProperty, QVariant());
+        followPalette(label, [](QWidget *) {});
+    }
     setTextColour(label, colour);
 }
 
