@@ -69,7 +69,8 @@ int main(int argc, char **argv)
             links.liveChatURL = *testInputs.liveChatURL;
         // The web-engine module and its profile are loaded when a page first opens and outlive the
         // windows' views.
-        web::WebContent webContent(links, opener, platform.clock, web::installedWebEngineModulePath());
+        web::WebContent webContent(
+            links, opener, platform.clock, web::installedWebEngineModulePath(), web::checkEngineSandbox);
         if (testInputs.trayHostWaitMs)
             options.trayHostTimeoutMs = *testInputs.trayHostWaitMs;
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);

@@ -31,12 +31,13 @@ using ui::UnavailableWebContentView;
 
 } // namespace
 
-WebContent::WebContent(
-    ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock, QString modulePath)
+WebContent::WebContent(ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock,
+    QString modulePath, EngineStartCheck startCheck)
     : m_links(std::move(links))
     , m_opener(std::move(opener))
     , m_clock(std::move(clock))
     , m_modulePath(std::move(modulePath))
+    , m_startCheck(std::move(startCheck))
 {
 }
 
@@ -55,8 +56,8 @@ ui::WebContentViewFactory WebContent::factory()
 
 ui::WebContentView *WebContent::makeView(QWidget *parent)
 {
-    if (m_moduleFailure)
-        return new UnavailableWebContentView(*m_moduleFailure, parent);
+    if (m_engineFailure)
+        return new UnavailableWebContentView(*m_engineFailure, parent);
     if (m_engine)
         return m_views(parent);
     if (!m_loading) {
@@ -130,6 +131,17 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (lifetime.expired())
         co_return;
+    if (m_startCheck) {
+        QFuture<std::optional<EngineRefusal>> checking = QtConcurrent::run(m_startCheck);
+        const std::optional<EngineRefusal> refusal = co_await checking;
+        if (lifetime.expired())
+            co_return;
+        if (refusal) {
+            engineFailed(QStringLiteral("The web engine cannot start here: %1").arg(refusal->detail),
+                LiveChatController::failureText() + QLatin1Char(' ') + refusal->reason);
+            co_return;
+        }
+    }
     QFuture<qint64> warming = QtConcurrent::run(warmUpGLDriver, applicationX11Display());
     const qint64 driver = co_await warming;
     if (lifetime.expired())
@@ -143,7 +155,8 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
     if (lifetime.expired())
         co_return;
     if (!mapped.module.entry) {
-        engineFailed(mapped.module.failure);
+        engineFailed(QStringLiteral("The web-engine module cannot be loaded: %1").arg(mapped.module.failure),
+            moduleFailureText());
         co_return;
     }
     step.restart();
@@ -151,7 +164,8 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
     std::unique_ptr<WebEngine> engine(mapped.module.entry(settings));
     const QString profile = step.text();
     if (!engine) {
-        engineFailed(QStringLiteral("%1 made no profile").arg(m_modulePath));
+        engineFailed(QStringLiteral("The web-engine module cannot be loaded: %1 made no profile").arg(m_modulePath),
+            moduleFailureText());
         co_return;
     }
     m_engine = std::move(engine);
@@ -182,15 +196,15 @@ QCoro::Task<void> WebContent::loadEngine(WebEngineSettings settings)
                              .arg(firstView.value_or(QStringLiteral("none"))));
 }
 
-void WebContent::engineFailed(const QString &reason)
+void WebContent::engineFailed(const QString &logLine, const QString &text)
 {
-    webContentLog().error(QStringLiteral("The web-engine module cannot be loaded: %1").arg(reason));
-    m_moduleFailure = moduleFailureText();
+    webContentLog().error(logLine);
+    m_engineFailure = text;
     m_loading = false;
     const std::vector<QPointer<PendingWebContentView>> waiting = std::exchange(m_waiting, {});
     for (const QPointer<PendingWebContentView> &page : waiting) {
         if (page)
-            page->fail(*m_moduleFailure);
+            page->fail(*m_engineFailure);
     }
 }
 

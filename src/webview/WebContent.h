@@ -3,6 +3,7 @@
 #include "ui/shared/LinkConfig.h"
 #include "ui/shared/WebContentView.h"
 #include "webview/WebEngineModule.h"
+#include "webview/WebEngineSandbox.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -24,17 +25,19 @@ class PendingWebContentView;
 // profile and the views on it. Until then the process maps no web-engine library and makes no GL
 // context. The first page comes back at once in its loading state; the slow parts of the engine's
 // start (the GL driver, mapping the engine's libraries) run on worker threads, the rest on the main
-// thread in short steps, and each page still open then gets its view. Where the module cannot be
+// thread in short steps, and each page still open then gets its view. Where the engine would end the
+// process as it starts (its sandbox cannot run here), it is not started; where the module cannot be
 // loaded, or the profile's folders cannot be made, a view loads nothing and fails with a text
-// saying why (and the log says more). Outlives every view it makes and goes before the
+// saying why (and the log says more, once). Outlives every view it makes and goes before the
 // application object.
 class WebContent
 {
 public:
     // The clock tells a navigation right after the owner's press from one a page starts itself.
-    // The module is the file at modulePath (an absolute path, see installedWebEngineModulePath).
+    // The module is the file at modulePath (an absolute path, see installedWebEngineModulePath);
+    // startCheck (checkEngineSandbox) runs on a worker thread before anything of the engine's loads.
     WebContent(ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock,
-        QString modulePath);
+        QString modulePath, EngineStartCheck startCheck);
     ~WebContent();
     WebContent(const WebContent &) = delete;
     WebContent &operator=(const WebContent &) = delete;
@@ -51,14 +54,16 @@ public:
 private:
     ui::WebContentView *makeView(QWidget *parent);
     QCoro::Task<void> loadEngine(WebEngineSettings settings);
-    void engineFailed(const QString &reason);
+    // Logs why, once, and fails every waiting page (and every later one) with the text.
+    void engineFailed(const QString &logLine, const QString &text);
 
     ui::LinkConfig m_links;
     std::shared_ptr<FileOpener> m_opener;
     std::shared_ptr<const Clock> m_clock;
     QString m_modulePath;
+    EngineStartCheck m_startCheck;
     std::unique_ptr<WebEngine> m_engine;
-    std::optional<QString> m_moduleFailure; // kept: the module is tried once
+    std::optional<QString> m_engineFailure; // kept: the engine is tried once
     ui::WebContentViewFactory m_views;
     bool m_loading = false;
     std::vector<QPointer<PendingWebContentView>> m_waiting; // pages opened while loading

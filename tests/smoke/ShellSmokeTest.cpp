@@ -463,6 +463,49 @@ TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
 
+// Started by root without the sandbox switched off, where the web engine would end the process as
+// it starts: Support says why in place of the chat, and the application runs on.
+TEST_F(ShownTextsSmokeTest, AsRootWithTheSandboxOnSupportSaysWhyAndTheApplicationRunsOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root meets the engine's refusal";
+    ASSERT_TRUE(bus.startService(
+        QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
+    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SECTION"), QStringLiteral("support"));
+    environment.insert(
+        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    first.start(QStringLiteral(VELMORANT_APP), { QStringLiteral("--ui-testing-open-main") });
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(waitForRole("main"));
+
+    const QString notice = QStringLiteral("Content could not load in this window. Velmorant is running as the system "
+                                          "administrator (root), and its web page component does not run as root.");
+    const auto noticeShown = [&] {
+        const QStringList texts = shownTexts();
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &line) { return line.startsWith(notice); });
+    };
+    EXPECT_TRUE(test::processEventsUntil(noticeShown, 20000)) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Chat unavailable")));
+    // Long enough for an engine that had started to have ended the process.
+    test::processEventsUntil([] { return false; }, 3000);
+    saveScreen(QStringLiteral("smoke-support-as-root"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(5000);
+    const QString standardError = QString::fromUtf8(first.readAllStandardError());
+    EXPECT_EQ(standardError.count(QStringLiteral("The web engine cannot start here: running as root")), 1)
+        << standardError.toStdString();
+    EXPECT_FALSE(standardError.contains(QStringLiteral("Running as root without --no-sandbox")));
+    EXPECT_EQ(qtWarnings(standardError.toUtf8()), QStringList()) << standardError.toStdString();
+}
+
 // Selling mode with a questionnaire draft at its specification step and no component match, as
 // on a computer without a model number: the main window opens on the questionnaire.
 TEST_F(ShellSmokeTest, AQuestionnaireDraftOpensTheQuestionnaireWithoutAQtWarning)

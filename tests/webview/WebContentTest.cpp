@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ namespace web_content_test {
 namespace {
 
 const QUrl chat(QStringLiteral("https://chat.test/room"));
+// The engine may start: its sandbox can run.
+const EngineStartCheck startable = [] { return std::optional<EngineRefusal>(); };
 
 ui::LinkConfig chatLinks()
 {
@@ -80,7 +83,7 @@ TEST(WebContentTest, AModuleThatCannotBeLoadedGivesItsTextInPlaceOfThePageAndALo
         SCOPED_TRACE(path.toStdString());
         test::LogCapture log(QStringLiteral("com.pennavorthltd.Velmorant.WebView"));
         WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),
-            std::make_shared<test::ManualClock>(Date { 0 }, 100), path);
+            std::make_shared<test::ManualClock>(Date { 0 }, 100), path, startable);
         // The page opens loading while the module is tried on a worker thread, then fails.
         std::unique_ptr<ui::WebContentView> first(content.factory()(nullptr));
         first->setUrl(chat);
@@ -109,7 +112,8 @@ TEST(WebContentTest, APageReplacedWhileTheEngineLoadsGetsNoView)
 {
     test::LogCapture log(QStringLiteral("com.pennavorthltd.Velmorant.WebView"));
     WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),
-        std::make_shared<test::ManualClock>(Date { 0 }, 100), QStringLiteral(VELMORANT_FAKE_WEBENGINE_MODULE));
+        std::make_shared<test::ManualClock>(Date { 0 }, 100), QStringLiteral(VELMORANT_FAKE_WEBENGINE_MODULE),
+        startable);
     auto *replaced = content.factory()(nullptr);
     replaced->setUrl(chat);
     EXPECT_TRUE(replaced->isLoading());
@@ -148,7 +152,8 @@ TEST(WebContentTest, AProfileFolderThatCannotBeMadeGivesTheReasonAndALogLine)
     qputenv("XDG_DATA_HOME", blocked.toUtf8());
     test::LogCapture log(QStringLiteral("com.pennavorthltd.Velmorant.WebView"));
     WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),
-        std::make_shared<test::ManualClock>(Date { 0 }, 100), folder.filePath(QStringLiteral("never-reached.so")));
+        std::make_shared<test::ManualClock>(Date { 0 }, 100), folder.filePath(QStringLiteral("never-reached.so")),
+        startable);
     std::unique_ptr<ui::WebContentView> view(content.factory()(nullptr));
     const std::optional<QString> failure = failureAfterLoading(view.get());
     qputenv("XDG_DATA_HOME", kept);
@@ -158,6 +163,39 @@ TEST(WebContentTest, AProfileFolderThatCannotBeMadeGivesTheReasonAndALogLine)
         << qPrintable(*failure);
     EXPECT_EQ(log.count(QStringLiteral("The web profile's folders cannot be made: ")), 1);
     EXPECT_FALSE(content.hasEngine());
+}
+
+// Where the engine would end the process as it starts, nothing of it loads: every page says why, the
+// log once, and the application goes on.
+TEST(WebContentTest, AnEngineThatWouldEndTheProcessIsNotStarted)
+{
+    QTemporaryDir folder;
+    test::LogCapture log(QStringLiteral("com.pennavorthltd.Velmorant.WebView"));
+    int checks = 0;
+    bool checkedOnMainThread = false;
+    const EngineStartCheck refused = [&] {
+        ++checks;
+        checkedOnMainThread = QThread::currentThread() == qApp->thread();
+        return std::optional(EngineRefusal { QStringLiteral("Open Velmorant as yourself."),
+            QStringLiteral("running as root with the sandbox on") });
+    };
+    // A module path that fails to load: reaching it would log that failure too.
+    WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),
+        std::make_shared<test::ManualClock>(Date { 0 }, 100), folder.filePath(QStringLiteral("never-reached.so")),
+        refused);
+    std::unique_ptr<ui::WebContentView> first(content.factory()(nullptr));
+    first->setUrl(chat);
+    EXPECT_TRUE(first->isLoading());
+    ASSERT_TRUE(test::processEventsUntil([&] { return !first->isLoading(); }));
+    const QString expected = QStringLiteral("Content could not load in this window. Open Velmorant as yourself.");
+    EXPECT_EQ(first->errorMessage(), expected);
+    EXPECT_FALSE(checkedOnMainThread);
+    std::unique_ptr<ui::WebContentView> second(content.factory()(nullptr));
+    EXPECT_EQ(failureAfterLoading(second.get()), expected);
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(content.hasEngine());
+    EXPECT_EQ(log.messages(),
+        QStringList { QStringLiteral("The web engine cannot start here: running as root with the sandbox on") });
 }
 
 } // namespace
