@@ -176,8 +176,8 @@ TEST(WebContentTest, AnEngineThatWouldEndTheProcessIsNotStarted)
     const EngineStartCheck refused = [&] {
         ++checks;
         checkedOnMainThread = QThread::currentThread() == qApp->thread();
-        return std::optional(EngineRefusal { QStringLiteral("Open Velmorant as yourself."),
-            QStringLiteral("running as root with the sandbox on") });
+        return std::optional(EngineRefusal {
+            QStringLiteral("Open Velmorant as yourself."), QStringLiteral("running as root with the sandbox on") });
     };
     // A module path that fails to load: reaching it would log that failure too.
     WebContent content(chatLinks(), std::make_shared<test::FakeFileOpener>(),

@@ -35,8 +35,7 @@ TEST(WebEngineSandboxTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
             { QStringLiteral("velmorant"), QStringLiteral("--no-sandbox") }, false },
         // The flags variable replaces the arguments' switches.
         { "flags hide the arguments", { QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu") },
-            { QStringLiteral("velmorant"), QStringLiteral("--webEngineArgs"), QStringLiteral("--no-sandbox") },
-            false },
+            { QStringLiteral("velmorant"), QStringLiteral("--webEngineArgs"), QStringLiteral("--no-sandbox") }, false },
         { "a longer switch", { QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandboxing") }, program, false },
     };
     for (const Case &row : cases) {
