@@ -484,9 +484,14 @@ def registration_road(code):
 
 
 def admin_road():
-    # Without a window manager "Open" does not activate the window that is already active, so no
-    # activation asks the access question again: a new window's start task asks it, signed now.
+    # "Open" shows the overview a moment after the press: a section chosen before then would be
+    # replaced by it.
     main = window("Velmorant")
+    poll("section \"Overview\" selected", lambda: find_now(main, "list item", "Overview").getState().contains(
+        pyatspi.STATE_SELECTED))
+    # The window kept the keyboard when Support's page came (without a window manager, "Open" does
+    # not activate a window already active): its activation then asked the access question, signed.
+    # Else a new window's start task asks it.
     if not poll_quietly(lambda: find_now(main, "list item", "Admin"), 15):
         ask("CLOSE main")
         press(open_tray_panel(), "Open")

@@ -5,6 +5,7 @@
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/SceneStateFile.h"
 #include "ui/shell/SoftwareUpdater.h"
+#include "ui/shell/WindowPlacement.h"
 #include "ui/shell/WindowState.h"
 
 #include <QCloseEvent>
@@ -50,6 +51,8 @@ MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdat
     const QByteArray geometry = m_sceneStorage.value(geometryKey).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    // Either one may have been made for a larger screen.
+    (new WindowPlacement(this))->fitBeforeShowing();
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("Velmorant"));
     menu->setObjectName(QStringLiteral("VelmorantMenu"));

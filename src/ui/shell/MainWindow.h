@@ -14,12 +14,13 @@ class SoftwareUpdater;
 class WindowState;
 
 // The main window "main": the content the shell is given, the "Velmorant" menu, a close that asks
-// while setup is incomplete. Deleted on close and made anew for every opening.
+// while setup is incomplete. Deleted on close and made anew for every opening. It opens within the
+// available area of its screen and keeps its place while it lives (WindowPlacement).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // At the reference body font; both grow with the desktop's font.
+    // At the reference body font; both grow with the desktop's font. The screen bounds the default.
     static constexpr QSize defaultSize { 1080, 720 };
     static constexpr QSize contentMinimumSize { 940, 640 };
     static QSize defaultSizeForFont();

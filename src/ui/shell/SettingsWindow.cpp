@@ -1,6 +1,7 @@
 #include "ui/shell/SettingsWindow.h"
 
 #include "ui/shell/QtWindowPort.h"
+#include "ui/shell/WindowPlacement.h"
 #include "ui/shell/WindowState.h"
 
 #include <QVBoxLayout>
@@ -19,11 +20,14 @@ SettingsWindow::SettingsWindow(QWidget *content, WindowState &windowState, QWidg
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (content)
         layout->addWidget(content);
+    m_placement = new WindowPlacement(this);
 }
 
 void SettingsWindow::present()
 {
     const bool wasVisible = isVisible();
+    if (!wasVisible)
+        m_placement->fitBeforeShowing();
     bringWindowToFront(this);
     if (wasVisible)
         m_windowState.activateForSettings();

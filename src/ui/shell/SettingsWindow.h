@@ -4,10 +4,11 @@
 
 namespace velmorant::ui {
 
+class WindowPlacement;
 class WindowState;
 
 // The settings window "settings": one per process, hidden when closed. Every showing activates
-// the application and applies the activation-policy rule.
+// the application and applies the activation-policy rule, within the available area of its screen.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ protected:
 
 private:
     WindowState &m_windowState;
+    WindowPlacement *m_placement;
 };
 
 } // namespace velmorant::ui
