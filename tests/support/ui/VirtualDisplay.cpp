@@ -7,11 +7,12 @@
 
 namespace velmorant::test {
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay(QSize screen)
 {
     m_server.start(QStringLiteral("Xvfb"),
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24") });
+            QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()) });
     if (!m_server.waitForStarted(5000))
         return;
     QByteArray number;
@@ -30,6 +31,8 @@ VirtualDisplay::VirtualDisplay()
 
 VirtualDisplay::~VirtualDisplay()
 {
+    m_windowManager.terminate();
+    m_windowManager.waitForFinished(5000);
     if (m_connection)
         xcb_disconnect(m_connection);
     m_server.terminate();
@@ -38,9 +41,13 @@ VirtualDisplay::~VirtualDisplay()
 
 xcb_window_t VirtualDisplay::windowWithRole(const QByteArray &role)
 {
-    const xcb_atom_t roleAtom = atom("WM_WINDOW_ROLE");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+    return findRole(root, atom("WM_WINDOW_ROLE"), role, 3);
+}
+
+xcb_window_t VirtualDisplay::findRole(xcb_window_t window, xcb_atom_t roleAtom, const QByteArray &role, int depth)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
     if (!tree)
         return XCB_WINDOW_NONE;
     xcb_window_t found = XCB_WINDOW_NONE;
@@ -61,6 +68,8 @@ xcb_window_t VirtualDisplay::windowWithRole(const QByteArray &role)
                 found = children[i];
             free(property);
         }
+        if (found == XCB_WINDOW_NONE && depth > 1)
+            found = findRole(children[i], roleAtom, role, depth - 1);
     }
     free(tree);
     return found;
@@ -111,19 +120,8 @@ QImage VirtualDisplay::capture()
 
 QImage VirtualDisplay::capture(xcb_window_t window)
 {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    auto *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    if (!geometry)
-        return {};
-    const QSize size(geometry->width, geometry->height);
-    free(geometry);
-    auto *position = xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
-    if (!position)
-        return {};
-    const QRect area(position->dst_x, position->dst_y, size.width(), size.height());
-    free(position);
-    return capture().copy(area);
+    const QRect area = geometry(window);
+    return area.isEmpty() ? QImage() : capture().copy(area);
 }
 
 void VirtualDisplay::close(xcb_window_t window)
@@ -137,6 +135,90 @@ void VirtualDisplay::close(xcb_window_t window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     xcb_flush(m_connection);
+}
+
+bool VirtualDisplay::startWindowManager()
+{
+    if (m_name.isEmpty())
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    if (!m_windowManager.waitForStarted(5000))
+        return false;
+    // A window manager that has taken over names its check window on the root.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    return processEventsUntil(
+        [&] { return m_windowManager.state() == QProcess::Running && cardinals(root, "_NET_SUPPORTING_WM_CHECK", 1); },
+        20000);
+}
+
+QRect VirtualDisplay::geometry(xcb_window_t window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    auto *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (!geometry)
+        return {};
+    const QSize size(geometry->width, geometry->height);
+    free(geometry);
+    auto *position = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+    if (!position)
+        return {};
+    const QRect area(position->dst_x, position->dst_y, size.width(), size.height());
+    free(position);
+    return area;
+}
+
+QMargins VirtualDisplay::frameExtents(xcb_window_t window)
+{
+    // Left, right, top, bottom.
+    const auto extents = cardinals(window, "_NET_FRAME_EXTENTS", 4);
+    if (!extents)
+        return {};
+    return { int((*extents)[0]), int((*extents)[2]), int((*extents)[1]), int((*extents)[3]) };
+}
+
+void VirtualDisplay::configure(xcb_window_t window, const QRect &geometry)
+{
+    const uint32_t values[]
+        = { uint32_t(geometry.x()), uint32_t(geometry.y()), uint32_t(geometry.width()), uint32_t(geometry.height()) };
+    xcb_configure_window(m_connection, window,
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(m_connection);
+}
+
+xcb_window_t VirtualDisplay::activeWindow()
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const auto active = cardinals(root, "_NET_ACTIVE_WINDOW", 1);
+    return active ? xcb_window_t((*active)[0]) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool VirtualDisplay::pressKey(const QString &key)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("key"), key });
+    return xdotool.waitForFinished(10000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+std::optional<std::vector<uint32_t>> VirtualDisplay::cardinals(xcb_window_t window, const char *property, int count)
+{
+    auto *reply = xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, count), nullptr);
+    std::optional<std::vector<uint32_t>> values;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= int(count * sizeof(uint32_t))) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.emplace(data, data + count);
+    }
+    free(reply);
+    return values;
 }
 
 xcb_atom_t VirtualDisplay::atom(const char *name)

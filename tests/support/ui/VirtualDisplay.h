@@ -2,19 +2,24 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMargins>
 #include <QProcess>
 #include <QSize>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 #include <xcb/xcb.h>
 
 namespace velmorant::test {
 
-// Xvfb on a free display number, which it reports through -displayfd.
+// Xvfb on a free display number, which it reports through -displayfd; a window manager on it when
+// asked for one.
 class VirtualDisplay
 {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay(QSize screen = { 1280, 800 });
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
@@ -40,6 +45,20 @@ public:
     // Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void close(xcb_window_t window);
 
+    // Starts openbox on the display and waits until it manages it; false when it cannot.
+    bool startWindowManager();
+    // A window's own area on the screen, and the frame a window manager put around it
+    // (_NET_FRAME_EXTENTS; none without one).
+    QRect geometry(xcb_window_t window);
+    QMargins frameExtents(xcb_window_t window);
+    // Asks for a window's place and size as a program or the owner's dragging does; a window manager
+    // carries it out.
+    void configure(xcb_window_t window, const QRect &geometry);
+    // The window the window manager has made active (_NET_ACTIVE_WINDOW).
+    xcb_window_t activeWindow();
+    // Types a key (an X keysym name such as "End") into the focused window; false without xdotool.
+    bool pressKey(const QString &key);
+
     // The whole screen as it is shown now.
     QImage capture();
     // One window's part of the screen as it is shown now (null when the window is gone).
@@ -47,8 +66,12 @@ public:
 
 private:
     xcb_atom_t atom(const char *name);
+    // The first window of this role at or below `window`: below it sit a window manager's frames.
+    xcb_window_t findRole(xcb_window_t window, xcb_atom_t roleAtom, const QByteArray &role, int depth);
+    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, const char *property, int count);
 
     QProcess m_server;
+    QProcess m_windowManager;
     QString m_name;
     xcb_connection_t *m_connection = nullptr;
 };
