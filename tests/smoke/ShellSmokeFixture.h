@@ -4,6 +4,7 @@
 #include "support/Await.h"
 #include "support/PrivateBus.h"
 #include "support/ui/HeadlessCompositor.h"
+#include "support/ui/QtWarnings.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/VirtualDisplay.h"
 
@@ -140,6 +141,28 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The first application on the fixture computer, writing the texts it shows, its Qt messages
+    // marked so that warnings can be told.
+    bool startFirst(const QStringList &arguments)
+    {
+        environment.insert(
+            QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
+        environment.insert(
+            QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        first.start(QStringLiteral(VELMORANT_APP), arguments);
+        return first.waitForStarted(5000);
+    }
+    // Ends the first application; what it wrote to its standard error.
+    QByteArray stopFirst()
+    {
+        first.terminate();
+        first.waitForFinished(5000);
+        return first.readAllStandardError();
     }
 };
 

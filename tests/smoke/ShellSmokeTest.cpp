@@ -306,15 +306,7 @@ TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
 {
     ASSERT_TRUE(bus.startService(
         QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
-    environment.insert(
-        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
-    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
-    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
-    first.setProcessEnvironment(environment);
-    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    first.start(QStringLiteral(VELMORANT_APP), { QStringLiteral("--ui-testing-open-main") });
-    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
     ASSERT_TRUE(waitForRole("main"));
 
     QDBusConnection connection = bus.connect(QStringLiteral("smoke-settings"));
@@ -342,9 +334,7 @@ TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
     test::processEventsUntil([] { return false; }, 500); // shown is not yet painted; only for the picture
     test::saveScreenshot(display.capture(), QStringLiteral("smoke-settings-window"));
 
-    first.terminate();
-    first.waitForFinished(5000);
-    const QByteArray standardError = first.readAllStandardError();
+    const QByteArray standardError = stopFirst();
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
 
@@ -358,15 +348,7 @@ TEST_F(ShownTextsSmokeTest, AsRootWithTheSandboxOnSupportSaysWhyAndTheApplicatio
         QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
     environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     environment.insert(QStringLiteral("VELMORANT_TEST_SECTION"), QStringLiteral("support"));
-    environment.insert(
-        QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
-    environment.insert(QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
-    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
-    first.setProcessEnvironment(environment);
-    first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    first.start(QStringLiteral(VELMORANT_APP), { QStringLiteral("--ui-testing-open-main") });
-    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
     ASSERT_TRUE(waitForRole("main"));
 
     const QString notice = QStringLiteral("Content could not load in this window. Velmorant is running as the system "
@@ -382,9 +364,7 @@ TEST_F(ShownTextsSmokeTest, AsRootWithTheSandboxOnSupportSaysWhyAndTheApplicatio
     saveScreen(QStringLiteral("smoke-support-as-root"));
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    first.terminate();
-    first.waitForFinished(5000);
-    const QString standardError = QString::fromUtf8(first.readAllStandardError());
+    const QString standardError = QString::fromUtf8(stopFirst());
     EXPECT_EQ(standardError.count(QStringLiteral("The web engine cannot start here: running as root")), 1)
         << standardError.toStdString();
     EXPECT_FALSE(standardError.contains(QStringLiteral("Running as root without --no-sandbox")));

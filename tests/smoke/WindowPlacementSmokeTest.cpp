@@ -3,7 +3,6 @@
 // place and the keyboard when its first web page makes Qt replace its native window.
 #include "smoke/ShellSmokeFixture.h"
 #include "store/AppSettingsStore.h"
-#include "support/ui/QtWarnings.h"
 #include "support/ui/Screenshot.h"
 
 #include <QLibraryInfo>
@@ -41,12 +40,6 @@ protected:
                     "fixed=\"DejaVu Sans Mono,12,-1,5,50,0,0,0,0,0\"\n");
         theme.close();
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
-        environment.insert(
-            QStringLiteral("VELMORANT_TEST_SYSTEM_ROOT"), QStringLiteral(VELMORANT_TEST_FIXTURES "/device/intel-mac"));
-        environment.insert(
-            QStringLiteral("VELMORANT_TEST_SHOWN_TEXTS"), home.filePath(QStringLiteral("shown-texts.txt")));
-        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), test::qtMessagePattern());
-        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     }
 
     // A screen of this size with openbox managing it; the application draws on it.
@@ -56,13 +49,6 @@ protected:
             return false;
         environment.insert(QStringLiteral("DISPLAY"), screen.name());
         return true;
-    }
-    void start(const QStringList &arguments)
-    {
-        first.setProcessEnvironment(environment);
-        first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        first.start(QStringLiteral(VELMORANT_APP), arguments);
-        ASSERT_TRUE(first.waitForStarted(5000));
     }
     // The main window once the window manager has framed it and it stays where it is.
     static xcb_window_t settledMainWindow(VirtualDisplay &screen, xcb_window_t other = XCB_WINDOW_NONE)
@@ -92,9 +78,7 @@ protected:
     }
     void expectNoQtWarnings()
     {
-        first.terminate();
-        first.waitForFinished(5000);
-        const QByteArray standardError = first.readAllStandardError();
+        const QByteArray standardError = stopFirst();
         EXPECT_EQ(test::qtWarnings(standardError), QStringList()) << standardError.toStdString();
     }
 };
@@ -103,7 +87,7 @@ TEST_F(WindowPlacementSmokeTest, OnALaptopTheWindowOpensWholeAndKeepsItsPlaceWhe
 {
     VirtualDisplay laptop(laptopScreen);
     ASSERT_TRUE(useScreen(laptop));
-    start({ QStringLiteral("--ui-testing-open-main") });
+    ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
     const xcb_window_t window = settledMainWindow(laptop);
     ASSERT_NE(window, XCB_WINDOW_NONE);
     // At 12 point the default window is wider than this screen; its minimum is not.
@@ -146,7 +130,7 @@ TEST_F(WindowPlacementSmokeTest, ASizeSavedOnALargerScreenOpensWholeOnALaptop)
     {
         VirtualDisplay monitor(QSize(1600, 900));
         ASSERT_TRUE(useScreen(monitor));
-        start({});
+        ASSERT_TRUE(startFirst({}));
         const xcb_window_t window = settledMainWindow(monitor);
         ASSERT_NE(window, XCB_WINDOW_NONE);
         monitor.configure(window, large);
@@ -159,7 +143,7 @@ TEST_F(WindowPlacementSmokeTest, ASizeSavedOnALargerScreenOpensWholeOnALaptop)
 
     VirtualDisplay laptop(laptopScreen);
     ASSERT_TRUE(useScreen(laptop));
-    start({});
+    ASSERT_TRUE(startFirst({}));
     const xcb_window_t window = settledMainWindow(laptop);
     ASSERT_NE(window, XCB_WINDOW_NONE);
     EXPECT_TRUE(QRect(QPoint(), laptopScreen).contains(frame(laptop, window))) << frame(laptop, window).x();
