@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         // The web-engine module and its profile are loaded when a page first opens and outlive the
         // windows' views.
         web::WebContent webContent(
-            links, opener, platform.clock, web::installedWebEngineModulePath(), web::checkEngineSandbox);
+            links, opener, platform.clock, web::installedWebEngineModulePath(), web::checkEngineStart);
         if (testInputs.trayHostWaitMs)
             options.trayHostTimeoutMs = *testInputs.trayHostWaitMs;
         ui::AppShell shell(options, policy, platform.notificationCenter, *opener);

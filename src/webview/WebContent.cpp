@@ -45,8 +45,7 @@ WebContent::~WebContent() = default;
 
 QString WebContent::moduleFailureText()
 {
-    return LiveChatController::failureText()
-        + QStringLiteral(" Velmorant's web page component is missing or damaged; reinstalling Velmorant restores it.");
+    return LiveChatController::failureText() + QLatin1Char(' ') + damagedComponentReason();
 }
 
 ui::WebContentViewFactory WebContent::factory()

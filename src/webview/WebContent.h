@@ -3,7 +3,7 @@
 #include "ui/shared/LinkConfig.h"
 #include "ui/shared/WebContentView.h"
 #include "webview/WebEngineModule.h"
-#include "webview/WebEngineSandbox.h"
+#include "webview/WebEngineStartCheck.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -26,16 +26,16 @@ class PendingWebContentView;
 // context. The first page comes back at once in its loading state; the slow parts of the engine's
 // start (the GL driver, mapping the engine's libraries) run on worker threads, the rest on the main
 // thread in short steps, and each page still open then gets its view. Where the engine would end the
-// process as it starts (its sandbox cannot run here), it is not started; where the module cannot be
-// loaded, or the profile's folders cannot be made, a view loads nothing and fails with a text
-// saying why (and the log says more, once). Outlives every view it makes and goes before the
-// application object.
+// process as it starts (its sandbox cannot run here, a file it needs is missing), it is not started;
+// there, and where the module cannot be loaded or the profile's folders cannot be made, a view loads
+// nothing and fails with a text saying why (and the log says more, once). Outlives every view it
+// makes and goes before the application object.
 class WebContent
 {
 public:
     // The clock tells a navigation right after the owner's press from one a page starts itself.
     // The module is the file at modulePath (an absolute path, see installedWebEngineModulePath);
-    // startCheck (checkEngineSandbox) runs on a worker thread before anything of the engine's loads.
+    // startCheck (checkEngineStart) runs on a worker thread before anything of the engine's loads.
     WebContent(ui::LinkConfig links, std::shared_ptr<FileOpener> opener, std::shared_ptr<const Clock> clock,
         QString modulePath, EngineStartCheck startCheck);
     ~WebContent();

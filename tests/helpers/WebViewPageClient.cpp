@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     velmorant::ui::LinkConfig links;
     links.liveChatURL = address;
     velmorant::web::WebContent content(links, std::make_shared<NoOpener>(), std::make_shared<velmorant::SystemClock>(),
-        velmorant::web::installedWebEngineModulePath(), velmorant::web::checkEngineSandbox);
+        velmorant::web::installedWebEngineModulePath(), velmorant::web::checkEngineStart);
     int result = 2;
     velmorant::ui::WebContentView *view = nullptr;
     QTimer::singleShot(0, &app, [&] {

@@ -338,38 +338,71 @@ TEST_F(ShownTextsSmokeTest, TheSettingsWindowOpensFromTheTrayMenuAtItsFixedSize)
     EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
 }
 
-// Started by root without the sandbox switched off, where the web engine would end the process as
-// it starts: Support says why in place of the chat, and the application runs on.
-TEST_F(ShownTextsSmokeTest, AsRootWithTheSandboxOnSupportSaysWhyAndTheApplicationRunsOn)
+// Where the web engine would end the process as it starts: Support says why in place of the chat,
+// the log says it once, and the application runs on.
+struct EngineRefusalRow
 {
-    if (geteuid() != 0)
+    const char *name;
+    bool asRoot; // root with the engine's sandbox on; else a helper program that is not there
+    QString notice;
+    QString logLine;
+};
+
+void PrintTo(const EngineRefusalRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class EngineRefusalSmokeTest : public ShownTextsSmokeTest, public ::testing::WithParamInterface<EngineRefusalRow>
+{
+};
+
+TEST_P(EngineRefusalSmokeTest, SupportSaysWhyAndTheApplicationRunsOn)
+{
+    const EngineRefusalRow &row = GetParam();
+    if (row.asRoot && geteuid() != 0)
         GTEST_SKIP() << "only root meets the engine's refusal";
     ASSERT_TRUE(bus.startService(
         QStringLiteral(VELMORANT_TEST_FIXTURES "/smoke/status_notifier_watcher.py"), "org.kde.StatusNotifierWatcher"));
-    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    if (row.asRoot)
+        environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    else
+        environment.insert(
+            QStringLiteral("QTWEBENGINEPROCESS_PATH"), QStringLiteral("/nonexistent/QtWebEngineProcess"));
     environment.insert(QStringLiteral("VELMORANT_TEST_SECTION"), QStringLiteral("support"));
     ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
     ASSERT_TRUE(waitForRole("main"));
 
-    const QString notice = QStringLiteral("Content could not load in this window. Velmorant is running as the system "
-                                          "administrator (root), and its web page component does not run as root.");
     const auto noticeShown = [&] {
         const QStringList texts = shownTexts();
-        return std::any_of(texts.begin(), texts.end(), [&](const QString &line) { return line.startsWith(notice); });
+        return std::any_of(
+            texts.begin(), texts.end(), [&](const QString &line) { return line.startsWith(row.notice); });
     };
     EXPECT_TRUE(test::processEventsUntil(noticeShown, 20000)) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shownTexts().contains(QStringLiteral("Chat unavailable")));
     // Long enough for an engine that had started to have ended the process.
     test::processEventsUntil([] { return false; }, 3000);
-    saveScreen(QStringLiteral("smoke-support-as-root"));
+    saveScreen(QStringLiteral("smoke-support-engine-refused-") + QString::fromLatin1(row.name));
     EXPECT_EQ(first.state(), QProcess::Running);
 
     const QString standardError = QString::fromUtf8(stopFirst());
-    EXPECT_EQ(standardError.count(QStringLiteral("The web engine cannot start here: running as root")), 1)
-        << standardError.toStdString();
+    EXPECT_EQ(standardError.count(row.logLine), 1) << standardError.toStdString();
     EXPECT_FALSE(standardError.contains(QStringLiteral("Running as root without --no-sandbox")));
+    EXPECT_FALSE(standardError.contains(QStringLiteral("were searched for Qt WebEngine")));
     EXPECT_EQ(qtWarnings(standardError.toUtf8()), QStringList()) << standardError.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, EngineRefusalSmokeTest,
+    ::testing::Values(
+        EngineRefusalRow { "asRoot", true,
+            QStringLiteral("Content could not load in this window. Velmorant is running as the system administrator "
+                           "(root), and its web page component does not run as root."),
+            QStringLiteral("The web engine cannot start here: running as root") },
+        EngineRefusalRow { "helperMissing", false,
+            QStringLiteral("Content could not load in this window. Velmorant's web page component is missing or "
+                           "damaged; reinstalling Velmorant restores it."),
+            QStringLiteral("The web engine cannot start here: /nonexistent/QtWebEngineProcess is missing") }),
+    [](const ::testing::TestParamInfo<EngineRefusalRow> &info) { return std::string(info.param.name); });
 
 // Selling mode with a questionnaire draft at its specification step and no component match, as
 // on a computer without a model number: the main window opens on the questionnaire.

@@ -1,8 +1,11 @@
-#include "webview/WebEngineSandbox.h"
+#include "webview/WebEngineStartCheck.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sched.h>
@@ -16,6 +19,9 @@ namespace {
 
 const QString switchesVariable = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS");
 const QString sandboxVariable = QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX");
+const QString helperVariable = QStringLiteral("QTWEBENGINEPROCESS_PATH");
+const QString resourcesVariable = QStringLiteral("QTWEBENGINE_RESOURCES_PATH");
+const QString resourcesFile = QStringLiteral("/qtwebengine_resources.pak");
 
 // The engine's own switches, as it separates them from the program's.
 QStringList engineSwitches(const QProcessEnvironment &environment, const QStringList &arguments)
@@ -43,14 +49,45 @@ bool canMakeUserNamespace()
 
 } // namespace
 
+QStringList engineHelperCandidates(const QProcessEnvironment &environment)
+{
+    const QString set = environment.value(helperVariable);
+    if (!set.isEmpty())
+        return { set };
+    const QString helper = QStringLiteral("/QtWebEngineProcess");
+    return { QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + helper,
+        QCoreApplication::applicationDirPath() + helper };
+}
+
+QStringList engineResourcesCandidates(const QProcessEnvironment &environment)
+{
+    const QString set = environment.value(resourcesVariable);
+    if (!set.isEmpty())
+        return { set + resourcesFile };
+    const QString data = QLibraryInfo::path(QLibraryInfo::DataPath);
+    return { data + QStringLiteral("/resources") + resourcesFile, data + resourcesFile,
+        QCoreApplication::applicationDirPath() + resourcesFile };
+}
+
 bool engineSandboxOff(const QProcessEnvironment &environment, const QStringList &arguments)
 {
     return environment.contains(sandboxVariable)
         || engineSwitches(environment, arguments).contains(QStringLiteral("--no-sandbox"));
 }
 
-std::optional<EngineRefusal> engineStartRefusal(const EngineSandboxFacts &facts)
+QString damagedComponentReason()
 {
+    return QStringLiteral("Velmorant's web page component is missing or damaged; reinstalling Velmorant restores it.");
+}
+
+std::optional<EngineRefusal> engineStartRefusal(const EngineStartFacts &facts)
+{
+    if (!facts.missingFile.isEmpty())
+        return EngineRefusal {
+            damagedComponentReason(),
+            QStringLiteral("%1 is missing, and the engine ends the process without it; the engine is not started")
+                .arg(facts.missingFile),
+        };
     if (facts.sandboxOff)
         return std::nullopt;
     if (facts.runsAsRoot)
@@ -70,20 +107,27 @@ std::optional<EngineRefusal> engineStartRefusal(const EngineSandboxFacts &facts)
     return std::nullopt;
 }
 
-EngineSandboxFacts currentEngineSandboxFacts()
+EngineStartFacts currentEngineStartFacts()
 {
-    EngineSandboxFacts facts;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    EngineStartFacts facts;
+    for (const QStringList &candidates :
+        { engineHelperCandidates(environment), engineResourcesCandidates(environment) }) {
+        if (std::none_of(
+                candidates.begin(), candidates.end(), [](const QString &path) { return QFileInfo::exists(path); }))
+            facts.missingFile = candidates.join(QStringLiteral(" or "));
+    }
     facts.runsAsRoot = getuid() == 0;
-    facts.sandboxOff = engineSandboxOff(QProcessEnvironment::systemEnvironment(), QCoreApplication::arguments());
+    facts.sandboxOff = engineSandboxOff(environment, QCoreApplication::arguments());
     // Root may always make one; its refusal comes first anyway.
     if (!facts.sandboxOff && !facts.runsAsRoot)
         facts.userNamespacesAllowed = canMakeUserNamespace();
     return facts;
 }
 
-std::optional<EngineRefusal> checkEngineSandbox()
+std::optional<EngineRefusal> checkEngineStart()
 {
-    return engineStartRefusal(currentEngineSandboxFacts());
+    return engineStartRefusal(currentEngineStartFacts());
 }
 
 } // namespace velmorant::web

@@ -1,5 +1,8 @@
-// When the web engine's sandbox would stop it starting, and how the engine's own settings turn it off.
-#include "webview/WebEngineSandbox.h"
+// When the web engine would end the process as it starts (its sandbox cannot run, a file it needs is
+// missing), and how the engine's own settings turn its sandbox off and point it at its files.
+#include "webview/WebEngineStartCheck.h"
+
+#include <QLibraryInfo>
 
 #include <unistd.h>
 
@@ -7,10 +10,10 @@
 
 namespace velmorant::web {
 
-namespace web_engine_sandbox_test {
+namespace web_engine_start_check_test {
 namespace {
 
-TEST(WebEngineSandboxTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
+TEST(WebEngineStartCheckTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
 {
     struct Case
     {
@@ -47,16 +50,19 @@ TEST(WebEngineSandboxTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
     }
 }
 
-TEST(WebEngineSandboxTest, OnlyASandboxThatCannotRunKeepsTheEngineFromStarting)
+TEST(WebEngineStartCheckTest, OnlyASandboxThatCannotRunOrAMissingFileKeepsTheEngineFromStarting)
 {
     struct Case
     {
         const char *name;
-        EngineSandboxFacts facts;
+        EngineStartFacts facts;
         const char *reasonStart; // null: the engine may start
     };
+    const QString missing = QStringLiteral("/usr/lib/qt6/libexec/QtWebEngineProcess");
     const Case cases[] = {
         { "an ordinary user", { false, false, true }, nullptr },
+        { "helper missing", { false, false, true, missing }, "Velmorant's web page component is missing or damaged" },
+        { "helper missing, sandbox off", { true, true, true, missing }, "Velmorant's web page component is missing" },
         { "root, sandbox on", { true, false, true }, "Velmorant is running as the system administrator (root)" },
         { "root, sandbox off", { true, true, true }, nullptr },
         { "no user namespaces", { false, false, false }, "This computer's settings do not let" },
@@ -73,15 +79,41 @@ TEST(WebEngineSandboxTest, OnlyASandboxThatCannotRunKeepsTheEngineFromStarting)
     }
 }
 
-TEST(WebEngineSandboxTest, ThisProcessIsReadAsItRuns)
+TEST(WebEngineStartCheckTest, TheEngineLooksForItsFilesWhereItsVariablesSay)
 {
-    const EngineSandboxFacts facts = currentEngineSandboxFacts();
+    QProcessEnvironment environment;
+    EXPECT_EQ(engineHelperCandidates(environment).value(0),
+        QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess"));
+    EXPECT_EQ(engineResourcesCandidates(environment).value(0),
+        QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources/qtwebengine_resources.pak"));
+    environment.insert(QStringLiteral("QTWEBENGINEPROCESS_PATH"), QStringLiteral("/opt/engine/helper"));
+    environment.insert(QStringLiteral("QTWEBENGINE_RESOURCES_PATH"), QStringLiteral("/opt/engine"));
+    EXPECT_EQ(engineHelperCandidates(environment), QStringList { QStringLiteral("/opt/engine/helper") });
+    EXPECT_EQ(engineResourcesCandidates(environment),
+        QStringList { QStringLiteral("/opt/engine/qtwebengine_resources.pak") });
+}
+
+TEST(WebEngineStartCheckTest, ThisProcessIsReadAsItRuns)
+{
+    const EngineStartFacts facts = currentEngineStartFacts();
     EXPECT_EQ(facts.runsAsRoot, getuid() == 0);
     // The tests' own main turns the sandbox off where it runs as root.
     EXPECT_EQ(facts.sandboxOff, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+    // These tests run the engine: its files are there.
+    EXPECT_EQ(facts.missingFile, QString());
+
+    const QByteArray kept = qgetenv("QTWEBENGINEPROCESS_PATH");
+    qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+    const EngineStartFacts without = currentEngineStartFacts();
+    if (kept.isNull())
+        qunsetenv("QTWEBENGINEPROCESS_PATH");
+    else
+        qputenv("QTWEBENGINEPROCESS_PATH", kept);
+    EXPECT_EQ(without.missingFile, QStringLiteral("/nonexistent/QtWebEngineProcess"));
+    ASSERT_TRUE(engineStartRefusal(without));
 }
 
 } // namespace
-} // namespace web_engine_sandbox_test
+} // namespace web_engine_start_check_test
 
 } // namespace velmorant::web
