@@ -101,6 +101,7 @@ TEST_F(WindowPlacementSmokeTest, OnALaptopTheWindowOpensWholeAndKeepsItsPlaceWhe
     const QPoint moved(101, 80);
     laptop.configure(window, QRect(moved, opened.size()));
     ASSERT_TRUE(test::processEventsUntil([&] { return laptop.geometry(window).topLeft() == moved; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return laptop.activeWindow() == window; }));
     ASSERT_TRUE(laptop.pressKey(QStringLiteral("End")));
     const xcb_window_t replaced = settledMainWindow(laptop, window);
     ASSERT_NE(replaced, XCB_WINDOW_NONE) << "Support's page did not replace the native window";
