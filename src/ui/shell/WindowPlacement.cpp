@@ -24,6 +24,19 @@ QMargins &lastFrame()
     return frame;
 }
 
+// The screen a window not yet shown opens on: where its place is, if it has one, else where the
+// pointer is, as Qt and most window managers choose.
+QScreen *openingScreen(const QWidget *window)
+{
+    if (window->testAttribute(Qt::WA_Moved)) {
+        if (QScreen *screen = QGuiApplication::screenAt(window->geometry().center()))
+            return screen;
+    }
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return window->screen();
+}
+
 int fitWithin(int start, int length, int areaStart, int areaLength)
 {
     return std::max(areaStart, std::min(start, areaStart + areaLength - length));
@@ -45,17 +58,6 @@ WindowPlacement::WindowPlacement(QWidget *window)
     , m_window(window)
 {
     window->installEventFilter(this);
-}
-
-QScreen *WindowPlacement::openingScreen(const QWidget *window)
-{
-    if (window->testAttribute(Qt::WA_Moved)) {
-        if (QScreen *screen = QGuiApplication::screenAt(window->geometry().center()))
-            return screen;
-    }
-    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
-        return screen;
-    return window->screen();
 }
 
 QSize WindowPlacement::minimumSize() const

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QRect>
 
-class QScreen;
 class QWindow;
 
 namespace velmorant::ui {
@@ -33,10 +32,6 @@ public:
     explicit WindowPlacement(QWidget *window);
 
     void fitBeforeShowing();
-
-    // The screen a window not yet shown opens on: where its place is, if it has one, else where
-    // the pointer is, as Qt and most window managers choose.
-    static QScreen *openingScreen(const QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
