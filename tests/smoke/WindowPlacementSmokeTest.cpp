@@ -42,7 +42,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
     }
 
-    // A screen of this size with openbox managing it; the application draws on it.
+    // The application draws on this display, with openbox managing it.
     bool useScreen(VirtualDisplay &screen)
     {
         if (screen.name().isEmpty() || !screen.startWindowManager())
