@@ -416,6 +416,37 @@ protected:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // Starts the application and a Python driver script with these arguments, answers the driver
+    // until it ends and waits for the application to quit, as the driver makes it.
+    void runDriver(const QString &script, const QStringList &arguments)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        app.start(QStringLiteral(VELMORANT_APP), {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+
+        QProcessEnvironment driverEnvironment = environment;
+        driverEnvironment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        driver.setProcessEnvironment(driverEnvironment);
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        driver.start(python, QStringList { script } + arguments);
+        ASSERT_TRUE(driver.waitForStarted(5000));
+        ASSERT_TRUE(drive(clock)) << "the run did not end in time";
+        EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(driver.exitCode(), 0) << "the driver failed (its reason is above)";
+        std::cerr << "e2e: the run took " << clock.elapsed() / 1000 << " s" << std::endl;
+
+        // The application quit through its menu, cleanly: a crash shows here as a signal.
+        // Generous: a loaded machine has taken over 20 s to end the application and its web engine.
+        ASSERT_TRUE(processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by signal " << app.exitCode();
+        EXPECT_EQ(app.exitCode(), 0);
+        const QByteArray standardError = app.readAllStandardError();
+        EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+    }
+
     PrivateBus bus;
     VirtualDisplay display;
     UnlockedKeyring keyring { bus };
@@ -436,35 +467,13 @@ private:
 
 TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
 {
-    QElapsedTimer clock;
-    clock.start();
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    app.start(QStringLiteral(VELMORANT_APP), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
-
-    QProcessEnvironment driverEnvironment = environment;
-    driverEnvironment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    driver.setProcessEnvironment(driverEnvironment);
-    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Beside the screenshots: how long each of the driver's actions took the application to answer.
     QDir().mkpath(screenshotFolder());
-    driver.start(python,
-        { QStringLiteral(VELMORANT_E2E_DRIVER), QStringLiteral("--code"), api.code, QStringLiteral("--actions"),
+    runDriver(QStringLiteral(VELMORANT_E2E_DRIVER),
+        { QStringLiteral("--code"), api.code, QStringLiteral("--actions"),
             screenshotFolder() + QStringLiteral("/e2e-actions.txt") });
-    ASSERT_TRUE(driver.waitForStarted(5000));
-    ASSERT_TRUE(drive(clock)) << "the run did not end in time";
-    EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(driver.exitCode(), 0) << "the driver failed (its reason is above)";
-    std::cerr << "e2e: the run took " << clock.elapsed() / 1000 << " s" << std::endl;
-
-    // The application quit through its menu, cleanly.
-    // Generous: a loaded machine has taken over 20 s to end the application and its web engine.
-    ASSERT_TRUE(processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
-    const QByteArray standardError = app.readAllStandardError();
-    EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+    if (HasFatalFailure())
+        return;
 
     // Registration: the typed details normalised, the code e-mailed, later calls signed.
     const auto activations = api.requestsTo(QStringLiteral("/v1/activation/request"));
@@ -547,6 +556,14 @@ TEST_F(EndToEndRun, BothRoadsThroughEveryScreen)
             EXPECT_EQ(status.st_mode & 0777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << entry.toStdString();
         }
     }
+}
+
+// The window's page changed over and over (setup finished, buying and selling in turn, and reset)
+// while a second reader walks the whole accessibility tree: the application must live through it.
+TEST_F(EndToEndRun, PageChangesWhileAReaderWalksTheTree)
+{
+    const QString rounds = qEnvironmentVariable("VELMORANT_STRESS_ROUNDS", QStringLiteral("6"));
+    runDriver(QStringLiteral(VELMORANT_E2E_STRESS), { QStringLiteral("--rounds"), rounds });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engagement/SetupReminders.h"
 #include "platform/Log.h"
 #include "ui/shared/AccessibleButtons.h"
+#include "ui/shared/AccessibleScrollAreas.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/LaunchRouting.h"
@@ -72,6 +73,7 @@ AppShell::AppShell(Options options, ActivationPolicy &policy, std::shared_ptr<No
         m_sceneStorage.clear();
     m_windowState.setOpenSettingsAction([this] { openSettingsWindow(); });
     installAccessibleButtons();
+    installAccessibleScrollAreas();
 }
 
 AppShell::~AppShell()
