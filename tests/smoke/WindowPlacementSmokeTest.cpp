@@ -31,21 +31,28 @@ protected:
         if (!QFile::exists(
                 QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqt6ct.so")))
             GTEST_SKIP() << "no qt6ct platform theme";
-        // The desktop's font as qt6ct sets it; its own style is Qt's Fusion, as without it.
-        const QString themeFolder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/qt6ct"));
-        ASSERT_TRUE(QDir().mkpath(themeFolder));
-        QFile theme(themeFolder + QStringLiteral("/qt6ct.conf"));
-        ASSERT_TRUE(theme.open(QIODevice::WriteOnly));
-        theme.write("[Appearance]\nstyle=Fusion\n[Fonts]\ngeneral=\"DejaVu Sans,12,-1,5,50,0,0,0,0,0\"\n"
-                    "fixed=\"DejaVu Sans Mono,12,-1,5,50,0,0,0,0,0\"\n");
-        theme.close();
+        ASSERT_TRUE(useFont(12));
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
     }
 
-    // The application draws on this display, with openbox managing it.
-    bool useScreen(VirtualDisplay &screen)
+    // The desktop's font as qt6ct sets it; its own style is Qt's Fusion, as without it.
+    bool useFont(int points)
     {
-        if (screen.name().isEmpty() || !screen.startWindowManager())
+        const QString themeFolder = home.filePath(QStringLiteral("XDG_CONFIG_HOME/qt6ct"));
+        QFile theme(themeFolder + QStringLiteral("/qt6ct.conf"));
+        if (!QDir().mkpath(themeFolder) || !theme.open(QIODevice::WriteOnly))
+            return false;
+        theme.write(QStringLiteral("[Appearance]\nstyle=Fusion\n[Fonts]\ngeneral=\"DejaVu Sans,%1,-1,5,50,0,0,0,0,0\"\n"
+                                   "fixed=\"DejaVu Sans Mono,%1,-1,5,50,0,0,0,0,0\"\n")
+                        .arg(points)
+                        .toUtf8());
+        return true;
+    }
+
+    // The application draws on this display, with a window manager (openbox unless told) managing it.
+    bool useScreen(VirtualDisplay &screen, VirtualDisplay::WindowManager manager = {})
+    {
+        if (screen.name().isEmpty() || !screen.startWindowManager(manager, bus.address()))
             return false;
         environment.insert(QStringLiteral("DISPLAY"), screen.name());
         return true;
@@ -115,6 +122,111 @@ TEST_F(WindowPlacementSmokeTest, OnALaptopTheWindowOpensWholeAndKeepsItsPlaceWhe
         return shownTexts().contains(QStringLiteral("Everything you need to manage your Mac, all in one place."));
     })) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+    expectNoQtWarnings();
+}
+
+// A large desktop font on a screen too small for the window's designed minimum: the window, its
+// minimum and its maximised size lie within the screen, and every section opens whole there (its page
+// scrolls across); a picture of each is kept. VELMORANT_PLACEMENT_SIZES measures more ("14x1366x768,...").
+struct NarrowScreen
+{
+    int points;
+    QSize screen;
+};
+
+std::vector<NarrowScreen> narrowScreens()
+{
+    std::vector<NarrowScreen> screens;
+    const QString asked = qEnvironmentVariable("VELMORANT_PLACEMENT_SIZES", QStringLiteral("14x1366x768"));
+    for (const QString &item : asked.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char('x'));
+        if (parts.size() == 3)
+            screens.push_back({ parts[0].toInt(), QSize(parts[1].toInt(), parts[2].toInt()) });
+    }
+    return screens;
+}
+
+TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySectionFit)
+{
+    for (const NarrowScreen &asked : narrowScreens()) {
+        const QString name
+            = QStringLiteral("%1pt-%2x%3").arg(asked.points).arg(asked.screen.width()).arg(asked.screen.height());
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(useFont(asked.points));
+        VirtualDisplay screen(asked.screen);
+        ASSERT_TRUE(useScreen(screen));
+        ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
+        const xcb_window_t window = settledMainWindow(screen);
+        ASSERT_NE(window, XCB_WINDOW_NONE);
+        const QRect whole(QPoint(), asked.screen);
+        const QMargins frameExtents = screen.frameExtents(window);
+        const QSize minimum = screen.windowSizes(window).minimum;
+        const QRect opened = screen.geometry(window);
+        EXPECT_TRUE(whole.contains(frame(screen, window))) << frame(screen, window).x();
+        EXPECT_LE(minimum.width() + frameExtents.left() + frameExtents.right(), asked.screen.width());
+        EXPECT_LE(minimum.height() + frameExtents.top() + frameExtents.bottom(), asked.screen.height());
+        std::cerr << name.toStdString() << ": opened " << opened.width() << "x" << opened.height() << ", minimum "
+                  << minimum.width() << "x" << minimum.height();
+
+        // Every section, from the keyboard in the sidebar, whole on the screen.
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen.activeWindow() == window; }));
+        for (int section = 0; section < 8; ++section) {
+            if (section > 0)
+                ASSERT_TRUE(screen.pressKey(QStringLiteral("Down")));
+            test::processEventsUntil([] { return false; }, 1500);
+            const xcb_window_t shown = screen.windowWithRole("main");
+            EXPECT_TRUE(whole.contains(frame(screen, shown))) << section;
+            test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-section-%2").arg(name).arg(section));
+        }
+
+        const xcb_window_t shown = screen.windowWithRole("main");
+        screen.setMaximised(shown, true);
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen.isMaximised(shown); }));
+        QRect maximised;
+        test::processEventsUntil(
+            [&] {
+                const QRect now = screen.geometry(shown);
+                const bool steady = now == maximised;
+                maximised = now;
+                return steady && now != opened;
+            },
+            5000);
+        EXPECT_TRUE(whole.contains(frame(screen, shown))) << frame(screen, shown).width();
+        std::cerr << ", maximised " << maximised.width() << "x" << maximised.height() << std::endl;
+        test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-maximised").arg(name));
+        expectNoQtWarnings();
+    }
+}
+
+// Maximised when Support's page makes Qt replace its native window, the window gives back the size
+// and place it had before maximising, under xfwm4 too (which takes a window's first mapped size as
+// the one to give back).
+TEST_F(WindowPlacementSmokeTest, AWindowMaximisedWhenItsFirstPageOpensGivesBackItsSizeUnderXfwm4)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xfwm4")).isEmpty())
+        GTEST_SKIP() << "no xfwm4";
+    VirtualDisplay laptop(laptopScreen);
+    ASSERT_TRUE(useScreen(laptop, VirtualDisplay::WindowManager::xfwm4));
+    ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
+    const xcb_window_t window = settledMainWindow(laptop);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    const QRect normal = laptop.geometry(window);
+
+    laptop.setMaximised(window, true);
+    ASSERT_TRUE(test::processEventsUntil([&] { return laptop.isMaximised(window); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return laptop.activeWindow() == window; }));
+    ASSERT_TRUE(laptop.pressKey(QStringLiteral("End")));
+    const xcb_window_t replaced = settledMainWindow(laptop, window);
+    ASSERT_NE(replaced, XCB_WINDOW_NONE) << "Support's page did not replace the native window";
+    EXPECT_TRUE(laptop.isMaximised(replaced));
+
+    laptop.setMaximised(replaced, false);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !laptop.isMaximised(replaced); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return laptop.geometry(replaced).size() == normal.size(); }))
+        << laptop.geometry(replaced).width() << "x" << laptop.geometry(replaced).height() << " for " << normal.width()
+        << "x" << normal.height();
+    EXPECT_TRUE(QRect(QPoint(), laptopScreen).contains(frame(laptop, replaced))) << frame(laptop, replaced).x();
+    test::saveScreenshot(laptop.capture(), QStringLiteral("placement-laptop-xfwm4-unmaximised"));
     expectNoQtWarnings();
 }
 

@@ -8,6 +8,7 @@
 #include "support/ui/FakeSoftwareUpdater.h"
 #include "support/ui/FakeWindowPort.h"
 #include "support/ui/TopLevelWidgets.h"
+#include "ui/shared/DesignedWidth.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QtWindowPort.h"
 #include "ui/shell/SceneStateFile.h"
@@ -16,9 +17,13 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -102,8 +107,8 @@ protected:
 };
 
 // Moved to the laptop's screen and opened again at its default size: that size where it fits, else as
-// much of the screen as the frame leaves, never below the minimum (at 14 point, whose minimum is
-// wider than the screen, with the title bar on the screen). On the desktop monitor the default fits.
+// much of the screen as the frame leaves; its minimum fits the screen at every font (at 14 point
+// it is bounded by the screen). On the desktop monitor the default fits.
 TEST_F(WindowPlacementWindowsTest, TheDefaultSizeIsBoundedByTheScreenAtEveryFont)
 {
     for (const int points : test::desktopBodyPoints) {
@@ -122,18 +127,58 @@ TEST_F(WindowPlacementWindowsTest, TheDefaultSizeIsBoundedByTheScreenAtEveryFont
         const QRect frame = window->frameGeometry();
         const int sides = frame.width() - window->width();
         const QSize minimum = window->minimumSizeHint();
-        if (minimum.width() + sides <= available(window).width()) {
-            EXPECT_TRUE(available(window).contains(frame));
-            EXPECT_EQ(window->width(), std::min(defaultSize.width(), available(window).width() - sides));
-        } else {
-            EXPECT_EQ(window->width(), minimum.width());
-            EXPECT_EQ(frame.left(), available(window).left());
-        }
+        // Never larger than the screen: the minimum too fits it.
+        EXPECT_LE(minimum.width() + sides, available(window).width());
+        EXPECT_TRUE(available(window).contains(frame)) << frame.x() << " " << frame.width();
+        EXPECT_EQ(window->width(), std::min(defaultSize.width(), available(window).width() - sides));
         EXPECT_EQ(window->height(),
             std::min(defaultSize.height(), available(window).height() - (frame.height() - window->height())));
         EXPECT_GE(window->height(), minimum.height());
         delete window;
     }
+}
+
+// At 14 point on the laptop the content is narrower than designed: a page that keeps the designed
+// width is laid out as at it and scrolls across by what the screen lacks; on the desktop monitor, or
+// moved back to it, nothing scrolls across.
+TEST_F(WindowPlacementWindowsTest, ANarrowScreenScrollsThePageAcross)
+{
+    test::BodyFontScope font(14);
+    // Last closed on the laptop.
+    MainWindow *window = openMainWindow();
+    window->move(laptop->geometry().topLeft() + QPoint(40, 40));
+    delete window;
+
+    auto *content = new QWidget;
+    auto *area = new QScrollArea(content);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(new QLabel(QStringLiteral("A page")));
+    keepDesignedWidth(area);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    window = new MainWindow(content, state, updater, storage, {});
+    window->show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->screen(), laptop);
+
+    const int designed = MainWindow::contentMinimumSizeForFont().width();
+    ASSERT_GT(designed + (window->frameGeometry().width() - window->width()), available(window).width());
+    EXPECT_TRUE(available(window).contains(window->frameGeometry()));
+    const int missing = designed - content->width();
+    EXPECT_GT(missing, 0);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(test::processEventsUntil([&] { return area->horizontalScrollBar()->maximum() == missing; }))
+        << area->horizontalScrollBar()->maximum() << " for " << missing;
+    EXPECT_EQ(area->widget()->width(), area->viewport()->width() + missing);
+
+    window->move(desktop->geometry().topLeft() + QPoint(40, 40));
+    window->resize(MainWindow::defaultSizeForFont());
+    EXPECT_TRUE(test::processEventsUntil([&] { return area->horizontalScrollBar()->maximum() == 0; }));
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(area->widget()->width(), area->viewport()->width());
 }
 
 // A size and place saved on a larger screen: the window opens whole on the screen it is restored to.
@@ -174,6 +219,17 @@ TEST_F(WindowPlacementWindowsTest, TheSettingsWindowOpensWithinItsScreen)
     EXPECT_EQ(settings->screen(), laptop);
     EXPECT_TRUE(laptop->availableGeometry().contains(settings->frameGeometry())) << settings->frameGeometry().x();
     EXPECT_EQ(settings->size(), size);
+
+    // Content taller than the laptop's screen (a large font): the window keeps to the screen and the
+    // content scrolls down in it.
+    settings->hide();
+    content->setFixedSize(560, laptop->availableGeometry().height() + 100);
+    present();
+    EXPECT_TRUE(laptop->availableGeometry().contains(settings->frameGeometry())) << settings->frameGeometry().height();
+    auto *scroll = settings->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 100);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace

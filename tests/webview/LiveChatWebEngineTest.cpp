@@ -18,9 +18,12 @@
 #include <QHttpServerResponder>
 #include <QImage>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -76,6 +79,9 @@ protected:
                                        " if (how === 'open') window.open('https://outside.example/open');"
                                        " if (how === 'mailto') location.href = 'mailto:owner@example.com';"
                                        " };</script></body></html>"),
+                { { "Content-Type", "text/html" } });
+        } else if (path == QLatin1String("/tall")) {
+            responder.write(QByteArray("<html><body style=\"height: 5000px\">tall</body></html>"),
                 { { "Content-Type", "text/html" } });
         } else if (path == QLatin1String("/set")) {
             responder.write(QByteArray("<html><body>set</body></html>"),
@@ -431,6 +437,68 @@ TEST_F(LiveChatWebEngineTest, AChatPageOpenedAfterLaunchLoadsTheEngineThenAndThe
     QTemporaryDir home;
     EXPECT_EQ(runClient(home, server.url("/chat")), 0);
     EXPECT_EQ(server.hits(QStringLiteral("/chat")), 1);
+}
+
+// A screen whose page holds the chat view and more below it.
+struct ScrollingScreen
+{
+    explicit ScrollingScreen(LiveChatWebView *view)
+    {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        view->setFixedSize(400, 300);
+        layout->addWidget(view);
+        layout->addSpacing(2000);
+        area.setWidget(column);
+        area.resize(440, 400);
+        area.show();
+    }
+    int scrolled() const { return area.verticalScrollBar()->value(); }
+
+    QScrollArea area;
+};
+
+// Turns the wheel down over the middle of the page until `moved` holds, as the owner turns it
+// again while nothing moves: right after a load the engine may not yet route input to the page.
+bool wheelUntil(LiveChatWebView *view, const std::function<bool()> &moved)
+{
+    QWidget *input = engineView(view)->focusProxy();
+    if (!input)
+        return false;
+    const QPointF centre(200, 150);
+    for (int turn = 0; turn < 40; ++turn) {
+        QWheelEvent wheel(centre, input->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(input, &wheel);
+        if (processEventsUntil(moved, 250))
+            return true;
+    }
+    return false;
+}
+
+// A wheel over a page with nothing to scroll (a failed load, a short page) scrolls the screen
+// around it; a page that can scroll takes the wheel itself.
+TEST_F(LiveChatWebEngineTest, TheWheelScrollsTheScreenWhereThePageCannotScroll)
+{
+    auto *view = makeView();
+    ScrollingScreen screen(view);
+    view->setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/chat").arg(closedPort())));
+    ASSERT_TRUE(processEventsUntil([&] { return view->errorMessage().has_value(); }));
+    EXPECT_TRUE(wheelUntil(view, [&] { return screen.scrolled() > 0; })) << "the failed page kept the wheel";
+
+    screen.area.verticalScrollBar()->setValue(0);
+    view->setUrl(server.url("/page"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/page")) == 1 && !view->isLoading(); }));
+    waitForInputToReachThePage(view);
+    EXPECT_TRUE(wheelUntil(view, [&] { return screen.scrolled() > 0; })) << "the short page kept the wheel";
+
+    screen.area.verticalScrollBar()->setValue(0);
+    view->setUrl(server.url("/tall"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.hits(QStringLiteral("/tall")) == 1 && !view->isLoading(); }));
+    QWebEnginePage *page = engineView(view)->page();
+    waitForInputToReachThePage(view);
+    EXPECT_TRUE(wheelUntil(view, [&] { return runScript(page, QStringLiteral("window.scrollY")).toInt() > 0; }));
+    EXPECT_EQ(screen.scrolled(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "battery/BatteryStore.h"
 #include "ui/screens/BatteryParts.h"
 #include "ui/screens/ScreenWidgets.h"
+#include "ui/shared/DesignedWidth.h"
 #include "ui/shared/ViewStyle.h"
 
 #include <QBoxLayout>
@@ -38,6 +39,7 @@ BatteryView::BatteryView(
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepDesignedWidth(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto *content = new QWidget;

@@ -6,6 +6,7 @@
 #include "ui/shared/BusyIndicator.h"
 #include "ui/shared/Buttons.h"
 #include "ui/shared/Colours.h"
+#include "ui/shared/DesignedWidth.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/SymbolCatalog.h"
@@ -255,6 +256,7 @@ QWidget *OnboardingView::buildSetup()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepDesignedWidth(scroll);
     auto *outer = new QWidget;
     auto *row = new QHBoxLayout(outer);
     row->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "ui/shared/AdaptiveGridLayout.h"
 #include "ui/shared/Colours.h"
+#include "ui/shared/DesignedWidth.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/StatusPresentation.h"
@@ -28,6 +29,7 @@ ScreenScrollView::ScreenScrollView(const QString &identifier, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepDesignedWidth(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_content->setObjectName(identifier + QStringLiteral("Content"));

@@ -3,6 +3,7 @@
 #include "store/AppStore.h"
 #include "ui/screens/SellOnboardingPages.h"
 #include "ui/shared/Buttons.h"
+#include "ui/shared/DesignedWidth.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/SceneStorage.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
@@ -116,6 +117,7 @@ QWidget *SellOnboardingFlowView::buildFlow()
     steps->setFrameShape(QFrame::NoFrame);
     steps->setWidgetResizable(true);
     steps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepDesignedWidth(steps);
     steps->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     steps->viewport()->setAutoFillBackground(false);
     auto *stepsPage = new QWidget;

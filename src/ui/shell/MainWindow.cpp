@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shared/DesignedWidth.h"
 #include "ui/shared/Typography.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/QtWindowPort.h"
@@ -25,9 +26,21 @@ QSize MainWindow::defaultSizeForFont()
     return defaultSize + (contentMinimumSizeForFont() - contentMinimumSize);
 }
 
-void MainWindow::keepMinimumSize(QWidget *content)
+namespace {
+
+void fitMinimumSize(QWidget *content, const std::function<QSize()> &room)
 {
-    Typography::follow(content, [content] { content->setMinimumSize(contentMinimumSizeForFont()); });
+    const QSize designed = MainWindow::contentMinimumSizeForFont();
+    setDesignedWidth(content, designed.width());
+    const QSize bound = room ? room() : QSize();
+    content->setMinimumSize(bound.isValid() ? designed.boundedTo(bound) : designed);
+}
+
+} // namespace
+
+void MainWindow::keepMinimumSize(QWidget *content, std::function<QSize()> room)
+{
+    Typography::follow(content, [content, room = std::move(room)] { fitMinimumSize(content, room); });
 }
 
 MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdater &updater,
@@ -44,7 +57,14 @@ MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdat
 
     if (!content)
         content = new QWidget;
-    keepMinimumSize(content);
+    auto *placement = new WindowPlacement(this);
+    // Never larger than the screen: what the content needs beyond the room scrolls.
+    const auto room = [this, placement] {
+        const QSize area = placement->room();
+        return area.isValid() ? area - QSize(0, menuBar()->sizeHint().height()) : area;
+    };
+    keepMinimumSize(content, room);
+    placement->setRoomChanged([content, room] { fitMinimumSize(content, room); });
     setCentralWidget(content);
     resize(defaultSizeForFont());
     // Size and position; Wayland compositors place windows themselves and take the size alone.
@@ -52,7 +72,7 @@ MainWindow::MainWindow(QWidget *content, WindowState &windowState, SoftwareUpdat
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
     // Either one may have been made for a larger screen.
-    (new WindowPlacement(this))->fitBeforeShowing();
+    placement->fitBeforeShowing();
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("Velmorant"));
     menu->setObjectName(QStringLiteral("VelmorantMenu"));

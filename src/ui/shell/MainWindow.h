@@ -25,8 +25,9 @@ public:
     static constexpr QSize contentMinimumSize { 940, 640 };
     static QSize defaultSizeForFont();
     static QSize contentMinimumSizeForFont();
-    // Keeps the content's minimum size that of the application font, now and when it changes.
-    static void keepMinimumSize(QWidget *content);
+    // Keeps the content's minimum size that of the application font, now and when it changes, within
+    // the room when one is given; the content is designed for that size's width (DesignedWidth).
+    static void keepMinimumSize(QWidget *content, std::function<QSize()> room = {});
     static inline const QString geometryKey = QStringLiteral("main/geometry");
 
     struct Actions

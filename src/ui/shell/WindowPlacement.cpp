@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -65,9 +66,42 @@ QSize WindowPlacement::minimumSize() const
     return m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
 }
 
+QScreen *WindowPlacement::screen() const
+{
+    if (m_window->isVisible() && m_nativeWindow)
+        return m_nativeWindow->screen();
+    return openingScreen(m_window);
+}
+
+QMargins WindowPlacement::frame() const
+{
+    if (m_window->isVisible() && m_nativeWindow && !m_nativeWindow->frameMargins().isNull())
+        return m_nativeWindow->frameMargins();
+    return lastFrame();
+}
+
+QSize WindowPlacement::room() const
+{
+    const QScreen *on = screen();
+    if (!on)
+        return {};
+    return on->availableGeometry().marginsRemoved(frame()).size();
+}
+
+void WindowPlacement::roomChanged()
+{
+    if (!m_roomChanged)
+        return;
+    m_roomChanged();
+    // The window's minimum, from its layout, follows at once.
+    if (QLayout *layout = m_window->layout())
+        layout->activate();
+}
+
 void WindowPlacement::fitBeforeShowing()
 {
     QScreen *screen = openingScreen(m_window);
+    roomChanged();
     if (!screen || (m_window->windowState() & sizedByTheSystem))
         return;
     const bool placed = m_window->testAttribute(Qt::WA_Moved);
@@ -86,15 +120,35 @@ void WindowPlacement::fitBeforeShowing()
 void WindowPlacement::fitFramed()
 {
     QScreen *screen = m_nativeWindow->screen();
-    if (!screen || (m_window->windowState() & sizedByTheSystem))
-        return;
     const QMargins frame = m_nativeWindow->frameMargins();
     if (!frame.isNull())
         lastFrame() = frame;
+    roomChanged();
+    if (!screen || (m_window->windowState() & sizedByTheSystem))
+        return;
     const QRect framed = m_window->geometry().marginsAdded(frame);
     const QRect fitted = fitFrameWithin(framed, screen->availableGeometry(), minimumSize().grownBy(frame));
     if (fitted != framed)
         m_window->setGeometry(fitted.marginsRemoved(frame));
+}
+
+void WindowPlacement::noteNormalGeometry(const QRect &geometry)
+{
+    if (geometry.size() != m_normal.size())
+        m_normalBefore = m_normal;
+    m_normal = geometry;
+}
+
+QRect WindowPlacement::normalGeometry() const
+{
+    // Some window managers (xfwm4) give the window its maximised size before they tell it is
+    // maximised, and Qt takes that size for its normal one: the size before it is.
+    const QSize sized = m_window->size();
+    if (m_normal.isValid() && m_normal.size() != sized)
+        return m_normal;
+    if (m_normalBefore.isValid() && m_normalBefore.size() != sized)
+        return m_normalBefore;
+    return m_window->normalGeometry().isValid() ? m_window->normalGeometry() : m_window->geometry();
 }
 
 void WindowPlacement::nativeWindowChanged()
@@ -108,10 +162,8 @@ void WindowPlacement::nativeWindowChanged()
         // sees it.
         const Qt::WindowStates states = m_window->windowState() & ~Qt::WindowActive;
         QRect geometry = m_window->geometry();
-        if (states & sizedByTheSystem) {
-            if (m_window->normalGeometry().isValid())
-                geometry = m_window->normalGeometry();
-        }
+        if (states & sizedByTheSystem)
+            geometry = normalGeometry();
         native->setGeometry(geometry);
         native->setWindowStates(states);
         // Its focus widget takes the keyboard again once it is active.
@@ -121,6 +173,7 @@ void WindowPlacement::nativeWindowChanged()
     m_hadNativeWindow = true;
     m_nativeWindow = native;
     native->installEventFilter(this);
+    connect(native, &QWindow::screenChanged, this, &WindowPlacement::roomChanged);
 }
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
@@ -133,6 +186,11 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::WinIdChange:
             nativeWindowChanged();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!(m_window->windowState() & sizedByTheSystem))
+                noteNormalGeometry(m_window->geometry());
             break;
         case QEvent::WindowActivate:
             m_active = true;

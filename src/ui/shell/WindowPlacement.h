@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
+
+class QScreen;
 class QWindow;
 
 namespace velmorant::ui {
@@ -24,6 +27,8 @@ QRect fitFrameWithin(const QRect &frame, const QRect &area, const QSize &minimum
 // - when Qt replaces its native window (the first time a widget drawn through the GPU joins it),
 //   the new one keeps its place, size, maximised or full-screen state and, when it had it, the
 //   keyboard: a new native window would otherwise be placed anew by the window manager.
+// The window's room, the available area of its screen less the frame, is told to its owner before
+// each fitting and whenever the window moves to another screen, so it can keep its minimum within.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -32,20 +37,35 @@ public:
     explicit WindowPlacement(QWidget *window);
 
     void fitBeforeShowing();
+    // The size a framed window may have on the screen it is (or will open) on; empty without one.
+    QSize room() const;
+    void setRoomChanged(std::function<void()> roomChanged) { m_roomChanged = std::move(roomChanged); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QSize minimumSize() const;
+    void roomChanged();
     void fitFramed();
     void nativeWindowChanged();
+    void noteNormalGeometry(const QRect &geometry);
+    // The place and size a maximised or full-screen window gives back.
+    QRect normalGeometry() const;
+
+    QScreen *screen() const;
+    QMargins frame() const;
 
     QWidget *m_window;
+    std::function<void()> m_roomChanged;
     QPointer<QWindow> m_nativeWindow;
     bool m_hadNativeWindow = false;
     bool m_fitWhenFramed = false;
     bool m_active = false;
+    // The last two places and sizes of differing size the window had while neither maximised nor
+    // full-screen.
+    QRect m_normal;
+    QRect m_normalBefore;
 };
 
 } // namespace velmorant::ui

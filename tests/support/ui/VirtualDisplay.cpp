@@ -137,16 +137,56 @@ void VirtualDisplay::close(xcb_window_t window)
     xcb_flush(m_connection);
 }
 
-bool VirtualDisplay::startWindowManager()
+void VirtualDisplay::setMaximised(xcb_window_t window, bool maximised)
+{
+    // As a pager or the owner asks the window manager (_NET_WM_STATE, source 2).
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("_NET_WM_STATE");
+    event.data.data32[0] = maximised ? 1 : 0;
+    event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.data.data32[3] = 2;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    xcb_send_event(m_connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}
+
+bool VirtualDisplay::isMaximised(xcb_window_t window)
+{
+    auto *reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    int found = 0;
+    if (reply && reply->format == 32) {
+        const auto *states = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        for (int index = 0; index < count; ++index) {
+            found += states[index] == atom("_NET_WM_STATE_MAXIMIZED_VERT")
+                || states[index] == atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        }
+    }
+    free(reply);
+    return found == 2;
+}
+
+bool VirtualDisplay::startWindowManager(WindowManager manager, const QString &busAddress)
 {
     if (m_name.isEmpty())
         return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_name);
+    if (!busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    if (manager == WindowManager::xfwm4)
+        m_windowManager.start(QStringLiteral("xfwm4"), { QStringLiteral("--compositor=off") });
+    else
+        m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
     if (!m_windowManager.waitForStarted(5000))
         return false;
     // A window manager that has taken over names its check window on the root.

@@ -45,8 +45,14 @@ public:
     // Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void close(xcb_window_t window);
 
-    // Starts openbox on the display and waits until it manages it; false when it cannot.
-    bool startWindowManager();
+    // Starts a window manager on the display and waits until it manages it; false when it cannot.
+    // xfwm4 reads its settings from a session bus (xfconf).
+    enum class WindowManager { openbox, xfwm4 };
+    bool startWindowManager(WindowManager manager = WindowManager::openbox, const QString &busAddress = {});
+    // Asks the window manager to maximise a window or give back its size, as its title bar's button
+    // does; and whether it is maximised both ways (_NET_WM_STATE).
+    void setMaximised(xcb_window_t window, bool maximised);
+    bool isMaximised(xcb_window_t window);
     // A window's own area on the screen, and the frame a window manager put around it
     // (_NET_FRAME_EXTENTS; none without one).
     QRect geometry(xcb_window_t window);
