@@ -28,7 +28,8 @@ namespace velmorant::web {
 
 namespace {
 
-// What the script below writes to the console; the page's own scripts cannot see it.
+// What the script below writes to the console. The page's scripts cannot reach that script; one that
+// writes the same only scrolls the screen around the page.
 QString unusedWheelMessage()
 {
     return QStringLiteral("velmorant:unused-wheel");
@@ -137,9 +138,14 @@ public:
     void setUnusedWheel(std::function<void()> unusedWheel) { m_unusedWheel = std::move(unusedWheel); }
 
 protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int, const QString &) override
+    void javaScriptConsoleMessage(
+        JavaScriptConsoleMessageLevel level, const QString &message, int line, const QString &source) override
     {
-        if (message == unusedWheelMessage() && m_unusedWheel)
+        if (message != unusedWheelMessage()) {
+            QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+            return;
+        }
+        if (m_unusedWheel)
             m_unusedWheel();
     }
 

@@ -174,8 +174,11 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
             if (section > 0)
                 ASSERT_TRUE(screen.pressKey(QStringLiteral("Down")));
             test::processEventsUntil([] { return false; }, 1500);
-            const xcb_window_t shown = screen.windowWithRole("main");
-            EXPECT_TRUE(whole.contains(frame(screen, shown))) << section;
+            // Support's page replaces the native window, which then takes its place again.
+            EXPECT_TRUE(test::processEventsUntil([&] {
+                const xcb_window_t shown = screen.windowWithRole("main");
+                return shown != XCB_WINDOW_NONE && whole.contains(frame(screen, shown));
+            })) << section;
             test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-section-%2").arg(name).arg(section));
         }
 
@@ -191,7 +194,10 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
                 return steady && now != opened;
             },
             5000);
-        EXPECT_TRUE(whole.contains(frame(screen, shown))) << frame(screen, shown).width();
+        // The window manager's own frame of a maximised window is its business; the window is on the
+        // screen once the window manager has placed it.
+        EXPECT_TRUE(test::processEventsUntil([&] { return whole.contains(screen.geometry(shown)); }))
+            << screen.geometry(shown).x() << "," << screen.geometry(shown).y();
         std::cerr << ", maximised " << maximised.width() << "x" << maximised.height() << std::endl;
         test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-maximised").arg(name));
         expectNoQtWarnings();

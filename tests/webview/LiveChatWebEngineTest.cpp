@@ -466,11 +466,12 @@ bool wheelUntil(LiveChatWebView *view, const std::function<bool()> &moved)
     if (!input)
         return false;
     const QPointF centre(200, 150);
-    for (int turn = 0; turn < 40; ++turn) {
+    // Generous: a loaded machine's engine has taken seconds to answer a wheel.
+    for (int turn = 0; turn < 60; ++turn) {
         QWheelEvent wheel(centre, input->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(input, &wheel);
-        if (processEventsUntil(moved, 250))
+        if (processEventsUntil(moved, 500))
             return true;
     }
     return false;
