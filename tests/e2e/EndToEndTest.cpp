@@ -437,6 +437,12 @@ protected:
         EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(driver.exitCode(), 0) << "the driver failed (its reason is above)";
         std::cerr << "e2e: the run took " << clock.elapsed() / 1000 << " s" << std::endl;
+        if (driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0) {
+            // The application's log, for the reason: it will not quit by itself now.
+            app.terminate();
+            processEventsUntil([&] { return app.state() == QProcess::NotRunning; }, 20000);
+            FAIL() << "the application's log:\n" << app.readAllStandardError().toStdString();
+        }
 
         // The application quit through its menu, cleanly: a crash shows here as a signal.
         // Generous: a loaded machine has taken over 20 s to end the application and its web engine.
