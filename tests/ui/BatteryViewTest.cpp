@@ -4,10 +4,12 @@
 #include "support/ui/DashboardFixture.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/TextContrast.h"
+#include "support/ui/Wheel.h"
 #include "ui/dashboard/DashboardScreens.h"
 #include "ui/screens/BatteryChartView.h"
 #include "ui/screens/BatteryHelpButton.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/WheelGuard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -306,6 +308,40 @@ TEST_F(BatteryViewTest, TheSwitchAndThePickerCallTheStoreOnlyWhenTheOwnerActs)
     settle();
     EXPECT_FALSE(store->preferences().temperatureAlertsEnabled);
     EXPECT_FALSE(shown("BatteryTemperatureAlertLine"));
+}
+
+// Scrolling the page past the picker never changes the alert level: the wheel scrolls the page.
+TEST_F(BatteryViewTest, TheWheelOverThePickerScrollsThePageAndKeepsTheLevel)
+{
+    installWheelGuard();
+    launch();
+    countPreferences();
+    show();
+    pass(reading(80, true, false, 37.0));
+    auto *picker = find<QComboBox>("BatteryTemperatureAlertCard.Alertmeat");
+    ASSERT_TRUE(picker);
+    QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page must scroll at this size";
+    // The picker in view, with room to scroll down past it.
+    bar->setValue(0);
+    view->ensureWidgetVisible(picker);
+    settle();
+    ASSERT_LT(bar->value(), bar->maximum());
+    ASSERT_TRUE(view->viewport()->rect().contains(picker->mapTo(view->viewport(), picker->rect().center())));
+
+    const int before = bar->value();
+    test::turnWheel(picker, -3);
+    settle();
+    EXPECT_GT(bar->value(), before) << "the page scrolls";
+    EXPECT_EQ(store->preferences().temperatureAlertThresholdCelsius, 35);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("35\u00b0C"));
+    EXPECT_EQ(savedPreferences, 0);
+
+    // The owner still chooses a level from the keyboard.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(store->preferences().temperatureAlertThresholdCelsius, 36);
 }
 
 TEST_F(BatteryViewTest, TheDeniedNoticeOpensNotificationSettingsAndGoesWithThePermission)

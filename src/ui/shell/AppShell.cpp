@@ -7,6 +7,7 @@
 #include "ui/shared/AccessibleButtons.h"
 #include "ui/shared/AccessibleScrollAreas.h"
 #include "ui/shared/SymbolCatalog.h"
+#include "ui/shared/WheelGuard.h"
 #include "ui/shell/ExitSetupAlert.h"
 #include "ui/shell/LaunchRouting.h"
 #include "ui/shell/MainWindow.h"
@@ -74,6 +75,7 @@ AppShell::AppShell(Options options, ActivationPolicy &policy, std::shared_ptr<No
     m_windowState.setOpenSettingsAction([this] { openSettingsWindow(); });
     installAccessibleButtons();
     installAccessibleScrollAreas();
+    installWheelGuard();
 }
 
 AppShell::~AppShell()
