@@ -332,6 +332,34 @@ TEST_F(OnboardingViewTest, SellingFinishShowsTheQuestionnaireAndItsFirstStepRetu
     EXPECT_TRUE(appStore->settings().sellOnboardingDraft);
 }
 
+// The setup page and the questionnaire replace each other; each comes in at its top.
+TEST_F(OnboardingViewTest, TheSetupPageAndTheQuestionnaireEachOpenAtTheirTop)
+{
+    launchFirstRun();
+    open();
+    page->resize(940, 300);
+    settle();
+    choose(QStringLiteral("OnboardingSellingCard"));
+    QScrollBar *setup = child<QScrollArea>(QStringLiteral("OnboardingSetupPage"))->verticalScrollBar();
+    auto *flow = page->findChild<SellOnboardingFlowView *>();
+    QScrollBar *steps = flow->findChild<QScrollArea *>(QStringLiteral("SellOnboardingStepScroll"))->verticalScrollBar();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        setup->setValue(setup->maximum());
+        ASSERT_GT(setup->value(), 0);
+        finish()->click();
+        ASSERT_TRUE(test::processEventsUntil([&] { return flow->isVisible() && !page->state().isCompleting; }));
+        settle();
+        EXPECT_EQ(steps->value(), 0) << "the questionnaire";
+        steps->setValue(steps->maximum());
+        ASSERT_GT(steps->value(), 0);
+        flow->goToPreviousStep();
+        settle();
+        ASSERT_FALSE(flow->isVisible());
+        EXPECT_EQ(setup->value(), 0) << "the setup page";
+    }
+}
+
 TEST_F(OnboardingViewTest, BuyFinishRequestsRegistrationThenUpdatesTheShellInOrder)
 {
     launchFirstRun();

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -556,6 +557,70 @@ TEST_F(SellOnboardingFlowViewTest, AQuoteEndingDuringTheResumeLeavesNoDraft)
     test::await(std::move(preparing));
     EXPECT_FALSE(appStore->settings().sellOnboardingDraft);
     EXPECT_FALSE(savedSettings().sellOnboardingDraft);
+}
+
+// A step opens at its top, its progress title in view, however far down the owner had scrolled the
+// step before: after "Next Step", after "Previous Step", and when a saved draft comes back.
+TEST_F(SellOnboardingFlowViewTest, EveryStepOpensAtItsTop)
+{
+    start(macBookPro());
+    answerEverything();
+    // Shorter than any step, so each one scrolls.
+    flow->resize(940, 300);
+    flow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flow.get()));
+    QScrollBar *bar = flow->findChild<QScrollArea *>(QStringLiteral("SellOnboardingStepScroll"))->verticalScrollBar();
+    const auto scrolledDownOn = [&](Step step) {
+        moveTo(step);
+        bar->setValue(bar->maximum());
+        return bar->value() > 0;
+    };
+
+    struct Row
+    {
+        Step step;
+        const char *progress;
+        std::optional<Step> before;
+        std::optional<Step> after;
+    };
+    const Row rows[] = {
+        { Step::body, "Step 1 of 5", std::nullopt, Step::screen },
+        { Step::screen, "Step 2 of 5", Step::body, Step::battery },
+        { Step::battery, "Step 3 of 5", Step::screen, Step::functionality },
+        { Step::functionality, "Step 4 of 5", Step::battery, Step::info },
+        { Step::info, "Step 5 of 5", Step::functionality, std::nullopt },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.progress);
+        if (row.before) {
+            ASSERT_TRUE(scrolledDownOn(*row.before));
+            forward()->click();
+            settle();
+            EXPECT_EQ(progress(), QLatin1String(row.progress));
+            EXPECT_GT(bar->maximum(), 0);
+            EXPECT_EQ(bar->value(), 0) << "after Next Step";
+        }
+        if (row.after) {
+            ASSERT_TRUE(scrolledDownOn(*row.after));
+            back()->click();
+            settle();
+            EXPECT_EQ(progress(), QLatin1String(row.progress));
+            EXPECT_EQ(bar->value(), 0) << "after Previous Step";
+        }
+        // The draft goes (the screen prepares) and comes back saved on this step, on the step the
+        // owner had scrolled down or on another.
+        for (const Step scrolled : { row.step, row.before.value_or(Step::info) }) {
+            ASSERT_TRUE(scrolledDownOn(scrolled));
+            SellOnboardingDraft saved = draft();
+            saved.currentStep = row.step;
+            appStore->updateSettings([](AppSettings &settings) { settings.sellOnboardingDraft.reset(); });
+            settle();
+            appStore->updateSettings([&saved](AppSettings &settings) { settings.sellOnboardingDraft = saved; });
+            settle();
+            EXPECT_EQ(progress(), QLatin1String(row.progress));
+            EXPECT_EQ(bar->value(), 0) << "after a resumed draft";
+        }
+    }
 }
 
 TEST_F(SellOnboardingFlowViewTest, ScreenshotsOfEveryPage)

@@ -8,6 +8,7 @@
 #include "ui/shared/Colours.h"
 #include "ui/shared/DesignedWidth.h"
 #include "ui/shared/GlassPanel.h"
+#include "ui/shared/ScrollToTop.h"
 #include "ui/shared/StateMessage.h"
 #include "ui/shared/SymbolCatalog.h"
 #include "ui/shared/ToggleSwitch.h"
@@ -248,7 +249,7 @@ OnboardingView::~OnboardingView()
     delete m_panel.data();
 }
 
-QWidget *OnboardingView::buildSetup()
+QScrollArea *OnboardingView::buildSetup()
 {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("OnboardingSetupPage"));
@@ -472,8 +473,14 @@ void OnboardingView::refresh()
         = onboardingPresentation(m_state, m_store->settings().sellOnboardingDraft.has_value(), m_store->errorMessage());
     const OnboardingPresentation &shown = m_presentation;
     QWidget *content = shown.showsQuestionnaire ? static_cast<QWidget *>(m_flow) : m_setup;
-    if (m_stack->currentWidget() != content)
+    if (m_stack->currentWidget() != content) {
         m_stack->setCurrentWidget(content);
+        // The page that comes in opens at its top, however far the other was scrolled.
+        if (content == m_flow)
+            m_flow->showFromTop();
+        else
+            scrollToTop(m_setup);
+    }
 
     {
         const QSignalBlocker purchased(m_purchasedCard);

@@ -16,6 +16,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace velmorant {
@@ -94,7 +95,7 @@ protected:
 
 private:
     void scheduleRefresh();
-    QWidget *buildSetup();
+    QScrollArea *buildSetup();
     QWidget *buildSection();
     ToggleSwitch *addSwitch(QLayout *column, const QString &text, bool checked);
     QLabel *addExplanation(QLayout *column, const QString &text);
@@ -117,7 +118,7 @@ private:
     CoalescedCall m_refreshCall { this, [this] { refresh(); } };
 
     QStackedWidget *m_stack = nullptr;
-    QWidget *m_setup = nullptr;
+    QScrollArea *m_setup = nullptr;
     SellOnboardingFlowView *m_flow = nullptr;
     QButtonGroup *m_cards = nullptr;
     CardButton *m_purchasedCard = nullptr;

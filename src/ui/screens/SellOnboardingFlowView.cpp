@@ -6,6 +6,7 @@
 #include "ui/shared/DesignedWidth.h"
 #include "ui/shared/GlassPanel.h"
 #include "ui/shared/SceneStorage.h"
+#include "ui/shared/ScrollToTop.h"
 #include "ui/shared/SellOnboardingSummaryView.h"
 #include "ui/shared/SlidingPanelSlot.h"
 #include "ui/shared/SymbolCatalog.h"
@@ -112,7 +113,7 @@ QWidget *SellOnboardingFlowView::buildFlow()
     row->setSpacing(0);
     outer->addLayout(row, 1);
 
-    auto *steps = new QScrollArea(flow);
+    auto *steps = m_steps = new QScrollArea(flow);
     steps->setObjectName(QStringLiteral("SellOnboardingStepScroll"));
     steps->setFrameShape(QFrame::NoFrame);
     steps->setWidgetResizable(true);
@@ -186,6 +187,7 @@ void SellOnboardingFlowView::refresh()
     m_presentation = presentSellOnboardingFlow(inputs);
     if (m_presentation.isPreparing) {
         m_stack->setCurrentWidget(m_preparing);
+        m_shownStep.reset();
         return;
     }
     const SellOnboardingDraft &draft = *inputs.draft;
@@ -208,11 +210,21 @@ void SellOnboardingFlowView::refresh()
             [this](const SellAnswer &answer) { m_store->setSellAnswer(answer); });
         m_pageHost->addWidget(m_page);
     }
+    // Every step opens at its top (the progress title), wherever the last one was scrolled to.
+    if (m_shownStep != draft.currentStep) {
+        m_shownStep = draft.currentStep;
+        scrollToTop(m_steps);
+    }
 
     setButtonTitle(m_forward, m_presentation.forwardTitle);
     m_forward->setObjectName(m_presentation.forwardIdentifier);
     m_forward->setEnabled(m_presentation.isForwardEnabled);
     m_summary->setInputs(inputs.profile, inputs.steps, draft);
+}
+
+void SellOnboardingFlowView::showFromTop()
+{
+    scrollToTop(m_steps);
 }
 
 void SellOnboardingFlowView::goToPreviousStep()

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
@@ -41,6 +43,8 @@ public:
     ~SellOnboardingFlowView() override;
 
     void refresh();
+    // Scrolls the step shown to its top, as when it opens.
+    void showFromTop();
     const SellOnboardingFlowPresentation &presentation() const { return m_presentation; }
     SellOnboardingPage *page() const { return m_page; }
     bool isSummaryPresented() const { return m_summaryPresented; }
@@ -67,6 +71,8 @@ private:
     QWidget *m_preparing = nullptr;
     QWidget *m_flow = nullptr;
     QToolButton *m_summaryToggle = nullptr;
+    QScrollArea *m_steps = nullptr;
+    std::optional<SellOnboardingStep> m_shownStep;
     QLabel *m_progress = nullptr;
     QVBoxLayout *m_pageHost = nullptr;
     SellOnboardingPage *m_page = nullptr;
