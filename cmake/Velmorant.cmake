@@ -102,14 +102,31 @@ function(velmorant_add_library name folder)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
 endfunction()
 
-# velmorant_add_tests(NAME folder SUPPORT lib [MAIN objects] [PCH target] DEPS ...):
+# Whether this build runs under AddressSanitizer (presets asan and fuzz).
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+    set(VELMORANT_SANITIZED ON)
+else()
+    set(VELMORANT_SANITIZED OFF)
+endif()
+
+# velmorant_add_tests(NAME folder SUPPORT lib [MAIN objects] [PCH target] [WEB_ENGINE] DEPS ...):
 # one GoogleTest binary per test folder, linking the library under test and the test support of
 # its layer, nothing above it. Every test is discovered into CTest with a time-out (60 s unless
-# TIMEOUT says) and the folder as its label.
+# TIMEOUT says; three times as long under the sanitizers, which slow the interface down that much
+# on a loaded machine) and the folder as its label. WEB_ENGINE: its tests start Qt WebEngine, whose
+# Chromium frees some objects through a base type of another size; AddressSanitizer is told not to
+# stop on that in these processes only.
 function(velmorant_add_tests name folder)
-    cmake_parse_arguments(ARG "" "SUPPORT;MAIN;PCH;TIMEOUT" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "WEB_ENGINE" "SUPPORT;MAIN;PCH;TIMEOUT" "DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 60)
+    endif()
+    set(environment_changes "")
+    if(VELMORANT_SANITIZED)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+        if(ARG_WEB_ENGINE)
+            set(environment_changes ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+        endif()
     endif()
     if(NOT ARG_MAIN)
         set(ARG_MAIN velmorant_test_main)
@@ -129,5 +146,6 @@ function(velmorant_add_tests name folder)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder}
+            ${environment_changes})
 endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Measures the CPU cost of the cold builds CI makes (presets ci, asan and fuzz), without the
+# Measures the CPU cost of the cold builds CI makes (presets asan and fuzz), without the
 # compiler cache, in fresh build folders of the given checkout (default: this one).
 #
-#   bash scripts/build-cost.sh [--tests] [--jobs N] [--presets "ci asan fuzz"] [checkout]
+#   bash scripts/build-cost.sh [--tests] [--jobs N] [--presets "asan fuzz"] [checkout]
 #
 # Prints user+system CPU seconds per phase and per compiled file (build/cost/<preset>.files,
 # slowest first). With --tests the test phases run too (ctest on 2 jobs) and their wall time is
@@ -11,7 +11,7 @@ set -euo pipefail
 
 jobs=3
 tests=0
-presets="ci asan fuzz"
+presets="asan fuzz"
 while [ $# -gt 0 ]; do
     case "$1" in
     --tests) tests=1 ;;
@@ -62,9 +62,6 @@ for preset in $presets; do
     awk '{ n++; s += $1 } END { printf "%-14s %d compiles, %.1f s CPU\n", "", n, s }' "$out/$preset.files" \
         | tee -a "$out/summary"
     if [ "$tests" = 1 ] && [ "$preset" != fuzz ]; then
-        # As scripts/test.sh: the sanitizer build runs the library tests only.
-        exclude=()
-        [ "$preset" = asan ] && exclude=(--label-exclude '^(app|ui)$')
-        phase "$preset-tests" ctest --preset "$preset" --parallel 2 "${exclude[@]}" >"$out/$preset-tests.log"
+        phase "$preset-tests" ctest --preset "$preset" --parallel 3 >"$out/$preset-tests.log"
     fi
 done

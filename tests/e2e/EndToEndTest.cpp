@@ -195,6 +195,12 @@ protected:
         environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), qtMessagePattern());
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
         environment.remove(LaunchPlan::testRunnerVariable.toString());
+        // Under AddressSanitizer: the chat page's GL driver (Mesa, loaded by Chromium) is unloaded as
+        // the application quits, before the leak check runs, so what Chromium keeps of it cannot be
+        // told from a leak of ours. The smoke runs check the application's leaks in every section.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         // Chromium refuses to start as root with its sandbox; the application never turns it off itself.
         if (geteuid() == 0)
             environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));

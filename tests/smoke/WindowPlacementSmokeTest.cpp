@@ -182,9 +182,19 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
             test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-section-%2").arg(name).arg(section));
         }
 
-        const xcb_window_t shown = screen.windowWithRole("main");
-        screen.setMaximised(shown, true);
-        ASSERT_TRUE(test::processEventsUntil([&] { return screen.isMaximised(shown); }));
+        // Support's page may still be replacing the native window on a slow machine: whichever is
+        // the main window is asked, until one is maximised.
+        xcb_window_t shown = XCB_WINDOW_NONE;
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                const xcb_window_t now = screen.windowWithRole("main");
+                if (now != XCB_WINDOW_NONE && now != shown) {
+                    shown = now;
+                    screen.setMaximised(shown, true);
+                }
+                return shown != XCB_WINDOW_NONE && screen.isMaximised(shown);
+            },
+            30000));
         QRect maximised;
         test::processEventsUntil(
             [&] {

@@ -52,6 +52,8 @@ BatteryChartView::BatteryChartView(QWidget *parent)
     plot->setMargins(QMargins(4, 4, 8, markLabelSpace));
     plot->layout()->setContentsMargins(0, 0, 0, 0);
 
+    // The chart owns the series added to it; the area's edge is not one of them, so the area owns it.
+    m_areaEdge->setParent(m_area);
     // Its own pen would outline the area's sides and base.
     m_area->setPen(Qt::NoPen);
     QColor fill = blue;

@@ -38,14 +38,24 @@ public:
     }
 
 protected:
+    // Runs until the area's last destructor has deleted this keeper: by then the area is only a
+    // QWidget, so nothing here calls into it before the event's type says it is one this keeper
+    // acts on, and those are never sent to a widget being destroyed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The content narrows or widens with its window, and the area with it.
-        const bool resized = watched == m_area->viewport() && event->type() == QEvent::Resize;
-        const bool placed
-            = watched == m_area && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange);
-        if (resized || placed)
-            apply();
+        switch (event->type()) {
+        case QEvent::Resize: // the content narrows or widens with its window, and the viewport with it
+            if (watched != m_area)
+                apply();
+            break;
+        case QEvent::Show:
+        case QEvent::ParentChange:
+            if (watched == m_area)
+                apply();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
