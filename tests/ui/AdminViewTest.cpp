@@ -319,5 +319,33 @@ TEST_F(AdminViewTest, TwoQuickForceSendPressesSendOnce)
     ASSERT_TRUE(test::processEventsUntil([&] { return reminderService->sent.size() == 2; }));
 }
 
+// The match reruns each time the panel shows: its rows give way to "Looking up" and come back. They
+// are shown again, not made anew, and only so many gone rows are kept.
+TEST(AdminItemListTest, RowsThatComeBackAreShownAgainNotMadeAnew)
+{
+    const auto row = [](int number, const QString &value) {
+        return AdminItem { AdminItem::Kind::row, QString::number(number), QStringLiteral("Row %1").arg(number), value };
+    };
+    QWidget window;
+    auto *list = new AdminItemList(&window);
+    list->setItems({ row(1, QStringLiteral("a")), row(2, QStringLiteral("b")) });
+    window.show();
+    const QList<AdminDebugRow *> rows = list->findChildren<AdminDebugRow *>();
+    ASSERT_EQ(rows.size(), 2);
+    list->setItems(
+        { AdminItem { AdminItem::Kind::progress, QStringLiteral("loading"), {}, QStringLiteral("Looking up") } });
+    EXPECT_FALSE(rows[0]->isVisible());
+    list->setItems({ row(1, QStringLiteral("c")), row(2, QStringLiteral("b")) });
+    EXPECT_EQ(list->findChildren<AdminDebugRow *>(), rows);
+    EXPECT_TRUE(rows[0]->isVisible() && rows[1]->isVisible());
+    EXPECT_EQ(rows[0]->valueText()->text(), QStringLiteral("c"));
+
+    // Two hundred rows that come and go leave at most 64 hidden beside the two shown.
+    for (int number = 3; number < 203; ++number)
+        list->setItems({ row(1, QStringLiteral("c")), row(2, QStringLiteral("b")), row(number, QString()) });
+    list->setItems({ row(1, QStringLiteral("c")), row(2, QStringLiteral("b")) });
+    EXPECT_EQ(list->findChildren<AdminDebugRow *>().size(), 2 + 64);
+}
+
 } // namespace admin_view_test
 } // namespace velmorant::ui

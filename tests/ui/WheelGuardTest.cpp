@@ -1,7 +1,7 @@
 // The wheel over a value control in a scrolling page scrolls the page and leaves the value; the
 // keyboard still changes it, and outside a page the wheel still does.
-#include "support/ui/Wheel.h"
 #include "ui/shared/WheelGuard.h"
+#include "support/ui/Wheel.h"
 
 #include <QApplication>
 #include <QComboBox>

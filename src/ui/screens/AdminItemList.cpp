@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <set>
+
 namespace velmorant::ui {
 
 namespace AdminParts {
@@ -89,24 +92,36 @@ void AdminItemList::setEmbedded(AdminItem::Kind kind, QWidget *widget)
 void AdminItemList::setItems(const std::vector<AdminItem> &items)
 {
     std::map<std::pair<AdminItem::Kind, QString>, QWidget *> kept;
+    std::set<QWidget *> made;
     for (const AdminItem &item : items) {
         const auto key = std::pair { item.kind, item.key };
         QWidget *widget = nullptr;
         if (const auto found = m_widgets.find(key); found != m_widgets.end()) {
             widget = found->second;
             m_widgets.erase(found);
+        } else if (const auto spare = std::find_if(
+                       m_spares.begin(), m_spares.end(), [&key](const auto &kept) { return kept.first == key; });
+                   spare != m_spares.end()) {
+            widget = spare->second;
+            m_spares.erase(spare);
         } else {
             widget = make(item);
+            made.insert(widget);
         }
         apply(widget, item);
         kept[key] = widget;
     }
+    // A gone item's widget is kept hidden for when it comes back, as every row of the catalogue
+    // match does after the match reruns; the spares are few, so only the newest are kept.
     for (const auto &[key, widget] : m_widgets) {
         m_stack->removeWidget(widget);
-        if (m_embedded.contains(key.first))
-            widget->hide();
-        else
-            delete widget;
+        widget->hide();
+        if (!m_embedded.contains(key.first))
+            m_spares.push_back({ key, widget });
+    }
+    while (m_spares.size() > maximumSpares) {
+        delete m_spares.front().second;
+        m_spares.pop_front();
     }
     m_widgets = std::move(kept);
     for (int index = 0; index < static_cast<int>(items.size()); ++index) {
@@ -115,7 +130,10 @@ void AdminItemList::setItems(const std::vector<AdminItem> &items)
             m_stack->removeWidget(widget);
             m_stack->insertWidget(index, widget);
         }
-        widget->show();
+        // Showing a widget lays it out at once, at whatever size it has then. One made while the
+        // list is hidden shows with the list, laid out once at its real width.
+        if (widget->isHidden() && (isVisible() || !made.contains(widget) || m_embedded.contains(items[index].kind)))
+            widget->show();
     }
 }
 

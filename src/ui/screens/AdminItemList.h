@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -43,7 +44,8 @@ private:
 };
 
 // A column of items kept per key: a refresh updates the widgets it has, adds the new ones and
-// drops the gone ones, so focus and selection inside a kept row survive.
+// hides the gone ones, so focus and selection inside a kept row survive and a row that comes
+// back is shown again rather than made anew.
 class AdminItemList : public QWidget
 {
 public:
@@ -57,8 +59,12 @@ private:
     QWidget *make(const AdminItem &item);
     static void apply(QWidget *widget, const AdminItem &item);
 
+    using Key = std::pair<AdminItem::Kind, QString>;
+    static constexpr std::size_t maximumSpares = 64;
+
     QVBoxLayout *m_stack;
-    std::map<std::pair<AdminItem::Kind, QString>, QWidget *> m_widgets;
+    std::map<Key, QWidget *> m_widgets;
+    std::deque<std::pair<Key, QWidget *>> m_spares; // hidden, oldest first
     std::map<AdminItem::Kind, QWidget *> m_embedded;
 };
 

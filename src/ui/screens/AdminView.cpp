@@ -162,7 +162,9 @@ AdminView::AdminView(std::shared_ptr<AppStore> store, std::shared_ptr<const Exte
              &AppStore::registrationStateChanged })
         connect(observed, changed, this, &AdminView::scheduleRefresh);
     connect(observed, &AppStore::deviceProfileChanged, this, &AdminView::deviceProfileChanged);
-    refresh();
+    // Filled on the next turn of the event loop, before the panel is first shown: the click that
+    // opens the section is answered first.
+    scheduleRefresh();
 }
 
 AdminView::~AdminView()

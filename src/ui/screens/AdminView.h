@@ -4,6 +4,7 @@
 #include "ui/screens/AdminPresentation.h"
 #include "ui/screens/ScreenWidgets.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 
@@ -12,7 +13,6 @@
 #include <optional>
 
 class QLabel;
-class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 

@@ -25,8 +25,8 @@ inline void turnWheel(QWidget *over, int notches)
     const QPointF position = over->mapTo(window, centre);
     const QPointF global = over->mapToGlobal(centre);
     for (int notch = 0; notch < std::abs(notches); ++notch) {
-        QWheelEvent wheel(position, global, QPoint(), QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(position, global, QPoint(), QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
         // A wheel from the desktop is spontaneous, and Qt hands only those on to parents; sendEvent
         // would clear the flag, so the application object is notified directly.
         QSpontaneKeyEvent::setSpontaneous(&wheel);
