@@ -100,7 +100,7 @@ void AdminItemList::setItems(const std::vector<AdminItem> &items)
             widget = found->second;
             m_widgets.erase(found);
         } else if (const auto spare = std::find_if(
-                       m_spares.begin(), m_spares.end(), [&key](const auto &kept) { return kept.first == key; });
+                       m_spares.begin(), m_spares.end(), [&key](const auto &entry) { return entry.first == key; });
                    spare != m_spares.end()) {
             widget = spare->second;
             m_spares.erase(spare);
