@@ -1,8 +1,10 @@
 // The wheel over a value control in a scrolling page scrolls the page and leaves the value; the
-// keyboard still changes it, and outside a page the wheel still does.
+// keyboard still changes it, a combo box's open list still scrolls, and outside a page the wheel
+// still changes the value.
 #include "ui/shared/WheelGuard.h"
 #include "support/ui/Wheel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
@@ -96,6 +98,36 @@ TEST(WheelGuardTest, TheWheelOverAValueControlScrollsThePageAndKeepsTheValue)
         QTest::keyClick(widget, Qt::Key_Up);
         EXPECT_NE(control.value(widget), value) << "the keyboard still changes it";
     }
+}
+
+// A combo box's open list is a window of its own: the wheel scrolls the list there.
+TEST(WheelGuardTest, TheWheelStillScrollsACombosOpenList)
+{
+    installWheelGuard();
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *combo = new QComboBox;
+    for (int level = 0; level < 60; ++level)
+        combo->addItem(QString::number(level));
+    column->addWidget(combo);
+    column->addSpacing(1200);
+    page.setWidget(content);
+    page.resize(400, 400);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    combo->setMaxVisibleItems(10);
+    combo->showPopup();
+    QWidget *list = combo->view()->viewport();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QScrollBar *bar = combo->view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int scrolled = bar->value();
+    test::turnWheel(list, -2);
+    settle();
+    EXPECT_GT(bar->value(), scrolled);
+    combo->hidePopup();
 }
 
 // Where there is no page to scroll the control keeps the wheel: the wheel above reached it.
