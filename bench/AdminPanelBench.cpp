@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 
 using namespace velmorant;
 using namespace velmorant::bench;
@@ -54,7 +53,7 @@ struct Scene
     QWidget page;
 };
 
-// Made in main, after the application object and gone before it, as widgets must be.
+// Made after the application object and gone before it.
 Scene *current = nullptr;
 
 Scene &scene()
@@ -130,11 +129,5 @@ int main(int argc, char **argv)
     // Off screen unless a display is chosen: the figures are the panel's work, not a server's.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const auto made = std::make_unique<Scene>();
-    current = made.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithScene<QApplication>(argc, argv, current);
 }

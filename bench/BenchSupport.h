@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 
 namespace velmorant::bench {
 
@@ -127,6 +128,20 @@ int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
     prepare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    return 0;
+}
+
+// The same for a scene of widgets, which must be made after the application object and gone before
+// it: `current` points at the scene while the benchmarks run.
+template <typename Application, typename Scene> int runBenchmarksWithScene(int argc, char **argv, Scene *&current)
+{
+    Application app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const auto scene = std::make_unique<Scene>();
+    current = scene.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current = nullptr;
     return 0;
 }
 

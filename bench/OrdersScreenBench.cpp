@@ -113,10 +113,12 @@ struct Scene
     std::size_t shown = 0;
 };
 
+// Made after the application object and gone before it.
+Scene *current = nullptr;
+
 Scene &scene()
 {
-    static Scene instance;
-    return instance;
+    return *current;
 }
 
 // Drops the blocks of the last order before the next measurement.
@@ -200,5 +202,5 @@ int main(int argc, char **argv)
     // Off screen unless a display is chosen: the figures are the screen's work, not a server's.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, [] { scene(); });
+    return runBenchmarksWithScene<QApplication>(argc, argv, current);
 }
