@@ -109,23 +109,26 @@ else()
     set(VELMORANT_SANITIZED OFF)
 endif()
 
-# velmorant_add_tests(NAME folder SUPPORT lib [MAIN objects] [PCH target] [WEB_ENGINE] DEPS ...):
+# velmorant_add_tests(NAME folder SUPPORT lib [MAIN objects] [PCH target] [WEB_ENGINE] [SERIAL] DEPS ...):
 # one GoogleTest binary per test folder, linking the library under test and the test support of
 # its layer, nothing above it. Every test is discovered into CTest with a time-out (60 s unless
 # TIMEOUT says; three times as long under the sanitizers, which slow the interface down that much
 # on a loaded machine) and the folder as its label. WEB_ENGINE: its tests start Qt WebEngine, whose
 # Chromium frees some objects through a base type of another size; AddressSanitizer is told not to
-# stop on that in these processes only.
+# stop on that in these processes only. SERIAL: each of its tests runs with no other test beside it.
 function(velmorant_add_tests name folder)
-    cmake_parse_arguments(ARG "WEB_ENGINE" "SUPPORT;MAIN;PCH;TIMEOUT" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "WEB_ENGINE;SERIAL" "SUPPORT;MAIN;PCH;TIMEOUT" "DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 60)
     endif()
-    set(environment_changes "")
+    set(extra_properties "")
+    if(ARG_SERIAL)
+        list(APPEND extra_properties RUN_SERIAL TRUE)
+    endif()
     if(VELMORANT_SANITIZED)
         math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
         if(ARG_WEB_ENGINE)
-            set(environment_changes ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+            list(APPEND extra_properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
         endif()
     endif()
     if(NOT ARG_MAIN)
@@ -147,5 +150,5 @@ function(velmorant_add_tests name folder)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder}
-            ${environment_changes})
+            ${extra_properties})
 endfunction()
