@@ -64,6 +64,21 @@ void settle()
         QApplication::processEvents();
 }
 
+// A page 400 pixels high around the widget, with room above and below it, shown.
+bool showInPage(QScrollArea &page, QWidget *widget, int above, int below)
+{
+    page.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addSpacing(above);
+    column->addWidget(widget);
+    column->addSpacing(below);
+    page.setWidget(content);
+    page.resize(400, 400);
+    page.show();
+    return QTest::qWaitForWindowExposed(&page);
+}
+
 TEST(WheelGuardTest, TheWheelOverAValueControlScrollsThePageAndKeepsTheValue)
 {
     installWheelGuard();
@@ -71,17 +86,8 @@ TEST(WheelGuardTest, TheWheelOverAValueControlScrollsThePageAndKeepsTheValue)
         SCOPED_TRACE(control.name);
         // A page three times as tall as its window, the control in the middle of it.
         QScrollArea page;
-        page.setWidgetResizable(true);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->addSpacing(600);
         QWidget *widget = control.make();
-        column->addWidget(widget);
-        column->addSpacing(600);
-        page.setWidget(content);
-        page.resize(400, 400);
-        page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(showInPage(page, widget, 600, 600));
         page.ensureWidgetVisible(widget, 0, 150);
         settle();
         QScrollBar *bar = page.verticalScrollBar();
@@ -104,19 +110,11 @@ TEST(WheelGuardTest, TheWheelOverAValueControlScrollsThePageAndKeepsTheValue)
 TEST(WheelGuardTest, TheWheelStillScrollsACombosOpenList)
 {
     installWheelGuard();
-    QScrollArea page;
-    page.setWidgetResizable(true);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
     auto *combo = new QComboBox;
     for (int level = 0; level < 60; ++level)
         combo->addItem(QString::number(level));
-    column->addWidget(combo);
-    column->addSpacing(1200);
-    page.setWidget(content);
-    page.resize(400, 400);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QScrollArea page;
+    ASSERT_TRUE(showInPage(page, combo, 0, 1200));
     combo->setMaxVisibleItems(10);
     combo->showPopup();
     QWidget *list = combo->view()->viewport();
