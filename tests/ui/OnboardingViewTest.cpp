@@ -332,31 +332,53 @@ TEST_F(OnboardingViewTest, SellingFinishShowsTheQuestionnaireAndItsFirstStepRetu
     EXPECT_TRUE(appStore->settings().sellOnboardingDraft);
 }
 
-// The setup page and the questionnaire replace each other; each comes in at its top.
+// The setup page and the questionnaire replace each other; each comes in at its top, and the
+// keyboard of the owner who clicked the button at the bottom of one goes to the top of the other.
 TEST_F(OnboardingViewTest, TheSetupPageAndTheQuestionnaireEachOpenAtTheirTop)
 {
     launchFirstRun();
     open();
     page->resize(940, 300);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     settle();
     choose(QStringLiteral("OnboardingSellingCard"));
-    QScrollBar *setup = child<QScrollArea>(QStringLiteral("OnboardingSetupPage"))->verticalScrollBar();
+    auto *setupPage = child<QScrollArea>(QStringLiteral("OnboardingSetupPage"));
+    QScrollBar *setup = setupPage->verticalScrollBar();
     auto *flow = page->findChild<SellOnboardingFlowView *>();
-    QScrollBar *steps = flow->findChild<QScrollArea *>(QStringLiteral("SellOnboardingStepScroll"))->verticalScrollBar();
+    auto *stepArea = flow->findChild<QScrollArea *>(QStringLiteral("SellOnboardingStepScroll"));
+    QScrollBar *steps = stepArea->verticalScrollBar();
+    // The keyboard is in view at the top of the area, above every control of the page in it.
+    const auto keyboardAtTheTopOf = [](QScrollArea *area) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || !area->widget()->isAncestorOf(focused))
+            return false;
+        const int top = focused->mapTo(area->viewport(), QPoint()).y();
+        if (top < 0 || top > area->viewport()->height())
+            return false;
+        for (QWidget *control : area->widget()->findChildren<QWidget *>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(area->widget())
+                && control->mapTo(area->viewport(), QPoint()).y() < top)
+                return false;
+        }
+        return true;
+    };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         setup->setValue(setup->maximum());
         ASSERT_GT(setup->value(), 0);
-        finish()->click();
+        QTest::mouseClick(finish(), Qt::LeftButton);
         ASSERT_TRUE(test::processEventsUntil([&] { return flow->isVisible() && !page->state().isCompleting; }));
         settle();
         EXPECT_EQ(steps->value(), 0) << "the questionnaire";
+        EXPECT_TRUE(keyboardAtTheTopOf(stepArea)) << "the questionnaire";
         steps->setValue(steps->maximum());
         ASSERT_GT(steps->value(), 0);
-        flow->goToPreviousStep();
+        QTest::mouseClick(test::shownButton(*flow, QStringLiteral("Previous Step")), Qt::LeftButton);
         settle();
         ASSERT_FALSE(flow->isVisible());
         EXPECT_EQ(setup->value(), 0) << "the setup page";
+        EXPECT_TRUE(keyboardAtTheTopOf(setupPage)) << "the setup page";
     }
 }
 

@@ -3,6 +3,7 @@
 // drafts removed while the store prepares one, and screenshots of every page.
 #include "ui/screens/SellOnboardingFlowView.h"
 #include "support/TradeInStoreFixture.h"
+#include "support/ui/BodyFont.h"
 #include "support/ui/MemorySceneStorage.h"
 #include "support/ui/RecordingWindowFunctions.h"
 #include "support/ui/ScreenQueries.h"
@@ -104,6 +105,16 @@ protected:
         for (SellBinaryQuestionRow *row : flow->page()->findChildren<SellBinaryQuestionRow *>())
             titles << row->title();
         return titles;
+    }
+    // The controls of the step shown that Tab stops on.
+    QList<QWidget *> answers() const
+    {
+        QList<QWidget *> found;
+        for (QWidget *widget : flow->page()->findChildren<QWidget *>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(flow->page()))
+                found << widget;
+        }
+        return found;
     }
     QStringList summaryIdentifiers() const
     {
@@ -620,6 +631,130 @@ TEST_F(SellOnboardingFlowViewTest, EveryStepOpensAtItsTop)
             EXPECT_EQ(progress(), QLatin1String(row.progress));
             EXPECT_EQ(bar->value(), 0) << "after a resumed draft";
         }
+    }
+}
+
+// However the owner presses "Next Step" or "Previous Step" (a click, which gives the button the
+// keyboard; Space on the focused button; a screen reader's press, which leaves the keyboard where it
+// was) and whether the new step is answered yet, it opens at its top with the keyboard there: never
+// on the summary beside it nor on the buttons below, where it would pull the step back down.
+TEST_F(SellOnboardingFlowViewTest, EveryStepOpensAtItsTopWithTheKeyboardThereHoweverItIsReached)
+{
+    start(macBookPro());
+    const SellOnboardingDraft unanswered = draft();
+    answerEverything();
+    const SellOnboardingDraft answered = draft();
+    flow->resize(940, 300); // shorter than any step, so each one scrolls
+    flow->show();
+    flow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(flow.get()));
+    auto *steps = flow->findChild<QScrollArea *>(QStringLiteral("SellOnboardingStepScroll"));
+    QScrollBar *bar = steps->verticalScrollBar();
+    const auto shownAt
+        = [&](QWidget *widget) { return QRect(widget->mapTo(steps->viewport(), QPoint()), widget->size()); };
+
+    enum class Press { click, space, screenReader };
+    const auto pressButton = [&](QPushButton *button, Press press) {
+        switch (press) {
+        case Press::click:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        case Press::space:
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), button);
+            QTest::keyClick(flow->windowHandle(), Qt::Key_Space);
+            break;
+        case Press::screenReader:
+            // The keyboard is on one of the step's answers, or its title where it has none.
+            const QList<QWidget *> shownAnswers = answers();
+            (shownAnswers.isEmpty() ? flow->page() : shownAnswers.constFirst())->setFocus(Qt::TabFocusReason);
+            QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            break;
+        }
+    };
+
+    struct Row
+    {
+        Step from;
+        std::function<void()> answer; // the step's own answer, where the owner must give one
+        Step to;
+        const char *progress;
+        bool forward;
+    };
+    const Row rows[] = {
+        { Step::body, [this] { appStore->setBodyCondition(TradeInConditionGrade::good); }, Step::screen, "Step 2 of 5",
+            true },
+        { Step::screen, [this] { appStore->setScreenCondition(TradeInConditionGrade::fair); }, Step::battery,
+            "Step 3 of 5", true },
+        { Step::battery, {}, Step::functionality, "Step 4 of 5", true },
+        { Step::functionality, [this] { appStore->setSystemFunctions(true); }, Step::info, "Step 5 of 5", true },
+        { Step::info, {}, Step::functionality, "Step 4 of 5", false },
+        { Step::screen, {}, Step::body, "Step 1 of 5", false },
+    };
+    const char *pressNames[] = { "click", "Space", "screen reader" };
+    for (const int points : { 12, 14 }) {
+        test::BodyFontScope font(points);
+        for (const bool answeredAhead : { false, true }) {
+            for (const Press press : { Press::click, Press::space, Press::screenReader }) {
+                for (const Row &row : rows) {
+                    SCOPED_TRACE(testing::Message()
+                        << points << " pt, " << pressNames[int(press)] << ", "
+                        << (answeredAhead ? "answered" : "unanswered") << ", to " << row.progress);
+                    SellOnboardingDraft shown = answeredAhead ? answered : unanswered;
+                    shown.currentStep = row.from;
+                    appStore->updateSettings([&shown](AppSettings &settings) { settings.sellOnboardingDraft = shown; });
+                    settle();
+                    if (!answeredAhead && row.answer && row.forward) {
+                        row.answer();
+                        settle();
+                    }
+                    QPushButton *button = row.forward ? forward() : back();
+                    ASSERT_TRUE(button->isEnabled());
+                    bar->setValue(bar->maximum());
+                    ASSERT_GT(bar->value(), 0);
+
+                    pressButton(button, press);
+                    // A screen reader's press is a click shown for a moment first.
+                    ASSERT_TRUE(test::processEventsUntil([&] { return draft().currentStep == row.to; }));
+                    settle();
+                    EXPECT_EQ(progress(), QLatin1String(row.progress));
+                    EXPECT_EQ(bar->value(), 0);
+                    EXPECT_GE(shownAt(flow->findChild<QLabel *>(QStringLiteral("SellOnboardingProgress"))).top(), 0);
+                    // The keyboard is on the new step, in view, above all of its answers.
+                    QWidget *focused = QApplication::focusWidget();
+                    ASSERT_TRUE(focused);
+                    ASSERT_TRUE(flow->page()->isAncestorOf(focused))
+                        << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+                    EXPECT_TRUE(steps->viewport()->rect().contains(shownAt(focused).topLeft()));
+                    for (QWidget *answer : answers())
+                        EXPECT_LE(shownAt(focused).top(), shownAt(answer).top());
+                }
+            }
+        }
+    }
+}
+
+// From the top of a step, Tab goes through its answers, then to "Previous Step" and "Next Step".
+TEST_F(SellOnboardingFlowViewTest, TabGoesFromAStepsTopThroughItsAnswersToItsButtons)
+{
+    start(macBookPro());
+    answerEverything();
+    flow->show();
+    flow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(flow.get()));
+    for (const Step step : { Step::body, Step::screen }) {
+        moveTo(step);
+        flow->focusTop();
+        QStringList reached;
+        for (int stop = 0; stop < 6; ++stop) {
+            QTest::keyClick(flow->windowHandle(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->accessibleName();
+        }
+        EXPECT_EQ(reached,
+            QStringList({ QStringLiteral("Poor condition"), QStringLiteral("Fair condition"),
+                QStringLiteral("Good condition"), QStringLiteral("Excellent condition"),
+                QStringLiteral("Previous Step"), QStringLiteral("Next Step") }));
     }
 }
 

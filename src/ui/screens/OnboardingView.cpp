@@ -272,7 +272,8 @@ QScrollArea *OnboardingView::buildSetup()
 
     auto *header = new QVBoxLayout;
     header->setSpacing(8);
-    header->addWidget(ViewStyle::label(QStringLiteral("Set Up Velmorant"), TextStyle::largeTitle, QFont::DemiBold));
+    m_setupTitle = ViewStyle::label(QStringLiteral("Set Up Velmorant"), TextStyle::largeTitle, QFont::DemiBold);
+    header->addWidget(m_setupTitle);
     QLabel *subtitle
         = wrappingLabel(QStringLiteral("Choose whether you're buying or selling to personalise your experience."),
             TextStyle::title3, content);
@@ -473,13 +474,21 @@ void OnboardingView::refresh()
         = onboardingPresentation(m_state, m_store->settings().sellOnboardingDraft.has_value(), m_store->errorMessage());
     const OnboardingPresentation &shown = m_presentation;
     QWidget *content = shown.showsQuestionnaire ? static_cast<QWidget *>(m_flow) : m_setup;
-    if (m_stack->currentWidget() != content) {
+    if (QWidget *leaving = m_stack->currentWidget(); leaving != content) {
+        const QWidget *focused = window()->focusWidget();
+        const bool keyboardFollows = focused && leaving->isAncestorOf(focused);
         m_stack->setCurrentWidget(content);
-        // The page that comes in opens at its top, however far the other was scrolled.
-        if (content == m_flow)
+        // The page that comes in opens at its top, however far the other was scrolled; the keyboard
+        // the owner used on the page that went goes to the top of the new one.
+        if (content == m_flow) {
+            if (keyboardFollows)
+                m_flow->focusTop();
             m_flow->showFromTop();
-        else
+        } else {
+            if (keyboardFollows)
+                m_setupTitle->setFocus(Qt::OtherFocusReason);
             scrollToTop(m_setup);
+        }
     }
 
     {

@@ -119,6 +119,7 @@ private:
 
     QStackedWidget *m_stack = nullptr;
     QScrollArea *m_setup = nullptr;
+    QLabel *m_setupTitle = nullptr;
     SellOnboardingFlowView *m_flow = nullptr;
     QButtonGroup *m_cards = nullptr;
     CardButton *m_purchasedCard = nullptr;

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velmorant::ui {
 
 namespace {
@@ -191,6 +193,10 @@ void SellOnboardingFlowView::refresh()
         return;
     }
     const SellOnboardingDraft &draft = *inputs.draft;
+    const bool stepChanges = m_shownStep != draft.currentStep;
+    // Read before anything moves: taking the page away or turning the focused button off would
+    // hand the keyboard on down the focus chain, to the summary beside the steps.
+    const bool keyboardFollows = stepChanges && holdsStepFocus();
     m_stack->setCurrentWidget(m_flow);
     if (m_progress->text() != m_presentation.progressTitle)
         m_progress->setText(m_presentation.progressTitle);
@@ -201,18 +207,22 @@ void SellOnboardingFlowView::refresh()
     if (m_page && m_page->presentation().hasSameShape(page)) {
         m_page->apply(page);
     } else {
-        if (m_page) {
-            m_page->hide();
-            m_page->deleteLater();
-        }
-        m_page = new SellOnboardingPage(page, m_flow);
+        SellOnboardingPage *previous = std::exchange(m_page, new SellOnboardingPage(page, m_flow));
         connect(m_page, &SellOnboardingPage::answerChosen, this,
             [this](const SellAnswer &answer) { m_store->setSellAnswer(answer); });
         m_pageHost->addWidget(m_page);
+        orderTabStops();
+        // A new step always comes with a new page.
+        if (keyboardFollows)
+            focusTop();
+        if (previous) {
+            previous->hide();
+            previous->deleteLater();
+        }
     }
-    // Every step opens at its top (the progress title), wherever the last one was scrolled to.
-    if (m_shownStep != draft.currentStep) {
+    if (stepChanges) {
         m_shownStep = draft.currentStep;
+        // Every step opens at its top (the progress title), wherever the last one was scrolled to.
         scrollToTop(m_steps);
     }
 
@@ -225,6 +235,34 @@ void SellOnboardingFlowView::refresh()
 void SellOnboardingFlowView::showFromTop()
 {
     scrollToTop(m_steps);
+}
+
+void SellOnboardingFlowView::focusTop()
+{
+    if (!m_page || m_stack->currentWidget() != m_flow) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A page just added shows on the layout's next turn; it takes the keyboard now.
+    m_page->show();
+    m_page->setFocus(Qt::OtherFocusReason);
+}
+
+bool SellOnboardingFlowView::holdsStepFocus() const
+{
+    const QWidget *focused = window()->focusWidget();
+    return focused
+        && (focused == this || focused == m_flow || m_steps->isAncestorOf(focused)
+            || m_preparing->isAncestorOf(focused));
+}
+
+void SellOnboardingFlowView::orderTabStops()
+{
+    // A page is made after the buttons and the summary, so it comes last in the focus chain; Tab goes
+    // from the bar through the step's answers to its buttons, then to the summary.
+    setTabOrder(m_steps, m_page);
+    setTabOrder(m_page, m_back);
+    setTabOrder(m_back, m_forward);
 }
 
 void SellOnboardingFlowView::goToPreviousStep()

@@ -45,6 +45,9 @@ public:
     void refresh();
     // Scrolls the step shown to its top, as when it opens.
     void showFromTop();
+    // Gives the keyboard to the top of the step shown (its title), or to this view while a draft is
+    // prepared, from where it follows to the step once there is one.
+    void focusTop();
     const SellOnboardingFlowPresentation &presentation() const { return m_presentation; }
     SellOnboardingPage *page() const { return m_page; }
     bool isSummaryPresented() const { return m_summaryPresented; }
@@ -59,6 +62,9 @@ private:
     QWidget *buildFlow();
     QWidget *buildSummary(QWidget *parent);
     void applySummaryToggle();
+    // The keyboard is in the step area (the step, its buttons) or on this view.
+    bool holdsStepFocus() const;
+    void orderTabStops();
 
     std::shared_ptr<AppStore> m_store;
     SceneStorage &m_sceneStorage;

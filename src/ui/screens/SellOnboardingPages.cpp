@@ -77,6 +77,8 @@ SellOnboardingPage::SellOnboardingPage(const SellPagePresentation &presentation,
     m_title->setObjectName(QStringLiteral("SellOnboardingPageTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
+    setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(m_title);
     if (presentation.banner) {
         m_banner = new SellInformationBanner(*presentation.banner, this);
         column->addWidget(m_banner);

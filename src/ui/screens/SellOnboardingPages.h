@@ -19,7 +19,9 @@ class SellSelectionTile;
 class StateMessage;
 
 // The page of one questionnaire step, built once for its shape; apply() shows a presentation of
-// the same shape by changing texts and states only, so focus stays where it is.
+// the same shape by changing texts and states only, so focus stays where it is. Focus given to the
+// page goes to its title, at its top; the page and its controls move in the focus chain together
+// (QWidget::setTabOrder), and Tab never stops on the page itself.
 class SellOnboardingPage : public QWidget
 {
     Q_OBJECT
