@@ -15,6 +15,7 @@
 #include "ui/shell/SoftwareUpdater.h"
 #include "webview/WebContent.h"
 #include "webview/WebEngineLoader.h"
+#include "webview/WebEngineStartCheck.h"
 
 #include "BuildConfig.h"
 
@@ -26,7 +27,8 @@ using namespace velmorant;
 
 int main(int argc, char **argv)
 {
-    // No GL sharing at launch: the web engine and its GL context come with the first page.
+    web::prepareEngineEnvironment(QStringList(argv, argv + argc));
+    // No GL sharing at launch: the web engine comes with the first page, and draws in software.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmorant"));
     QApplication::setOrganizationDomain(QStringLiteral("pennavorthltd.com"));

@@ -2,6 +2,7 @@
 
 #include "webengine/LiveChatEngineView.h"
 
+#include <QQuickWindow>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -9,9 +10,23 @@
 
 namespace velmorant::web {
 
+namespace {
+
+// The profile, its pages drawn in software by Qt Quick's software scene graph, which is chosen before
+// the engine starts and its first view exists. A view drawn through the GPU would make Qt give its
+// whole window a new native window (black until its first frame) and load the GL driver; a chat page
+// needs neither, and the engine then draws without GL too.
+QWebEngineProfile *makeSoftwareDrawnProfile()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return new QWebEngineProfile(QLatin1String(WebProfile::name));
+}
+
+} // namespace
+
 WebProfile::WebProfile(const WebEngineSettings &settings, QObject *parent)
     : QObject(parent)
-    , m_profile(new QWebEngineProfile(QLatin1String(name)))
+    , m_profile(makeSoftwareDrawnProfile())
 {
     m_profile->setPersistentStoragePath(settings.storageFolder);
     m_profile->setCachePath(settings.cacheFolder);

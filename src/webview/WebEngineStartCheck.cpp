@@ -75,6 +75,29 @@ bool engineSandboxOff(const QProcessEnvironment &environment, const QStringList 
         || engineSwitches(environment, arguments).contains(QStringLiteral("--no-sandbox"));
 }
 
+std::optional<QString> engineSwitchesWithoutZygote(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    const QString noZygote = QStringLiteral("--no-zygote");
+    QStringList switches = engineSwitches(environment, arguments);
+    if (!engineSandboxOff(environment, arguments) || switches.contains(noZygote)
+        || switches.contains(QStringLiteral("--single-process")))
+        return std::nullopt;
+    switches.append(noZygote);
+    // The variable replaces switches given after "--webEngineArgs": they go into it, whole.
+    for (QString &item : switches) {
+        if (item.contains(QLatin1Char(' ')) && !item.contains(QLatin1Char('"')))
+            item = QLatin1Char('"') + item + QLatin1Char('"');
+    }
+    return switches.join(QLatin1Char(' '));
+}
+
+void prepareEngineEnvironment(const QStringList &arguments)
+{
+    if (const std::optional<QString> switches
+        = engineSwitchesWithoutZygote(QProcessEnvironment::systemEnvironment(), arguments))
+        qputenv(switchesVariable.toLatin1().constData(), switches->toLocal8Bit());
+}
+
 QString damagedComponentReason()
 {
     return QStringLiteral("Velmorant's web page component is missing or damaged; reinstalling Velmorant restores it.");

@@ -37,6 +37,18 @@ using EngineStartCheck = std::function<std::optional<EngineRefusal>()>;
 // the program's arguments after "--webEngineArgs").
 bool engineSandboxOff(const QProcessEnvironment &environment, const QStringList &arguments);
 
+// The engine's switches with "--no-zygote" among them, as the value for QTWEBENGINE_CHROMIUM_FLAGS,
+// where the engine runs without its sandbox and the switch is not there yet; else nothing. A zygote
+// process serves only to start the sandbox's processes; the engine's start waits on the main thread
+// until it has started (about a tenth of a second, more on a busy machine). Without one, each page's
+// process starts on the engine's own launcher thread.
+std::optional<QString> engineSwitchesWithoutZygote(
+    const QProcessEnvironment &environment, const QStringList &arguments);
+
+// Sets QTWEBENGINE_CHROMIUM_FLAGS to engineSwitchesWithoutZygote where that says so. Call first in
+// main(), before the application object and any thread exist.
+void prepareEngineEnvironment(const QStringList &arguments);
+
 // The places the engine looks for a file it needs, in its order: the variable's folder (or file)
 // alone where it is set, else the installed places.
 QStringList engineHelperCandidates(const QProcessEnvironment &environment);

@@ -11,6 +11,7 @@
 #include "ui/shared/LinkConfig.h"
 #include "webview/WebContent.h"
 #include "webview/WebEngineLoader.h"
+#include "webview/WebEngineStartCheck.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    velmorant::web::prepareEngineEnvironment(QStringList(argv, argv + argc));
     QApplication app(argc, argv);
     if (argc != 2)
         return 3;

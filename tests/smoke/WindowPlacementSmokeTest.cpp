@@ -1,10 +1,13 @@
 // The main window on a laptop's screen with a window manager (openbox) and a 12-point desktop font
-// (qt6ct): it opens whole, a size saved on a larger screen comes back whole, and the window keeps its
-// place and the keyboard when its first web page makes Qt replace its native window.
+// (qt6ct): it opens whole, a size saved on a larger screen comes back whole, and its first web page
+// neither blacks it out nor moves it or takes its keyboard.
 #include "smoke/ShellSmokeFixture.h"
 #include "store/AppSettingsStore.h"
 #include "support/ui/Screenshot.h"
 
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 
@@ -15,6 +18,60 @@ using smoke::ShownTextsSmokeTest;
 using test::VirtualDisplay;
 
 const QSize laptopScreen(1366, 768);
+
+// The live chat on loopback: a page of one colour found nowhere else on the screens.
+class GreenChatPage : public QAbstractHttpServer
+{
+public:
+    static constexpr QRgb colour = 0xff10c020;
+
+    GreenChatPage() { m_port = listen(QHostAddress::LocalHost, 0); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/chat").arg(m_port)); }
+    int requests = 0;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        ++requests;
+        makeResponder(request, socket)
+            .write("<!DOCTYPE html><html><body style=\"margin:0;background:#10c020;min-height:100vh\">"
+                   "<h1>Chat with Pennavorth</h1></body></html>",
+                "text/html", QHttpServerResponder::StatusCode::Ok);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    quint16 m_port = 0;
+};
+
+// Every pixel black: a native window shown before anything was drawn in it.
+bool allBlack(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qRed(line[x]) | qGreen(line[x]) | qBlue(line[x]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The chat page's colour over a good part of the window.
+bool chatDrawnIn(const QImage &picture)
+{
+    qsizetype green = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            green += (line[x] & 0xffffff) == (GreenChatPage::colour & 0xffffff);
+    }
+    return green > picture.width() * picture.height() / 10;
+}
 
 class WindowPlacementSmokeTest : public ShownTextsSmokeTest
 {
@@ -92,6 +149,8 @@ protected:
 
 TEST_F(WindowPlacementSmokeTest, OnALaptopTheWindowOpensWholeAndKeepsItsPlaceWhenItsFirstPageOpens)
 {
+    GreenChatPage chat;
+    environment.insert(QStringLiteral("VELMORANT_TEST_LIVE_CHAT_URL"), chat.url().toString());
     VirtualDisplay laptop(laptopScreen);
     ASSERT_TRUE(useScreen(laptop));
     ASSERT_TRUE(startFirst({ QStringLiteral("--ui-testing-open-main") }));
@@ -103,17 +162,32 @@ TEST_F(WindowPlacementSmokeTest, OnALaptopTheWindowOpensWholeAndKeepsItsPlaceWhe
     EXPECT_GE(opened.width(), laptop.windowSizes(window).minimum.width());
     test::saveScreenshot(laptop.capture(), QStringLiteral("placement-laptop-12pt-opened"));
 
-    // The owner moves it, then opens Support from the keyboard: its web page makes Qt give the
-    // window a new native window.
+    // The owner moves it, then opens Support from the keyboard. Every picture of the window from the
+    // key until the chat page is drawn in it: never one all black, as a native window made anew for
+    // the page would be until its first frame.
     const QPoint moved(101, 80);
     laptop.configure(window, QRect(moved, opened.size()));
     ASSERT_TRUE(test::processEventsUntil([&] { return laptop.geometry(window).topLeft() == moved; }));
     ASSERT_TRUE(test::processEventsUntil([&] { return laptop.activeWindow() == window; }));
     ASSERT_TRUE(laptop.pressKey(QStringLiteral("End")));
-    const xcb_window_t replaced = settledMainWindow(laptop, window);
-    ASSERT_NE(replaced, XCB_WINDOW_NONE) << "Support's page did not replace the native window";
-    EXPECT_EQ(laptop.geometry(replaced), QRect(moved, opened.size()));
-    EXPECT_EQ(laptop.activeWindow(), replaced);
+    int pictures = 0;
+    int black = 0;
+    const bool drawn = test::processEventsUntil(
+        [&] {
+            const xcb_window_t shown = laptop.windowWithRole("main");
+            const QImage picture = shown == XCB_WINDOW_NONE ? QImage() : laptop.capture(shown);
+            if (picture.isNull())
+                return false;
+            ++pictures;
+            black += allBlack(picture);
+            return chatDrawnIn(picture);
+        },
+        60000);
+    EXPECT_TRUE(drawn) << "the chat page was not drawn; asked for " << chat.requests << " times";
+    EXPECT_EQ(black, 0) << "of " << pictures << " pictures";
+    EXPECT_EQ(laptop.windowWithRole("main"), window) << "the page gave the window a new native window";
+    EXPECT_EQ(laptop.geometry(window), QRect(moved, opened.size()));
+    EXPECT_EQ(laptop.activeWindow(), window);
     test::saveScreenshot(laptop.capture(), QStringLiteral("placement-laptop-12pt-support-opened"));
 
     // The keyboard is still in the sidebar: Home goes back to the overview.
@@ -174,27 +248,15 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
             if (section > 0)
                 ASSERT_TRUE(screen.pressKey(QStringLiteral("Down")));
             test::processEventsUntil([] { return false; }, 1500);
-            // Support's page replaces the native window, which then takes its place again.
-            EXPECT_TRUE(test::processEventsUntil([&] {
-                const xcb_window_t shown = screen.windowWithRole("main");
-                return shown != XCB_WINDOW_NONE && whole.contains(frame(screen, shown));
-            })) << section;
+            // Support's page keeps the window: the same native window, whole on the screen.
+            EXPECT_EQ(screen.windowWithRole("main"), window) << section;
+            EXPECT_TRUE(test::processEventsUntil([&] { return whole.contains(frame(screen, window)); })) << section;
             test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-section-%2").arg(name).arg(section));
         }
 
-        // Support's page may still be replacing the native window on a slow machine: whichever is
-        // the main window is asked, until one is maximised.
-        xcb_window_t shown = XCB_WINDOW_NONE;
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] {
-                const xcb_window_t now = screen.windowWithRole("main");
-                if (now != XCB_WINDOW_NONE && now != shown) {
-                    shown = now;
-                    screen.setMaximised(shown, true);
-                }
-                return shown != XCB_WINDOW_NONE && screen.isMaximised(shown);
-            },
-            30000));
+        const xcb_window_t shown = window;
+        screen.setMaximised(shown, true);
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen.isMaximised(shown); }));
         QRect maximised;
         test::processEventsUntil(
             [&] {
@@ -214,9 +276,9 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
     }
 }
 
-// Maximised when Support's page makes Qt replace its native window, the window gives back the size
-// and place it had before maximising, under xfwm4 too (which takes a window's first mapped size as
-// the one to give back).
+// Maximised when Support's first page opens, the window stays maximised and gives back the size and
+// place it had before maximising, under xfwm4 too (which takes a window's first mapped size as the one
+// to give back, so a native window made anew for the page would lose it).
 TEST_F(WindowPlacementSmokeTest, AWindowMaximisedWhenItsFirstPageOpensGivesBackItsSizeUnderXfwm4)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xfwm4")).isEmpty())
@@ -232,16 +294,19 @@ TEST_F(WindowPlacementSmokeTest, AWindowMaximisedWhenItsFirstPageOpensGivesBackI
     ASSERT_TRUE(test::processEventsUntil([&] { return laptop.isMaximised(window); }));
     ASSERT_TRUE(test::processEventsUntil([&] { return laptop.activeWindow() == window; }));
     ASSERT_TRUE(laptop.pressKey(QStringLiteral("End")));
-    const xcb_window_t replaced = settledMainWindow(laptop, window);
-    ASSERT_NE(replaced, XCB_WINDOW_NONE) << "Support's page did not replace the native window";
-    EXPECT_TRUE(laptop.isMaximised(replaced));
+    // The build's placeholder chat address cannot load: the engine has started once this shows.
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return shownTexts().contains(QStringLiteral("Chat unavailable")); }, 60000))
+        << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(laptop.windowWithRole("main"), window);
+    EXPECT_TRUE(laptop.isMaximised(window));
 
-    laptop.setMaximised(replaced, false);
-    ASSERT_TRUE(test::processEventsUntil([&] { return !laptop.isMaximised(replaced); }));
-    EXPECT_TRUE(test::processEventsUntil([&] { return laptop.geometry(replaced).size() == normal.size(); }))
-        << laptop.geometry(replaced).width() << "x" << laptop.geometry(replaced).height() << " for " << normal.width()
+    laptop.setMaximised(window, false);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !laptop.isMaximised(window); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return laptop.geometry(window).size() == normal.size(); }))
+        << laptop.geometry(window).width() << "x" << laptop.geometry(window).height() << " for " << normal.width()
         << "x" << normal.height();
-    EXPECT_TRUE(QRect(QPoint(), laptopScreen).contains(frame(laptop, replaced))) << frame(laptop, replaced).x();
+    EXPECT_TRUE(QRect(QPoint(), laptopScreen).contains(frame(laptop, window))) << frame(laptop, window).x();
     test::saveScreenshot(laptop.capture(), QStringLiteral("placement-laptop-xfwm4-unmaximised"));
     expectNoQtWarnings();
 }

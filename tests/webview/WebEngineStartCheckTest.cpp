@@ -50,6 +50,47 @@ TEST(WebEngineStartCheckTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
     }
 }
 
+// Without its sandbox the engine starts no zygote: "--no-zygote" joins the switches it reads, which
+// keep everything else they held, wherever they came from.
+TEST(WebEngineStartCheckTest, WithoutItsSandboxTheEngineStartsNoZygote)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList variables; // NAME=value
+        QStringList arguments;
+        std::optional<QString> switches;
+    };
+    const QString program = QStringLiteral("velmorant");
+    const QString off = QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1");
+    const Case cases[] = {
+        { "sandbox on", {}, { program }, std::nullopt },
+        { "sandbox on, other flags", { QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu") }, { program },
+            std::nullopt },
+        { "sandbox off", { off }, { program }, QStringLiteral("--no-zygote") },
+        { "sandbox off, flags kept", { off, QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu") }, { program },
+            QStringLiteral("--disable-gpu --no-zygote") },
+        { "sandbox off by a flag", { QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox") }, { program },
+            QStringLiteral("--no-sandbox --no-zygote") },
+        { "already without a zygote", { off, QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--no-zygote") }, { program },
+            std::nullopt },
+        { "one process", { off, QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--single-process") }, { program },
+            std::nullopt },
+        // The variable replaces the switches after the marker, so they move into it, each whole.
+        { "switches after the marker", {},
+            { program, QStringLiteral("--webEngineArgs"), QStringLiteral("--no-sandbox"),
+                QStringLiteral("--user-agent=Velmorant Chat") },
+            QStringLiteral("--no-sandbox \"--user-agent=Velmorant Chat\" --no-zygote") },
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QProcessEnvironment environment;
+        for (const QString &variable : row.variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        EXPECT_EQ(engineSwitchesWithoutZygote(environment, row.arguments), row.switches);
+    }
+}
+
 TEST(WebEngineStartCheckTest, OnlyASandboxThatCannotRunOrAMissingFileKeepsTheEngineFromStarting)
 {
     struct Case
