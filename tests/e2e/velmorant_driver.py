@@ -257,12 +257,19 @@ def click(element):
 
 
 def type_into(root, name, text, role="text"):
-    """Clicks the field and types the text as key events; waits until the field shows it."""
+    """Clicks the field and types the text as key events, a character at a time, each once the
+    field shows the one before; waits until the field shows it all.
+
+    The registry makes a string's key events in one call and answers nothing else meanwhile, while
+    Qt's accessibility bridge in the application asks it about each key as the key arrives and gives
+    up after 100 ms with a warning (QSpiApplication::keyEventError). On a loaded machine a whole
+    address took longer than that to make; one character is made at once."""
     field = find(root, role, name, enabled=True)
     click(field)
     poll("focus in \"%s\"" % name, lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
-    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
-    poll("\"%s\" typed into \"%s\"" % (text, name), lambda: text_of(field) == text)
+    for end in range(1, len(text) + 1):
+        pyatspi.Registry.generateKeyboardEvent(0, text[end - 1], pyatspi.KEY_STRING)
+        poll("\"%s\" typed into \"%s\"" % (text[:end], name), lambda: text_of(field) == text[:end])
     return field
 
 
