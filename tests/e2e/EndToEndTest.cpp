@@ -83,6 +83,25 @@ private:
     quint16 m_port = 0;
 };
 
+// The application's Qt warnings but late answers about its keys. Qt's accessibility bridge asks the
+// registry about every key the application receives and waits at most 100 ms for the answer, a
+// constant of Qt's. The driver types a character at a time, so the registry is free to answer at once,
+// but on a machine loaded far beyond the busy loops this run is meant to bear it is not always given a
+// processor within that time. Qt then warns and delivers the key all the same, and warns again when
+// the late answer finds no key waiting; the driver sees every character arrive. Those two warnings
+// alone are left out.
+QStringList withoutLateKeyAnswers(QStringList warnings)
+{
+    warnings.removeIf([](const QString &warning) {
+        return (warning.startsWith(QLatin1String("warning default: QSpiApplication::keyEventError"))
+                   && warning.contains(QLatin1String("org.freedesktop.DBus.Error.NoReply")))
+            || warning
+            == QLatin1String(
+                "warning default: QSpiApplication::notifyKeyboardListenerCallback with no queued key called");
+    });
+    return warnings;
+}
+
 // Whether a request carries the e-mail address anywhere: target or body, as typed or encoded.
 bool carriesEmail(const FakeServiceAPI::Request &request)
 {
@@ -456,7 +475,7 @@ protected:
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by signal " << app.exitCode();
         EXPECT_EQ(app.exitCode(), 0);
         const QByteArray standardError = app.readAllStandardError();
-        EXPECT_EQ(qtWarnings(standardError), QStringList()) << standardError.toStdString();
+        EXPECT_EQ(withoutLateKeyAnswers(qtWarnings(standardError)), QStringList()) << standardError.toStdString();
     }
 
     PrivateBus bus;
