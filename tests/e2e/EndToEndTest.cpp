@@ -7,13 +7,13 @@
 #include "support/FakeServiceAPI.h"
 #include "support/PrivateBus.h"
 #include "support/UnlockedKeyring.h"
+#include "support/ui/LoopbackPage.h"
 #include "support/ui/QtWarnings.h"
 #include "support/ui/Screenshot.h"
 #include "support/ui/VirtualDisplay.h"
 
 #include "BuildConfig.h"
 
-#include <QAbstractHttpServer>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -23,8 +23,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -57,30 +55,14 @@ bool pythonHasAccessibility()
 }
 
 // The live-chat page, on loopback.
-class ChatPage : public QAbstractHttpServer
+class ChatPage : public LoopbackPage
 {
 public:
-    ChatPage() { m_port = listen(QHostAddress::LocalHost, 0); }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/chat").arg(m_port)); }
-    int requests = 0;
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    ChatPage()
+        : LoopbackPage("<!DOCTYPE html><html><head><title>Velmorant chat</title></head>"
+                       "<body><h1>Chat with Pennavorth</h1><p>An adviser will be with you shortly.</p></body></html>")
     {
-        ++requests;
-        makeResponder(request, socket)
-            .write("<!DOCTYPE html><html><head><title>Velmorant chat</title></head>"
-                   "<body><h1>Chat with Pennavorth</h1><p>An adviser will be with you shortly.</p></body></html>",
-                "text/html", QHttpServerResponder::StatusCode::Ok);
-        return true;
     }
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-    }
-
-private:
-    quint16 m_port = 0;
 };
 
 // The application's Qt warnings but late answers about its keys. Qt's accessibility bridge asks the

@@ -3,11 +3,9 @@
 // neither blacks it out nor moves it or takes its keyboard.
 #include "smoke/ShellSmokeFixture.h"
 #include "store/AppSettingsStore.h"
+#include "support/ui/LoopbackPage.h"
 #include "support/ui/Screenshot.h"
 
-#include <QAbstractHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 
@@ -20,32 +18,16 @@ using test::VirtualDisplay;
 const QSize laptopScreen(1366, 768);
 
 // The live chat on loopback: a page of one colour found nowhere else on the screens.
-class GreenChatPage : public QAbstractHttpServer
+class GreenChatPage : public test::LoopbackPage
 {
 public:
     static constexpr QRgb colour = 0xff10c020;
 
-    GreenChatPage() { m_port = listen(QHostAddress::LocalHost, 0); }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/chat").arg(m_port)); }
-    int requests = 0;
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    GreenChatPage()
+        : LoopbackPage("<!DOCTYPE html><html><body style=\"margin:0;background:#10c020;min-height:100vh\">"
+                       "<h1>Chat with Pennavorth</h1></body></html>")
     {
-        ++requests;
-        makeResponder(request, socket)
-            .write("<!DOCTYPE html><html><body style=\"margin:0;background:#10c020;min-height:100vh\">"
-                   "<h1>Chat with Pennavorth</h1></body></html>",
-                "text/html", QHttpServerResponder::StatusCode::Ok);
-        return true;
     }
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-    }
-
-private:
-    quint16 m_port = 0;
 };
 
 // Every pixel black: a native window shown before anything was drawn in it.

@@ -13,6 +13,15 @@ namespace velmorant::web {
 namespace web_engine_start_check_test {
 namespace {
 
+// An environment of these variables, each "NAME=value".
+QProcessEnvironment environmentOf(const QStringList &variables)
+{
+    QProcessEnvironment environment;
+    for (const QString &variable : variables)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    return environment;
+}
+
 TEST(WebEngineStartCheckTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
 {
     struct Case
@@ -43,10 +52,7 @@ TEST(WebEngineStartCheckTest, TheSandboxIsOffAsTheEngineReadsItsSettings)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        QProcessEnvironment environment;
-        for (const QString &variable : row.variables)
-            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-        EXPECT_EQ(engineSandboxOff(environment, row.arguments), row.off);
+        EXPECT_EQ(engineSandboxOff(environmentOf(row.variables), row.arguments), row.off);
     }
 }
 
@@ -84,10 +90,7 @@ TEST(WebEngineStartCheckTest, WithoutItsSandboxTheEngineStartsNoZygote)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        QProcessEnvironment environment;
-        for (const QString &variable : row.variables)
-            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-        EXPECT_EQ(engineSwitchesWithoutZygote(environment, row.arguments), row.switches);
+        EXPECT_EQ(engineSwitchesWithoutZygote(environmentOf(row.variables), row.arguments), row.switches);
     }
 }
 
