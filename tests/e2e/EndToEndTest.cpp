@@ -19,10 +19,12 @@
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -337,10 +339,12 @@ protected:
             const QString field = rest.section(QLatin1Char(' '), 0, 0);
             const QJsonValue wanted
                 = QJsonDocument::fromJson("[" + rest.section(QLatin1Char(' '), 1).toUtf8() + "]").array().at(0);
+            const QDateTime asked = QDateTime::currentDateTime();
             QJsonValue saved;
             if (processEventsUntil([&] { return sameJson(saved = savedSetting(field), wanted); }, 20000))
                 return QStringLiteral("OK");
-            return QStringLiteral("ERR saved %1 is %2").arg(field, compactJson(saved));
+            return QStringLiteral("ERR saved %1 is %2; %3")
+                .arg(field, compactJson(saved), settingsFileNow(field, asked));
         }
         if (verb == QLatin1String("CHAT-SERVED"))
             return processEventsUntil([&] { return chat.requests > 0; }, 30000) ? QStringLiteral("OK")
@@ -369,12 +373,31 @@ protected:
             runDeadlineMs);
     }
 
-    // A field of the settings record in the private configuration folder; undefined while unsaved.
-    QJsonValue savedSetting(const QString &field) const
+    QString settingsFile() const
     {
-        const DefaultsDomain defaults(home.filePath(QStringLiteral("config/com.pennavorthltd.Velmorant/defaults.ini")));
-        const std::optional<QByteArray> record = defaults.data(u"Velmorant.AppSettings");
+        return home.filePath(QStringLiteral("config/com.pennavorthltd.Velmorant/defaults.ini"));
+    }
+
+    // A field of the settings record in a settings file; undefined while unsaved.
+    static QJsonValue recordField(const QString &file, const QString &field)
+    {
+        const std::optional<QByteArray> record = DefaultsDomain(file).data(u"Velmorant.AppSettings");
         return record ? QJsonDocument::fromJson(*record).object().value(field) : QJsonValue(QJsonValue::Undefined);
+    }
+
+    QJsonValue savedSetting(const QString &field) const { return recordField(settingsFile(), field); }
+
+    // For a failed check: when the file was last written and the field as a copy of it reads, which
+    // no reading of this process has cached, so a late write can be told from a stale reading.
+    QString settingsFileNow(const QString &field, const QDateTime &asked) const
+    {
+        const QString copy = home.filePath(QStringLiteral("defaults-now.ini"));
+        QFile::remove(copy);
+        if (!QFile::copy(settingsFile(), copy))
+            return QStringLiteral("the file could not be copied");
+        return QStringLiteral("the file was last written %1 ms after the check began and now reads %2")
+            .arg(asked.msecsTo(QFileInfo(settingsFile()).lastModified()))
+            .arg(compactJson(recordField(copy, field)));
     }
 
     static QString compactJson(const QJsonValue &value)
