@@ -14,8 +14,8 @@ namespace velmorant::web {
 
 // The one persistent browsing profile "Velmorant" of the process: cookies and storage kept in the
 // storage folder, cache in the cache folder; downloads refused; a failed load shows no error page
-// of the engine's. Its views are LiveChatEngineViews, drawn in software. Deletes the pages still alive before the
-// profile itself.
+// of the engine's. Its views are LiveChatEngineViews, drawn in software. Deletes the pages still
+// alive before the profile itself.
 class WebProfile : public QObject, public WebEngine
 {
     Q_OBJECT

@@ -97,7 +97,7 @@ protected:
         return true;
     }
     // The main window once the window manager has framed it and it stays where it is.
-    static xcb_window_t settledMainWindow(VirtualDisplay &screen, xcb_window_t other = XCB_WINDOW_NONE)
+    static xcb_window_t settledMainWindow(VirtualDisplay &screen)
     {
         xcb_window_t window = XCB_WINDOW_NONE;
         QRect last;
@@ -106,7 +106,7 @@ protected:
             [&] {
                 test::processEventsUntil([] { return false; }, 100);
                 window = screen.windowWithRole("main");
-                if (window == XCB_WINDOW_NONE || window == other || screen.frameExtents(window).isNull()) {
+                if (window == XCB_WINDOW_NONE || screen.frameExtents(window).isNull()) {
                     steady = 0;
                     return false;
                 }
@@ -236,13 +236,12 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
             test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-section-%2").arg(name).arg(section));
         }
 
-        const xcb_window_t shown = window;
-        screen.setMaximised(shown, true);
-        ASSERT_TRUE(test::processEventsUntil([&] { return screen.isMaximised(shown); }));
+        screen.setMaximised(window, true);
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen.isMaximised(window); }));
         QRect maximised;
         test::processEventsUntil(
             [&] {
-                const QRect now = screen.geometry(shown);
+                const QRect now = screen.geometry(window);
                 const bool steady = now == maximised;
                 maximised = now;
                 return steady && now != opened;
@@ -250,8 +249,8 @@ TEST_F(WindowPlacementSmokeTest, OnASmallScreenWithALargeFontTheWindowAndEverySe
             5000);
         // The window manager's own frame of a maximised window is its business; the window is on the
         // screen once the window manager has placed it.
-        EXPECT_TRUE(test::processEventsUntil([&] { return whole.contains(screen.geometry(shown)); }))
-            << screen.geometry(shown).x() << "," << screen.geometry(shown).y();
+        EXPECT_TRUE(test::processEventsUntil([&] { return whole.contains(screen.geometry(window)); }))
+            << screen.geometry(window).x() << "," << screen.geometry(window).y();
         std::cerr << ", maximised " << maximised.width() << "x" << maximised.height() << std::endl;
         test::saveScreenshot(screen.capture(), QStringLiteral("placement-%1-maximised").arg(name));
         expectNoQtWarnings();
